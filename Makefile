@@ -1,0 +1,29 @@
+# Tapirex: `make` builds, `make test` builds and runs every test, `make bench` and
+# `make fuzz` measure and shake the steps. Each first installs what is missing.
+BUILD      ?= build
+BENCHBUILD ?= build-bench
+JOBS       ?= $(shell nproc)
+
+.PHONY: all build deps test bench fuzz clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+$(BUILD)/build.ninja: | deps
+	cmake -S . -B $(BUILD) -G Ninja -DTAPIREX_WERROR=ON
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	cd $(BUILD) && LANG=C.UTF-8 ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B $(BENCHBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAPIREX_BENCH=ON
+	cmake --build $(BENCHBUILD) -j $(JOBS)
+	bench/run $(BENCHBUILD)
+
+clean:
+	rm -rf $(BUILD) $(BENCHBUILD)

@@ -1,0 +1,106 @@
+// All file access of the steps: buffered input, and output that replaces its target
+// only once it is complete.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A failed file operation; what() reads "Cannot open NAME: reason".
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws FileError for the system's errno of the failed `action` ("open", "read", ...).
+[[noreturn]] void ThrowFileError(std::string_view action, std::string_view name, int error);
+
+// True when both names lead to the same existing file, or are the same text.
+bool IsSameFile(const std::string& a, const std::string& b);
+
+class InputFile {
+public:
+    explicit InputFile(std::string name, size_t blockSize = 256 * 1024);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    uint64_t Size() const { return FileSize; }
+    uint64_t Position() const { return BlockOffset + At - 1; }
+    const std::string& Name() const { return FileName; }
+
+    // The next byte, or false at the end of the file.
+    bool ReadByte(uint8_t& byte) {
+        if (At == Filled && !Refill()) return false;
+        byte = Buffer[At++];
+        return true;
+    }
+
+    // The buffered bytes from the current position on, consumed; empty at the end.
+    std::span<const uint8_t> ReadChunk() {
+        if (At == Filled && !Refill()) return {};
+        std::span<const uint8_t> chunk(&Buffer[At], Filled - At);
+        At = Filled;
+        return chunk;
+    }
+
+    // Gives back the last byte read, also across a block boundary.
+    void StepBack();
+
+private:
+    bool Refill();
+
+    std::string FileName;
+    int Descriptor = -1;
+    uint64_t FileSize = 0;
+    // Buffer[0] keeps the last byte of the previous block, so that StepBack always
+    // finds it; the block itself starts at Buffer[1].
+    std::vector<uint8_t> Buffer;
+    size_t At = 1;
+    size_t Filled = 1;
+    uint64_t BlockOffset = 0;  // file offset of Buffer[1]
+};
+
+class OutputFile {
+public:
+    // Creates a temporary file beside `name`; nothing of that name changes until Commit().
+    explicit OutputFile(std::string name, size_t blockSize = 256 * 1024);
+    // Without Commit() the temporary file is removed.
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    void Write(const void* data, size_t size) {
+        if (size <= Capacity - Used) {
+            std::memcpy(&Buffer[Used], data, size);
+            Used += size;
+        } else {
+            WriteSlow(data, size);
+        }
+    }
+    void WriteByte(uint8_t byte) {
+        if (Used == Capacity) Flush();
+        Buffer[Used++] = byte;
+    }
+    void WriteZeros(size_t count);
+
+    // Writes out what is buffered, closes, and renames the file over its target.
+    void Commit();
+    const std::string& Name() const { return FileName; }
+
+private:
+    void WriteSlow(const void* data, size_t size);
+    void Flush();
+    void Discard();
+
+    std::string FileName;
+    std::string TempName;
+    int Descriptor = -1;
+    std::vector<uint8_t> Buffer;
+    size_t Capacity;
+    size_t Used = 0;
+};

@@ -1,0 +1,20 @@
+#include "cli/command_line.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+std::optional<std::string> CommandArgs::Value(std::string_view name) const {
+    std::optional<std::string> found;
+    for (const auto& [key, value] : Values) {
+        if (key == name) found = value;  // the last one counts
+    }
+    return found;
+}
+
+int UsageError(std::string_view message) {
+    std::fprintf(stderr, "tapirex-cli: %.*s\nTry 'tapirex-cli --help'.\n",
+                 static_cast<int>(message.size()), message.data());
+    return kExitUsage;
+}
+
+bool ProgressWanted() { return isatty(STDERR_FILENO) == 1; }

@@ -1,0 +1,40 @@
+// The command line's subcommands and the options they share.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailed = 1;  // a step failed, or nothing came out of it
+inline constexpr int kExitUsage = 2;
+
+struct CommandArgs {
+    bool Quiet = false;
+    bool Help = false;
+    std::vector<std::string> Files;
+    std::vector<std::pair<std::string, std::string>> Values;  // --name VALUE options
+
+    std::optional<std::string> Value(std::string_view name) const;
+};
+
+struct Command {
+    std::string_view Name;
+    std::string_view Synopsis;                 // "encode SOURCE [--type text|basic|binary]"
+    std::string_view Summary;                  // one line for the overview
+    std::string_view Details;                  // the rest of its --help
+    std::span<const std::string_view> ValueOptions;  // options that take a value, e.g. "--type"
+    int (*Run)(const CommandArgs& args);
+};
+
+std::span<const Command> AllCommands();
+
+// Prints "tapirex-cli: MESSAGE" and a hint on stderr; returns kExitUsage.
+int UsageError(std::string_view message);
+
+// The report of a command run: progress only when stderr is a terminal.
+bool ProgressWanted();
+
+extern const Command kEncodeCommand;

@@ -1,0 +1,61 @@
+#include "cli/console_report.h"
+
+#include <cstdio>
+
+#include "app/markup.h"
+#include "app/utf8.h"
+
+namespace {
+constexpr size_t kLogLineLength = 100;  // the log window keeps this much of a line
+constexpr int kBarCells = 36;
+}  // namespace
+
+void ConsoleReport::AddLine(std::string_view text) {
+    bool failure = IsFailureLine(text);
+    if (!failure && Quiet) return;
+    ClearBar();
+    if (failure) {
+        // The whole reason, even where the log would cut the line.
+        Failed = true;
+        std::fprintf(stderr, "%s\n", StripMarkup(text).c_str());
+    } else {
+        std::fprintf(stdout, "%s\n", StripMarkup(CutToChars(text, kLogLineLength)).c_str());
+        std::fflush(stdout);
+    }
+    if (!Caption.empty()) DrawBar();
+}
+
+void ConsoleReport::Begin(std::string_view caption) {
+    Caption = caption;
+    Percent = 0;
+    DrawBar();
+}
+
+void ConsoleReport::SetValue(int percent) {
+    if (percent == Percent) return;
+    Percent = percent;
+    DrawBar();
+}
+
+void ConsoleReport::End() {
+    ClearBar();
+    Caption.clear();
+}
+
+void ConsoleReport::DrawBar() {
+    if (!ShowProgress) return;
+    int filled = Percent >= 100 ? kBarCells : Percent * kBarCells / 100;
+    std::string bar = "\r" + Caption + " ";
+    for (int i = 0; i < kBarCells; ++i) bar += i < filled ? "\u2588" : "\u2592";
+    bar += " " + std::to_string(Percent) + "%";
+    std::fputs(bar.c_str(), stderr);
+    std::fflush(stderr);
+    BarShown = true;
+}
+
+void ConsoleReport::ClearBar() {
+    if (!BarShown) return;
+    std::fputs("\r\x1b[K", stderr);
+    std::fflush(stderr);
+    BarShown = false;
+}

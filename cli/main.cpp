@@ -1,0 +1,89 @@
+// tapirex-cli: the steps of Tapirex from a shell.
+#include <cstdio>
+#include <string>
+
+#include "cli/command_line.h"
+
+namespace {
+
+const Command kCommands[] = {kEncodeCommand};
+
+void PrintOverview() {
+    std::printf(
+        "Usage: tapirex-cli COMMAND [--quiet] FILE\n"
+        "Converts between MSX / Korvet PK8020 cassette recordings (RAW: 16-bit signed\n"
+        "little-endian mono at 44100 Hz) and the files stored on them.\n\nCommands:\n");
+    for (const Command& command : kCommands) {
+        std::printf("  %-44s %s\n", std::string(command.Synopsis).c_str(),
+                    std::string(command.Summary).c_str());
+    }
+    std::printf(
+        "\nOptions:\n"
+        "  --quiet   print only failures\n"
+        "  --help    describe the usage (also after a command)\n\n"
+        "Exit status: 0 on success, 1 when a step failed, 2 on a usage error.\n");
+}
+
+void PrintCommandHelp(const Command& command) {
+    std::printf("Usage: tapirex-cli %s [--quiet]\n%s\n\n%s", std::string(command.Synopsis).c_str(),
+                std::string(command.Summary).c_str(), std::string(command.Details).c_str());
+}
+
+bool TakesValue(const Command& command, std::string_view option) {
+    for (std::string_view name : command.ValueOptions) {
+        if (name == option) return true;
+    }
+    return false;
+}
+
+int RunCommand(const Command& command, int argc, char** argv) {
+    CommandArgs args;
+    bool onlyFiles = false;
+    for (int i = 0; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (onlyFiles || arg.size() < 2 || arg[0] != '-') {
+            args.Files.emplace_back(arg);
+        } else if (arg == "--") {
+            onlyFiles = true;
+        } else if (arg == "--quiet" || arg == "-q") {
+            args.Quiet = true;
+        } else if (arg == "--help" || arg == "-h") {
+            args.Help = true;
+        } else {
+            std::string_view name = arg.substr(0, arg.find('='));
+            if (!TakesValue(command, name)) return UsageError("unknown option " + std::string(arg));
+            if (name.size() < arg.size()) {
+                args.Values.emplace_back(name, arg.substr(name.size() + 1));
+            } else if (i + 1 < argc) {
+                args.Values.emplace_back(name, argv[++i]);
+            } else {
+                return UsageError("option " + std::string(name) + " needs a value");
+            }
+        }
+    }
+    if (args.Help) {
+        PrintCommandHelp(command);
+        return kExitSuccess;
+    }
+    if (args.Files.size() != 1) {
+        return UsageError(std::string(command.Name) + " takes exactly one file");
+    }
+    return command.Run(args);
+}
+
+}  // namespace
+
+std::span<const Command> AllCommands() { return kCommands; }
+
+int main(int argc, char** argv) {
+    if (argc < 2) return UsageError("no command given");
+    std::string_view first = argv[1];
+    if (first == "--help" || first == "-h" || first == "help") {
+        PrintOverview();
+        return kExitSuccess;
+    }
+    for (const Command& command : kCommands) {
+        if (command.Name == first) return RunCommand(command, argc - 2, argv + 2);
+    }
+    return UsageError("unknown command " + std::string(first));
+}

@@ -1,0 +1,78 @@
+#include "encode/encoder_run.h"
+
+#include <string>
+
+#include "app/cp866.h"
+#include "encode/cassette.h"
+
+namespace {
+
+void LogOpeningLines(const EncoderRecipe& recipe, std::string_view sourceName,
+                     const std::string& outputName, StepReport& report) {
+    auto log = [&](std::string_view text) { report.AddLine(BulletLine(text)); };
+    std::string tapeName = FileNameToText(TapeName(outputName));
+    log("Reading file " + FileNameToText(sourceName));
+    log("Convert source to MSX tape " + std::string(recipe.KindText) + " " +
+        FileNameToText(outputName));
+    log("Open this file in your Wave Editor or Player with following params:");
+    log("Sample rate: 44100 Hz");
+    log("Sample type: 16 Bit PCM");
+    log("Signed");
+    log("Byte order: Little-endian");
+    log("Chanels: Mono");
+    log("Set MSX filename to [" + tapeName + "]");
+    log("In PK8020/PK8010 KORVET you can read this file:");
+    log("LOAD \"CAS:" + tapeName + std::string(recipe.HintEnding));
+    if (!recipe.ExtraLine.empty()) log(recipe.ExtraLine);
+}
+
+// Why a source cannot go to tape, or an empty text when it can.
+std::string RefusalOf(const EncoderRecipe& recipe, const InputFile& source) {
+    std::string name = FileNameToText(source.Name());
+    if (source.Size() == 0) return "Cannot convert " + name + ": the file is empty";
+    if (recipe.MaxSize != 0 && source.Size() > recipe.MaxSize) {
+        return "Cannot convert " + name + ": it has " + std::to_string(source.Size()) +
+               " bytes, a machine-code file loaded at 9000h holds at most " +
+               std::to_string(recipe.MaxSize);
+    }
+    return {};
+}
+
+}  // namespace
+
+bool RunEncoder(const EncoderRecipe& recipe, std::string_view sourceName, StepNames& names,
+                StepReport& report) {
+    std::string source(sourceName);
+    names.MsrName = DerivedName(source, "RAW");
+    const std::string& outputName = names.MsrName;
+    LogOpeningLines(recipe, source, outputName, report);
+
+    ProgressDisplay display(report, recipe.Caption);
+    std::string failure;
+    try {
+        if (IsSameFile(source, outputName)) {
+            failure = "Cannot convert " + FileNameToText(source) +
+                      ": the recording would replace its own source";
+        } else {
+            InputFile input(source);
+            failure = RefusalOf(recipe, input);
+            if (failure.empty()) {
+                OutputFile output(outputName);
+                SignalWriter signal(output);
+                signal.WriteHeaderBlock(recipe.TypeByte, TapeName(outputName));
+                ProgressMeter progress(report, input.Size());
+                recipe.WritePayload(input, signal, progress);
+                output.Commit();
+            }
+        }
+    } catch (const FileError& error) {
+        failure = error.what();
+    }
+    display.Close();
+    if (!failure.empty()) {
+        report.AddLine(FailureLine(failure));
+        return false;
+    }
+    report.AddLine(BulletLine("Sucessfully!!!"));
+    return true;
+}

@@ -1,0 +1,38 @@
+// The run that the three encoders share: log lines, progress, files and header block.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "app/files.h"
+#include "app/names.h"
+#include "app/report.h"
+#include "encode/signal_writer.h"
+
+// Sends the source's bytes after the header block, updating the progress per byte.
+using PayloadWriter = void (*)(InputFile& source, SignalWriter& signal, ProgressMeter& progress);
+
+struct EncoderRecipe {
+    std::string_view KindText;    // "textfile", as in "Convert source to MSX tape textfile "
+    std::string_view HintEnding;  // what follows the tape name in the load hint
+    std::string_view ExtraLine;   // logged after the load hint when not empty
+    std::string_view Caption;
+    uint8_t TypeByte;
+    uint64_t MaxSize;             // 0: no limit
+    PayloadWriter WritePayload;
+};
+
+bool RunEncoder(const EncoderRecipe& recipe, std::string_view sourceName, StepNames& names,
+                StepReport& report);
+
+// Feeds every source byte to `send`, in order, and the progress after each one.
+template <typename Send>
+void ForEachSourceByte(InputFile& source, ProgressMeter& progress, Send send) {
+    uint64_t position = source.Position();
+    for (auto chunk = source.ReadChunk(); !chunk.empty(); chunk = source.ReadChunk()) {
+        for (uint8_t byte : chunk) {
+            send(byte);
+            progress.Update(++position);
+        }
+    }
+}

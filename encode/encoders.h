@@ -1,0 +1,22 @@
+// The three encoders: a source file becomes the RAW recording of its tape file, written
+// beside the source under the RAW extension and stored as the MSR name.
+#pragma once
+
+#include <string_view>
+
+#include "app/names.h"
+#include "app/report.h"
+
+// Each returns true when the recording was written, false after a failure line.
+bool EncodeTextFile(std::string_view sourceName, StepNames& names, StepReport& report);
+bool EncodeBasicFile(std::string_view sourceName, StepNames& names, StepReport& report);
+bool EncodeBinaryFile(std::string_view sourceName, StepNames& names, StepReport& report);
+
+enum class EncoderKind { None, Text, Basic, Binary };
+
+// The encoder that File > New runs for an extension (dot included). The test is a plain
+// substring test, so ".B" is a text (it occurs in ".BAS") and ".txt" is nothing.
+EncoderKind ChooseEncoder(std::string_view extension);
+
+bool RunEncoderOfKind(EncoderKind kind, std::string_view sourceName, StepNames& names,
+                      StepReport& report);
