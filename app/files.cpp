@@ -1,5 +1,6 @@
 #include "app/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -60,6 +61,18 @@ bool InputFile::Refill() {
         if (got == 0) return false;
         if (errno != EINTR) ThrowFileError("read", FileName, errno);
     }
+}
+
+size_t InputFile::Read(uint8_t* out, size_t count) {
+    size_t done = 0;
+    while (done < count) {
+        if (At == Filled && !Refill()) break;
+        size_t part = std::min(count - done, Filled - At);
+        std::memcpy(out + done, &Buffer[At], part);
+        At += part;
+        done += part;
+    }
+    return done;
 }
 
 void InputFile::StepBack() {

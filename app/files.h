@@ -48,6 +48,9 @@ public:
         return chunk;
     }
 
+    // Copies up to `count` bytes; fewer only at the end of the file.
+    size_t Read(uint8_t* out, size_t count);
+
     // Gives back the last byte read, also across a block boundary.
     void StepBack();
 

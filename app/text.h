@@ -6,4 +6,7 @@
 
 std::string IntToText(int32_t value);
 
+// Two uppercase hexadecimal digits, the high one first: 0xA5 gives "A5".
+std::string ByteToHex(uint8_t value);
+
 inline int32_t MaxOf(int32_t a, int32_t b) { return a > b ? a : b; }

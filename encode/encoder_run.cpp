@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/cp866.h"
+#include "app/file_step.h"
 #include "encode/cassette.h"
 
 namespace {
@@ -26,16 +27,13 @@ void LogOpeningLines(const EncoderRecipe& recipe, std::string_view sourceName,
     if (!recipe.ExtraLine.empty()) log(recipe.ExtraLine);
 }
 
-// Why a source cannot go to tape, or an empty text when it can.
-std::string RefusalOf(const EncoderRecipe& recipe, const InputFile& source) {
-    std::string name = FileNameToText(source.Name());
-    if (source.Size() == 0) return "Cannot convert " + name + ": the file is empty";
-    if (recipe.MaxSize != 0 && source.Size() > recipe.MaxSize) {
-        return "Cannot convert " + name + ": it has " + std::to_string(source.Size()) +
-               " bytes, a machine-code file loaded at 9000h holds at most " +
-               std::to_string(recipe.MaxSize);
-    }
-    return {};
+// A machine-code image must fit below the top of memory.
+std::string SizeRefusal(const EncoderRecipe& recipe, const InputFile& source) {
+    if (recipe.MaxSize == 0 || source.Size() <= recipe.MaxSize) return {};
+    return "Cannot convert " + FileNameToText(source.Name()) + ": it has " +
+           std::to_string(source.Size()) +
+           " bytes, a machine-code file loaded at 9000h holds at most " +
+           std::to_string(recipe.MaxSize);
 }
 
 }  // namespace
@@ -47,32 +45,16 @@ bool RunEncoder(const EncoderRecipe& recipe, std::string_view sourceName, StepNa
     const std::string& outputName = names.MsrName;
     LogOpeningLines(recipe, source, outputName, report);
 
-    ProgressDisplay display(report, recipe.Caption);
-    std::string failure;
-    try {
-        if (IsSameFile(source, outputName)) {
-            failure = "Cannot convert " + FileNameToText(source) +
-                      ": the recording would replace its own source";
-        } else {
-            InputFile input(source);
-            failure = RefusalOf(recipe, input);
-            if (failure.empty()) {
-                OutputFile output(outputName);
-                SignalWriter signal(output);
-                signal.WriteHeaderBlock(recipe.TypeByte, TapeName(outputName));
-                ProgressMeter progress(report, input.Size());
-                recipe.WritePayload(input, signal, progress);
-                output.Commit();
-            }
-        }
-    } catch (const FileError& error) {
-        failure = error.what();
-    }
-    display.Close();
-    if (!failure.empty()) {
-        report.AddLine(FailureLine(failure));
-        return false;
-    }
+    FileStep step{
+        recipe.Caption, source, outputName,
+        [&](const InputFile& input) { return SizeRefusal(recipe, input); },
+        [&](InputFile& input, OutputFile& output) {
+            SignalWriter signal(output);
+            signal.WriteHeaderBlock(recipe.TypeByte, TapeName(outputName));
+            ProgressMeter progress(report, input.Size());
+            recipe.WritePayload(input, signal, progress);
+        }};
+    if (!RunFileStep(step, report)) return false;
     report.AddLine(BulletLine("Sucessfully!!!"));
     return true;
 }
