@@ -38,3 +38,8 @@ int UsageError(std::string_view message);
 bool ProgressWanted();
 
 extern const Command kEncodeCommand;
+extern const Command kRecodeCommand;
+extern const Command kPhase1Command;
+extern const Command kPhase2Command;
+extern const Command kExtractCommand;
+extern const Command kDecodeCommand;

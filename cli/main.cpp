@@ -6,7 +6,8 @@
 
 namespace {
 
-const Command kCommands[] = {kEncodeCommand};
+const Command kCommands[] = {kEncodeCommand, kDecodeCommand, kRecodeCommand,
+                             kPhase1Command,  kPhase2Command, kExtractCommand};
 
 void PrintOverview() {
     std::printf(

@@ -1,0 +1,88 @@
+// tapirex-cli recode / phase1 / phase2 / extract / decode: the decoding steps on a
+// current file, one at a time or the whole chain.
+#include <cstdio>
+#include <string>
+
+#include "app/cp866.h"
+#include "app/text.h"
+#include "cli/command_line.h"
+#include "cli/console_report.h"
+#include "decode/decoders.h"
+
+namespace {
+
+using Step = bool (*)(StepNames&, StepReport&);
+
+StepNames NamesFor(const CommandArgs& args) {
+    StepNames names;
+    names.FileName = args.Files.front();
+    return names;
+}
+
+int RunOneStep(const CommandArgs& args, Step step) {
+    StepNames names = NamesFor(args);
+    ConsoleReport report(args.Quiet, ProgressWanted());
+    return step(names, report) ? kExitSuccess : kExitFailed;
+}
+
+// The block parser succeeds only when it found a known kind of file on the tape.
+int ExtractOutcome(const CasDecodeResult& result, const StepNames& names) {
+    if (result.Outcome == CasOutcome::Extracted) return kExitSuccess;
+    if (result.Outcome == CasOutcome::UnknownType) {
+        std::fprintf(stderr,
+                     "tapirex-cli: nothing was extracted from %s: its file type byte is %d "
+                     "(%sh), not a BASIC, text or machine-code file\n",
+                     FileNameToText(names.Tx2Name).c_str(), result.FileType,
+                     ByteToHex(result.FileType).c_str());
+    }
+    return kExitFailed;
+}
+
+int RunExtract(const CommandArgs& args) {
+    StepNames names = NamesFor(args);
+    ConsoleReport report(args.Quiet, ProgressWanted());
+    return ExtractOutcome(CasDecode(names, report), names);
+}
+
+int RunDecode(const CommandArgs& args) {
+    StepNames names = NamesFor(args);
+    ConsoleReport report(args.Quiet, ProgressWanted());
+    for (Step step : {RawRecode, Phase1Decode, Phase2Decode}) {
+        if (!step(names, report)) return kExitFailed;
+    }
+    return ExtractOutcome(CasDecode(names, report), names);
+}
+
+}  // namespace
+
+const Command kRecodeCommand{
+    "recode", "recode FILE", "square a recording into FILE's name with .MSR",
+    "Every sample becomes +5000, -5000 or 0 by its sign. The MSR file is itself a\n"
+    "recording: renamed to .RAW it can be played to the machine.\n",
+    {}, [](const CommandArgs& args) { return RunOneStep(args, RawRecode); }};
+
+const Command kPhase1Command{
+    "phase1", "phase1 FILE", "classify the half-waves of FILE's .MSR into .TX1",
+    "Reads the MSR file beside FILE and writes one symbol per negative half-wave:\n"
+    "'1' for 6 to 13 samples (high tone), '0' for 15 to 29 (low tone).\n",
+    {}, [](const CommandArgs& args) { return RunOneStep(args, Phase1Decode); }};
+
+const Command kPhase2Command{
+    "phase2", "phase2 FILE", "assemble the bits of FILE's .TX1 into .TX2",
+    "Reads the TX1 file beside FILE and writes one character per bit: every '0',\n"
+    "and the first of each pair of '1' symbols.\n",
+    {}, [](const CommandArgs& args) { return RunOneStep(args, Phase2Decode); }};
+
+const Command kExtractCommand{
+    "extract", "extract FILE", "write the file stored in FILE's .TX2 as .CAS, .TXT or .BIN",
+    "Reads the header block of the tape in the TX2 file beside FILE and writes the\n"
+    "BASIC image (.CAS), text (.TXT) or machine code (.BIN) stored on it.\n"
+    "Exits 1 when the tape holds none of these.\n",
+    {}, RunExtract};
+
+const Command kDecodeCommand{
+    "decode", "decode RECORDING", "the whole chain: RECORDING to .CAS, .TXT or .BIN",
+    "Runs recode, phase1, phase2 and extract in this order, stopping at the first\n"
+    "failure. Every intermediate file stays beside the recording.\n"
+    "Exits 0 when a file was extracted.\n",
+    {}, RunDecode};

@@ -1,0 +1,24 @@
+// The decoding chain: RAW --RawRecode--> MSR --Phase1Decode--> TX1 --Phase2Decode--> TX2
+// --CasDecode--> CAS, TXT or BIN. Each step derives its names from names.FileName, stores
+// them in `names`, and can be run again alone while its input exists.
+#pragma once
+
+#include <cstdint>
+
+#include "app/names.h"
+#include "app/report.h"
+
+// Each returns true when its output was written, false after a failure line.
+bool RawRecode(StepNames& names, StepReport& report);
+bool Phase1Decode(StepNames& names, StepReport& report);
+bool Phase2Decode(StepNames& names, StepReport& report);
+
+enum class CasOutcome { Failed, Extracted, UnknownType };
+
+struct CasDecodeResult {
+    CasOutcome Outcome = CasOutcome::Failed;
+    uint8_t FileType = 0;  // the tenth type byte, once the header was read
+};
+
+// Writes the file stored on the tape to names.CasName (extension CAS, TXT or BIN).
+CasDecodeResult CasDecode(StepNames& names, StepReport& report);
