@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,10 +27,19 @@ bool IsSameFile(const std::string& a, const std::string& b) {
            sa.st_ino == sb.st_ino;
 }
 
+AlignedBuffer::AlignedBuffer(size_t size) : Length(size) {
+    constexpr size_t kAlignment = 4096;
+    size_t rounded = (size + kAlignment - 1) / kAlignment * kAlignment;
+    Memory.reset(static_cast<uint8_t*>(std::aligned_alloc(kAlignment, rounded)));
+    if (!Memory) throw std::bad_alloc();
+}
+
+void AlignedBuffer::Free::operator()(uint8_t* p) const { std::free(p); }
+
 // ---- input ----
 
 InputFile::InputFile(std::string name, size_t blockSize)
-    : FileName(std::move(name)), Buffer(blockSize + 1) {
+    : FileName(std::move(name)), BlockSize(blockSize), Buffer(kBlockStart + blockSize) {
     Descriptor = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (Descriptor < 0) ThrowFileError("open", FileName, errno);
     struct stat info;
@@ -49,13 +60,13 @@ InputFile::~InputFile() {
 }
 
 bool InputFile::Refill() {
-    if (Filled > 1) Buffer[0] = Buffer[Filled - 1];
-    BlockOffset += Filled - 1;
-    At = Filled = 1;
+    if (Filled > kBlockStart) Buffer[kBlockStart - 1] = Buffer[Filled - 1];
+    BlockOffset += Filled - kBlockStart;
+    At = Filled = kBlockStart;
     for (;;) {
-        ssize_t got = read(Descriptor, &Buffer[1], Buffer.size() - 1);
+        ssize_t got = read(Descriptor, &Buffer[kBlockStart], BlockSize);
         if (got > 0) {
-            Filled = 1 + static_cast<size_t>(got);
+            Filled = kBlockStart + static_cast<size_t>(got);
             return true;
         }
         if (got == 0) return false;
@@ -66,6 +77,13 @@ bool InputFile::Refill() {
 size_t InputFile::Read(uint8_t* out, size_t count) {
     size_t done = 0;
     while (done < count) {
+        if (At == Filled && count - done >= BlockSize) {
+            // A large read goes straight to the caller, past the buffer.
+            size_t got = ReadDirect(out + done, count - done);
+            if (got == 0) break;
+            done += got;
+            continue;
+        }
         if (At == Filled && !Refill()) break;
         size_t part = std::min(count - done, Filled - At);
         std::memcpy(out + done, &Buffer[At], part);
@@ -75,8 +93,23 @@ size_t InputFile::Read(uint8_t* out, size_t count) {
     return done;
 }
 
+size_t InputFile::ReadDirect(uint8_t* out, size_t count) {
+    for (;;) {
+        ssize_t got = read(Descriptor, out, count);
+        if (got > 0) {
+            // The buffer stays empty at the new position, keeping the last byte for StepBack.
+            BlockOffset += Filled - kBlockStart + static_cast<size_t>(got);
+            Buffer[kBlockStart - 1] = out[got - 1];
+            At = Filled = kBlockStart;
+            return static_cast<size_t>(got);
+        }
+        if (got == 0) return 0;
+        if (errno != EINTR) ThrowFileError("read", FileName, errno);
+    }
+}
+
 void InputFile::StepBack() {
-    if (Position() > 0 && At > 0) --At;
+    if (Position() > 0 && At >= kBlockStart) --At;
 }
 
 // ---- output ----
@@ -102,8 +135,11 @@ void OutputFile::Discard() {
 }
 
 void OutputFile::Flush() {
-    const uint8_t* data = Buffer.data();
-    size_t left = Used;
+    WriteOut(Buffer.Data(), Used);
+    Used = 0;
+}
+
+void OutputFile::WriteOut(const uint8_t* data, size_t left) {
     while (left > 0) {
         ssize_t put = write(Descriptor, data, left);
         if (put < 0) {
@@ -113,11 +149,16 @@ void OutputFile::Flush() {
         data += put;
         left -= static_cast<size_t>(put);
     }
-    Used = 0;
 }
 
 void OutputFile::WriteSlow(const void* data, size_t size) {
     auto bytes = static_cast<const uint8_t*>(data);
+    if (size >= Capacity) {
+        // A large block goes straight out, past the buffer.
+        Flush();
+        WriteOut(bytes, size);
+        return;
+    }
     while (size > 0) {
         if (Used == Capacity) Flush();
         size_t part = std::min(size, Capacity - Used);

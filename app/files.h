@@ -4,11 +4,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 // A failed file operation; what() reads "Cannot open NAME: reason".
 class FileError : public std::runtime_error {
@@ -22,6 +22,23 @@ public:
 // True when both names lead to the same existing file, or are the same text.
 bool IsSameFile(const std::string& a, const std::string& b);
 
+// Page-aligned memory for file blocks: the kernel copies to and from aligned buffers
+// several times faster than to a buffer that is off by a few bytes.
+class AlignedBuffer {
+public:
+    explicit AlignedBuffer(size_t size);
+    uint8_t* Data() const { return Memory.get(); }
+    uint8_t& operator[](size_t i) const { return Memory.get()[i]; }
+    size_t Size() const { return Length; }
+
+private:
+    struct Free {
+        void operator()(uint8_t* p) const;
+    };
+    std::unique_ptr<uint8_t, Free> Memory;
+    size_t Length;
+};
+
 class InputFile {
 public:
     explicit InputFile(std::string name, size_t blockSize = 256 * 1024);
@@ -30,7 +47,7 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     uint64_t Size() const { return FileSize; }
-    uint64_t Position() const { return BlockOffset + At - 1; }
+    uint64_t Position() const { return BlockOffset + At - kBlockStart; }
     const std::string& Name() const { return FileName; }
 
     // The next byte, or false at the end of the file.
@@ -56,16 +73,19 @@ public:
 
 private:
     bool Refill();
+    size_t ReadDirect(uint8_t* out, size_t count);
 
     std::string FileName;
     int Descriptor = -1;
     uint64_t FileSize = 0;
-    // Buffer[0] keeps the last byte of the previous block, so that StepBack always
-    // finds it; the block itself starts at Buffer[1].
-    std::vector<uint8_t> Buffer;
-    size_t At = 1;
-    size_t Filled = 1;
-    uint64_t BlockOffset = 0;  // file offset of Buffer[1]
+    // The block starts at an aligned Buffer[kBlockStart]; the byte before it keeps the
+    // last byte of the previous block, so that StepBack always finds it.
+    static constexpr size_t kBlockStart = 64;
+    size_t BlockSize;
+    AlignedBuffer Buffer;
+    size_t At = kBlockStart;
+    size_t Filled = kBlockStart;
+    uint64_t BlockOffset = 0;  // file offset of Buffer[kBlockStart]
 };
 
 class OutputFile {
@@ -98,12 +118,13 @@ public:
 private:
     void WriteSlow(const void* data, size_t size);
     void Flush();
+    void WriteOut(const uint8_t* data, size_t size);
     void Discard();
 
     std::string FileName;
     std::string TempName;
     int Descriptor = -1;
-    std::vector<uint8_t> Buffer;
+    AlignedBuffer Buffer;
     size_t Capacity;
     size_t Used = 0;
 };

@@ -45,9 +45,13 @@ void ConsoleReport::End() {
 void ConsoleReport::DrawBar() {
     if (!ShowProgress) return;
     int filled = Percent >= 100 ? kBarCells : Percent * kBarCells / 100;
-    std::string bar = "\r" + Caption + " ";
+    std::string bar = "\r";
+    bar += Caption;
+    bar += ' ';
     for (int i = 0; i < kBarCells; ++i) bar += i < filled ? "\u2588" : "\u2592";
-    bar += " " + std::to_string(Percent) + "%";
+    bar += ' ';
+    bar += std::to_string(Percent);
+    bar += '%';
     std::fputs(bar.c_str(), stderr);
     std::fflush(stderr);
     BarShown = true;

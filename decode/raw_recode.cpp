@@ -1,7 +1,6 @@
 // Raw recode: every sample reduced to its sign, as +5000, -5000 or 0.
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 #include "app/cp866.h"
 #include "app/file_step.h"
@@ -11,25 +10,27 @@
 namespace {
 
 constexpr size_t kProgressBlock = 512;  // progress is set once per block of this size
-constexpr size_t kReadSize = 128 * kProgressBlock;
+constexpr size_t kReadSize = 512 * kProgressBlock;  // read and written past the file buffers
 
-void SquareSamples(uint8_t* bytes, size_t count) {
-    for (size_t i = 0; i + 1 < count; i += 2) {
-        int16_t sample;
-        std::memcpy(&sample, bytes + i, 2);  // little-endian host
-        int16_t squared = sample > 0 ? cassette::kHigh : sample < 0 ? cassette::kLow : 0;
-        std::memcpy(bytes + i, &squared, 2);
+// Branch-free, so that the compiler can square many samples at once.
+void SquareSamples(int16_t* samples, size_t count) {
+    static_assert(cassette::kHigh == -cassette::kLow);
+    for (size_t i = 0; i < count; ++i) {
+        int sign = (samples[i] > 0) - (samples[i] < 0);
+        samples[i] = static_cast<int16_t>(sign * cassette::kHigh);
     }
 }
 
 void Recode(InputFile& input, OutputFile& output, StepReport& report) {
     static_assert(std::endian::native == std::endian::little);
     ProgressMeter progress(report, input.Size());
-    uint8_t block[kReadSize];
+    AlignedBuffer buffer(kReadSize);
+    uint8_t* bytes = buffer.Data();
+    auto block = reinterpret_cast<int16_t*>(bytes);  // little-endian, as the host keeps them
     uint64_t position = 0;
-    for (size_t got; (got = input.Read(block, kReadSize)) > 0;) {
-        SquareSamples(block, got);  // an odd last byte stays as it was
-        output.Write(block, got);
+    for (size_t got; (got = input.Read(bytes, kReadSize)) > 0;) {
+        SquareSamples(block, got / 2);  // an odd last byte stays as it was
+        output.Write(bytes, got);
         for (size_t done = 0; done < got; done += kProgressBlock) {
             progress.Update(position + std::min(done + kProgressBlock, got));
         }
