@@ -2,9 +2,10 @@
 # `make fuzz` measure and shake the steps. Each first installs what is missing.
 BUILD      ?= build
 BENCHBUILD ?= build-bench
+FUZZBUILD  ?= build-fuzz
 JOBS       ?= $(shell nproc)
 
-.PHONY: all build deps test bench fuzz clean
+.PHONY: all build deps test unit-test fuzz-smoke bench fuzz clean
 
 all: build
 
@@ -17,8 +18,17 @@ $(BUILD)/build.ninja: | deps
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-test: build
+test: unit-test fuzz-smoke
+
+unit-test: build
 	cd $(BUILD) && LANG=C.UTF-8 ctest --output-on-failure -j $(JOBS)
+
+# A few seconds per parser under AddressSanitizer and UBSan; `make fuzz` runs longer.
+fuzz-smoke: deps
+	fuzz/run $(FUZZBUILD) 5
+
+fuzz: deps
+	fuzz/run $(FUZZBUILD) 60
 
 bench: deps
 	cmake -S . -B $(BENCHBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAPIREX_BENCH=ON
@@ -26,4 +36,4 @@ bench: deps
 	bench/run $(BENCHBUILD)
 
 clean:
-	rm -rf $(BUILD) $(BENCHBUILD)
+	rm -rf $(BUILD) $(BENCHBUILD) $(FUZZBUILD)
