@@ -11,6 +11,13 @@ std::optional<std::string> CommandArgs::Value(std::string_view name) const {
     return found;
 }
 
+bool CommandArgs::Flag(std::string_view name) const {
+    for (const std::string& flag : Flags) {
+        if (flag == name) return true;
+    }
+    return false;
+}
+
 int UsageError(std::string_view message) {
     std::fprintf(stderr, "tapirex-cli: %.*s\nTry 'tapirex-cli --help'.\n",
                  static_cast<int>(message.size()), message.data());

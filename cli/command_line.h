@@ -16,8 +16,10 @@ struct CommandArgs {
     bool Help = false;
     std::vector<std::string> Files;
     std::vector<std::pair<std::string, std::string>> Values;  // --name VALUE options
+    std::vector<std::string> Flags;                           // --name options
 
     std::optional<std::string> Value(std::string_view name) const;
+    bool Flag(std::string_view name) const;
 };
 
 struct Command {
@@ -27,6 +29,7 @@ struct Command {
     std::string_view Details;                  // the rest of its --help
     std::span<const std::string_view> ValueOptions;  // options that take a value, e.g. "--type"
     int (*Run)(const CommandArgs& args);
+    std::span<const std::string_view> FlagOptions = {};  // options without a value, e.g. "--utf8"
 };
 
 std::span<const Command> AllCommands();
@@ -43,3 +46,5 @@ extern const Command kPhase1Command;
 extern const Command kPhase2Command;
 extern const Command kExtractCommand;
 extern const Command kDecodeCommand;
+extern const Command kBasCommand;
+extern const Command kListCommand;

@@ -6,8 +6,8 @@
 
 namespace {
 
-const Command kCommands[] = {kEncodeCommand, kDecodeCommand, kRecodeCommand,
-                             kPhase1Command,  kPhase2Command, kExtractCommand};
+const Command kCommands[] = {kEncodeCommand, kDecodeCommand,  kRecodeCommand, kPhase1Command,
+                             kPhase2Command, kExtractCommand, kBasCommand,    kListCommand};
 
 void PrintOverview() {
     std::printf(
@@ -30,8 +30,8 @@ void PrintCommandHelp(const Command& command) {
                 std::string(command.Summary).c_str(), std::string(command.Details).c_str());
 }
 
-bool TakesValue(const Command& command, std::string_view option) {
-    for (std::string_view name : command.ValueOptions) {
+bool Lists(std::span<const std::string_view> options, std::string_view option) {
+    for (std::string_view name : options) {
         if (name == option) return true;
     }
     return false;
@@ -50,9 +50,13 @@ int RunCommand(const Command& command, int argc, char** argv) {
             args.Quiet = true;
         } else if (arg == "--help" || arg == "-h") {
             args.Help = true;
+        } else if (Lists(command.FlagOptions, arg)) {
+            args.Flags.emplace_back(arg);
         } else {
             std::string_view name = arg.substr(0, arg.find('='));
-            if (!TakesValue(command, name)) return UsageError("unknown option " + std::string(arg));
+            if (!Lists(command.ValueOptions, name)) {
+                return UsageError("unknown option " + std::string(arg));
+            }
             if (name.size() < arg.size()) {
                 args.Values.emplace_back(name, arg.substr(name.size() + 1));
             } else if (i + 1 < argc) {
