@@ -1,0 +1,405 @@
+#include "encode/encoders.h"
+
+#include <gtest/gtest.h>
+
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "app/names.h"
+#include "test_support.h"
+
+namespace {
+
+using EncodeFunction = std::function<bool(std::string_view, StepNames&, StepReport&)>;
+
+constexpr size_t kHeaderBytes = 565632;
+constexpr size_t kBlockOpeningBytes = 269310;
+constexpr size_t kFrameBytes = 792;
+
+const std::string kBullet = "|31|■ ";
+const std::string kFailure = "|28|■ ";
+
+std::vector<uint8_t> Joined(std::vector<uint8_t> head, const std::vector<uint8_t>& tail) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+void ExpectTapeFrame(const Tape& tape, uint8_t typeByte, size_t blockCount) {
+    EXPECT_EQ(tape.LeaderBits, 7680);
+    EXPECT_EQ(tape.TypeBytes, std::vector<uint8_t>(10, typeByte));
+    ASSERT_EQ(tape.Blocks.size(), blockCount);
+    for (const TapeBlock& block : tape.Blocks) {
+        EXPECT_EQ(block.GapSamples, 65535u);
+        EXPECT_EQ(block.LeaderBits, 1920);
+    }
+}
+
+class EncoderTest : public TempDirTest {
+protected:
+    // Saves `content` as `sourceName`, encodes it and takes the recording apart.
+    Tape Encode(const EncodeFunction& encode, const std::string& sourceName,
+                const std::vector<uint8_t>& content) {
+        WriteFileBytes(Path(sourceName), content);
+        EXPECT_TRUE(encode(Path(sourceName), Names, Report));
+        Raw = ReadFileBytes(DerivedName(Path(sourceName), "RAW"));
+        if (Raw.size() < 4) throw std::runtime_error("no recording");
+        // The first leader bit starts low, the last stop bit ends high.
+        EXPECT_EQ(std::vector<uint8_t>(Raw.begin(), Raw.begin() + 2),
+                  (std::vector<uint8_t>{0x78, 0xEC}));
+        EXPECT_EQ(std::vector<uint8_t>(Raw.end() - 2, Raw.end()),
+                  (std::vector<uint8_t>{0x88, 0x13}));
+        return DecodeRecording(Raw);
+    }
+
+    StepNames Names;
+    RecordingReport Report;
+    std::vector<uint8_t> Raw;
+};
+
+TEST_F(EncoderTest, TextBlocksFillerAndEndByte) {
+    struct Case { size_t length; size_t rawSize; size_t blockCount; };
+    const Case cases[] = {
+        {1, 1038486, 1},   {100, 1038486, 1}, {256, 1038486, 1},
+        {257, 1510548, 2}, {300, 1510548, 2}, {512, 1510548, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        auto text = PatternBytes(c.length);
+        Tape tape = Encode(EncodeTextFile, std::to_string(c.length) + ".TXT", text);
+        EXPECT_EQ(Raw.size(), c.rawSize);
+        ExpectTapeFrame(tape, 0xEA, c.blockCount);
+        // Block k carries the next 256 bytes, the last one filled up with 0x1A; one more
+        // 0x1A follows the last block with no gap or leader ahead of it.
+        for (size_t k = 0; k < tape.Blocks.size(); ++k) {
+            auto from = text.begin() + static_cast<ptrdiff_t>(std::min(256 * k, c.length));
+            auto to = text.begin() + static_cast<ptrdiff_t>(std::min(256 * (k + 1), c.length));
+            std::vector<uint8_t> expected(from, to);
+            expected.resize(256, 0x1A);
+            if (k + 1 == tape.Blocks.size()) expected.push_back(0x1A);
+            EXPECT_EQ(tape.Blocks[k].Payload, expected) << "block " << k;
+        }
+    }
+}
+
+TEST_F(EncoderTest, TextSendsEndOfTextByteLikeAnyOther) {
+    std::vector<uint8_t> text = {'A', 0x1A, 'B', 0x00, 0xFF, '\r', '\n'};
+    Tape tape = Encode(EncodeTextFile, "EOF.TXT", text);
+    ExpectTapeFrame(tape, 0xEA, 1);
+    auto expected = text;
+    expected.resize(257, 0x1A);
+    EXPECT_EQ(tape.Blocks[0].Payload, expected);
+}
+
+TEST_F(EncoderTest, BasicImageThenThreeZeros) {
+    struct Case { std::vector<uint8_t> image; size_t rawSize; };
+    const Case cases[] = {
+        {PatternBytes(100), 916518},
+        {{0x09, 0x80, 0x0A, 0x00, 0x91, 0x20, 0x31, 0x00, 0x00, 0x00}, 845238},  // ends in zeros
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.image.size());
+        Tape tape = Encode(EncodeBasicFile, "PROG.CAS", c.image);
+        EXPECT_EQ(Raw.size(), c.rawSize);
+        EXPECT_EQ(Raw.size(),
+                  kHeaderBytes + kBlockOpeningBytes + kFrameBytes * (c.image.size() + 3));
+        ExpectTapeFrame(tape, 0xD3, 1);
+        EXPECT_EQ(tape.Name, "PROG  ");
+        EXPECT_EQ(tape.Blocks[0].Payload, Joined(c.image, {0x00, 0x00, 0x00}));
+    }
+}
+
+TEST_F(EncoderTest, BinaryAddressesThenImage) {
+    struct Case { size_t length; uint8_t endLow; uint8_t endHigh; size_t rawSize; };
+    const Case cases[] = {{1, 0x00, 0x90, 840486}, {100, 0x63, 0x90, 918894}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        auto image = PatternBytes(c.length);
+        Tape tape = Encode(EncodeBinaryFile, "GAME.COM", image);
+        EXPECT_EQ(Raw.size(), c.rawSize);
+        EXPECT_EQ(Raw.size(), kHeaderBytes + kBlockOpeningBytes + kFrameBytes * (c.length + 6));
+        ExpectTapeFrame(tape, 0xD0, 1);
+        EXPECT_EQ(tape.Name, "GAME  ");
+        EXPECT_EQ(tape.Blocks[0].Payload,
+                  Joined({0x00, 0x90, c.endLow, c.endHigh, 0x00, 0x90}, image));
+    }
+}
+
+TEST_F(EncoderTest, LargestBinaryEndsAtFFFF) {
+    const size_t length = 28672;
+    auto image = PatternBytes(length);
+    WriteFileBytes(Path("BIG.BIN"), image);
+    ASSERT_TRUE(EncodeBinaryFile(Path("BIG.BIN"), Names, Report));
+    EXPECT_EQ(std::filesystem::file_size(Path("BIG.RAW")),
+              kHeaderBytes + kBlockOpeningBytes + kFrameBytes * (length + 6));
+    // 23 MB of signal: only the start of the data block is taken apart.
+    Raw = ReadFileBytes(Path("BIG.RAW"), kHeaderBytes + kBlockOpeningBytes + kFrameBytes * 7);
+    Tape tape = DecodeRecording(Raw);
+    ExpectTapeFrame(tape, 0xD0, 1);
+    EXPECT_EQ(tape.Blocks[0].Payload,
+              (std::vector<uint8_t>{0x00, 0x90, 0xFF, 0xFF, 0x00, 0x90, image[0]}));
+}
+
+TEST_F(EncoderTest, TapeNameIsBaseNamePaddedOrCut) {
+    struct Case { const char* source; const char* tapeName; };
+    const Case cases[] = {
+        {"AB.TXT", "AB    "}, {"PROGRAMME.TXT", "PROGRA"},
+        {"Ab.DOC", "Ab    "}, {"SIXSIX.PAS", "SIXSIX"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        Report.Events.clear();
+        Tape tape = Encode(EncodeTextFile, c.source, {'X'});
+        EXPECT_EQ(tape.Name, c.tapeName);
+        auto lines = Report.Lines();
+        ASSERT_GE(lines.size(), 11u);
+        EXPECT_EQ(lines[8], kBullet + "Set MSX filename to [" + c.tapeName + "]");
+        EXPECT_EQ(lines[10], kBullet + "LOAD \"CAS:" + c.tapeName + "\",A");
+    }
+}
+
+TEST_F(EncoderTest, RunLogProgressAndRawName) {
+    struct Case {
+        EncodeFunction encode;
+        const char* source;
+        const char* raw;
+        const char* kind;
+        const char* tapeName;
+        std::vector<std::string> hint;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {EncodeTextFile, "HELLO.TXT", "HELLO.RAW", "textfile", "HELLO ",
+         {"LOAD \"CAS:HELLO \",A"}, "Convert textfile"},
+        {EncodeBasicFile, "PROG.CAS", "PROG.RAW", "BASIC file", "PROG  ",
+         {"LOAD \"CAS:PROG  \""}, "Convert BASIC file"},
+        {EncodeBinaryFile, "GAME.COM", "GAME.RAW", "binary file", "GAME  ",
+         {"LOAD \"CAS:GAME  \",B[,R]", "Set load&run addres to 9000h"}, "Convert binary file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        WriteFileBytes(Path(c.source), PatternBytes(1000));
+        auto entriesBefore = DirEntries(Dir);
+        std::set<std::string> entriesAtBegin;
+        std::vector<std::string> openAtBegin;
+        RecordingReport report;
+        report.OnBegin = [&] {
+            entriesAtBegin = DirEntries(Dir);
+            openAtBegin = OpenFilesUnder(Dir);
+        };
+        StepNames names;
+        ASSERT_TRUE(c.encode(Path(c.source), names, report));
+
+        std::vector<std::string> expected;
+        auto line = [&](const std::string& text) { expected.push_back("line:" + kBullet + text); };
+        line("Reading file " + Path(c.source));
+        line("Convert source to MSX tape " + std::string(c.kind) + " " + Path(c.raw));
+        line("Open this file in your Wave Editor or Player with following params:");
+        line("Sample rate: 44100 Hz");
+        line("Sample type: 16 Bit PCM");
+        line("Signed");
+        line("Byte order: Little-endian");
+        line("Chanels: Mono");
+        line("Set MSX filename to [" + std::string(c.tapeName) + "]");
+        line("In PK8020/PK8010 KORVET you can read this file:");
+        for (const std::string& hint : c.hint) line(hint);
+        expected.push_back("begin:" + std::string(c.caption));
+        // Percentages are bytes * 100 / size, each new value once: 0 (bytes 1-9) to 100.
+        for (int percent = 0; percent <= 100; ++percent) {
+            expected.push_back("value:" + std::to_string(percent));
+        }
+        expected.push_back("end");
+        line("Sucessfully!!!");
+        EXPECT_EQ(report.Events, expected);
+
+        EXPECT_EQ(names.MsrName, Path(c.raw));
+        EXPECT_EQ(entriesAtBegin, entriesBefore);  // no output, not even a temporary, yet
+        EXPECT_EQ(openAtBegin, std::vector<std::string>{});  // nor the source open
+    }
+}
+
+TEST(ChooseEncoder, ExtensionOccursInTheList) {
+    struct Case { const char* file; EncoderKind kind; };
+    const Case cases[] = {
+        {"X.TXT", EncoderKind::Text},   {"X.BAS", EncoderKind::Text},
+        {"X.PAS", EncoderKind::Text},   {"X.DOC", EncoderKind::Text},
+        {"X.CAS", EncoderKind::Basic},  {"X.COM", EncoderKind::Binary},
+        {"X.BIN", EncoderKind::Binary},
+        // A piece of a list counts, dot included, and the text list is tried first.
+        {"X.B", EncoderKind::Text},     {"X.BA", EncoderKind::Text},
+        {"X.T", EncoderKind::Text},     {"X.", EncoderKind::Text},
+        {"X.C", EncoderKind::Basic},    {"X.CA", EncoderKind::Basic},
+        {"X.CO", EncoderKind::Binary},  {"X.TXT.BAS", EncoderKind::Text},
+        {"X", EncoderKind::None},       {"X.EXE", EncoderKind::None},
+        {"X.txt", EncoderKind::None},   {"X.AS", EncoderKind::None},
+        {"X.IN", EncoderKind::None},    {"X.TXTB", EncoderKind::None},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ChooseEncoder(ExtOf(c.file)), c.kind) << c.file;
+}
+
+TEST_F(EncoderTest, RunEncoderOfKindRunsThatEncoder) {
+    WriteFileBytes(Path("X.DAT"), {0x42});
+    RecordingReport nothing;
+    EXPECT_FALSE(RunEncoderOfKind(EncoderKind::None, Path("X.DAT"), Names, nothing));
+    EXPECT_TRUE(nothing.Events.empty());
+    EXPECT_EQ(DirEntries(Dir), std::set<std::string>{"X.DAT"});
+
+    struct Case { EncoderKind kind; const char* kindText; uint8_t typeByte; };
+    const Case cases[] = {
+        {EncoderKind::Text, "textfile", 0xEA},
+        {EncoderKind::Basic, "BASIC file", 0xD3},
+        {EncoderKind::Binary, "binary file", 0xD0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kindText);
+        Report.Events.clear();
+        auto run = [&](std::string_view source, StepNames& names, StepReport& report) {
+            return RunEncoderOfKind(c.kind, source, names, report);
+        };
+        Tape tape = Encode(run, "X.DAT", {0x42});
+        EXPECT_EQ(tape.TypeBytes[0], c.typeByte);
+        EXPECT_EQ(Report.Lines().at(1),
+                  kBullet + "Convert source to MSX tape " + c.kindText + " " + Path("X.RAW"));
+    }
+}
+
+// Root passes every mode check through CAP_DAC_OVERRIDE; dropped from this thread's
+// effective set, a read-only directory stops root as it stops anyone else.
+class WithoutDacOverride {
+public:
+    WithoutDacOverride() {
+        if (syscall(SYS_capget, &Header, Saved) != 0) return;
+        __user_cap_data_struct reduced[2] = {Saved[0], Saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        Dropped = syscall(SYS_capset, &Header, reduced) == 0;
+    }
+    ~WithoutDacOverride() {
+        if (Dropped) syscall(SYS_capset, &Header, Saved);
+    }
+    WithoutDacOverride(const WithoutDacOverride&) = delete;
+    WithoutDacOverride& operator=(const WithoutDacOverride&) = delete;
+
+    bool Dropped = false;
+
+private:
+    __user_cap_header_struct Header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct Saved[2]{};
+};
+
+// Writes beyond the limit fail with EFBIG, as on a full disk, instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &Saved);
+        OldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = Saved;
+        limit.rlim_cur = std::min(bytes, Saved.rlim_max);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &Saved);
+        std::signal(SIGXFSZ, OldHandler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit Saved{};
+    void (*OldHandler)(int) = SIG_DFL;
+};
+
+// Every failure leaves an older GAME.RAW as it was and no temporary file behind.
+class EncoderFailureTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        WriteFileBytes(Path("GAME.RAW"), OldRaw);
+    }
+
+    void ExpectRefused(const EncodeFunction& encode, const std::string& source,
+                       const std::string& failure) {
+        auto entriesBefore = DirEntries(Dir);
+        bool hadOldRaw = std::filesystem::is_regular_file(Path("GAME.RAW"));
+        RecordingReport report;
+        StepNames names;
+        EXPECT_FALSE(encode(Path(source), names, report));
+        ASSERT_GE(report.Events.size(), 3u);
+        EXPECT_EQ(report.Events.front(), "line:" + kBullet + "Reading file " + Path(source));
+        EXPECT_EQ(std::vector<std::string>(report.Events.end() - 2, report.Events.end()),
+                  (std::vector<std::string>{"end", "line:" + kFailure + failure}));
+        EXPECT_EQ(names.MsrName, Path("GAME.RAW"));
+        EXPECT_EQ(DirEntries(Dir), entriesBefore);
+        if (hadOldRaw) {
+            EXPECT_EQ(ReadFileBytes(Path("GAME.RAW")), OldRaw);
+        }
+    }
+
+    const std::vector<uint8_t> OldRaw = {0x78, 0xEC, 'o', 'l', 'd', 0x00};
+};
+
+TEST_F(EncoderFailureTest, EmptySource) {
+    struct Case { EncodeFunction encode; const char* source; };
+    const Case cases[] = {
+        {EncodeTextFile, "GAME.TXT"}, {EncodeBasicFile, "GAME.CAS"}, {EncodeBinaryFile, "GAME.BIN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        WriteFileBytes(Path(c.source), {});
+        ExpectRefused(c.encode, c.source,
+                      "Cannot convert " + Path(c.source) + ": the file is empty");
+    }
+    std::filesystem::remove(Path("GAME.RAW"));
+    ExpectRefused(EncodeTextFile, "GAME.TXT",
+                  "Cannot convert " + Path("GAME.TXT") + ": the file is empty");
+    EXPECT_FALSE(std::filesystem::exists(Path("GAME.RAW")));
+}
+
+TEST_F(EncoderFailureTest, MissingSource) {
+    ExpectRefused(EncodeTextFile, "GAME.TXT",
+                  "Cannot open " + Path("GAME.TXT") + ": No such file or directory");
+}
+
+TEST_F(EncoderFailureTest, SourceThatIsItsOwnOutput) {
+    ExpectRefused(EncodeTextFile, "GAME.RAW",
+                  "Cannot convert " + Path("GAME.RAW") + ": its output " + Path("GAME.RAW") +
+                      " is the same file");
+}
+
+TEST_F(EncoderFailureTest, MachineCodeAboveTheTopOfMemory) {
+    WriteFileBytes(Path("GAME.COM"), PatternBytes(28673));
+    ExpectRefused(EncodeBinaryFile, "GAME.COM",
+                  "Cannot convert " + Path("GAME.COM") + ": it has 28673 bytes, a machine-code" +
+                      " file loaded at 9000h holds at most 28672");
+}
+
+TEST_F(EncoderFailureTest, UnwritableDirectory) {
+    WriteFileBytes(Path("GAME.TXT"), PatternBytes(10));
+    ASSERT_EQ(chmod(Dir.c_str(), 0555), 0);
+    WithoutDacOverride modesCount;
+    if (!modesCount.Dropped && geteuid() == 0) GTEST_SKIP() << "cannot drop CAP_DAC_OVERRIDE";
+    ExpectRefused(EncodeTextFile, "GAME.TXT",
+                  "Cannot create " + Path("GAME.RAW") + ": Permission denied");
+}
+
+TEST_F(EncoderFailureTest, DiskFull) {
+    WriteFileBytes(Path("GAME.CAS"), PatternBytes(1000));
+    FileSizeLimit limit(100000);
+    ExpectRefused(EncodeBasicFile, "GAME.CAS",
+                  "Cannot write " + Path("GAME.RAW") + ": File too large");
+}
+
+TEST_F(EncoderFailureTest, RawNameTakenByDirectory) {
+    std::filesystem::remove(Path("GAME.RAW"));
+    std::filesystem::create_directory(Path("GAME.RAW"));
+    WriteFileBytes(Path("GAME.RAW/KEEP"), OldRaw);
+    WriteFileBytes(Path("GAME.TXT"), PatternBytes(10));
+    ExpectRefused(EncodeTextFile, "GAME.TXT",
+                  "Cannot write " + Path("GAME.RAW") + ": Is a directory");
+    EXPECT_EQ(ReadFileBytes(Path("GAME.RAW/KEEP")), OldRaw);
+}
+
+}  // namespace
