@@ -48,11 +48,15 @@ std::string FileNameToText(std::string_view name) {
     text.reserve(name.size());
     size_t at = 0;
     while (at < name.size()) {
+        size_t start = at;
         auto c = DecodeUtf8(name, at);
-        if (c && *c >= 0x20 && *c != 0x7F) {
+        if (c && *c >= 0x20 && *c != 0x7F && !(*c >= 0x80 && *c < 0xA0)) {
             AppendUtf8(text, *c);
         } else if (c) {
-            AppendUtf8(text, Cp866Char(static_cast<unsigned char>(*c)));  // no control codes on screen
+            // No control codes on screen, also not the C1 ones that a terminal may obey.
+            for (size_t i = start; i < at; ++i) {
+                AppendUtf8(text, Cp866Char(static_cast<unsigned char>(name[i])));
+            }
         } else {
             AppendUtf8(text, Cp866Char(static_cast<unsigned char>(name[at++])));
         }

@@ -1,0 +1,223 @@
+#include "app/cp866.h"
+#include "app/markup.h"
+#include "app/report.h"
+#include "app/utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+// ---- UTF-8 ----
+
+TEST(Utf8, DecodesWellFormedSequences) {
+    struct Case { const char* bytes; char32_t codePoint; };
+    const Case cases[] = {
+        {"A", U'A'},
+        {"\x7F", 0x7F},
+        {"\xC2\x80", 0x80},
+        {"\xC3\xA9", U'\u00E9'},
+        {"\xDF\xBF", 0x7FF},
+        {"\xE0\xA0\x80", 0x800},
+        {"\xE2\x82\xAC", U'\u20AC'},
+        {"\xED\x9F\xBF", 0xD7FF},    // just below the surrogates
+        {"\xEE\x80\x80", 0xE000},    // just above them
+        {"\xF0\x90\x80\x80", 0x10000},
+        {"\xF4\x8F\xBF\xBF", 0x10FFFF},
+    };
+    for (const Case& c : cases) {
+        std::string text = std::string("x") + c.bytes + "y";
+        size_t at = 1;
+        auto decoded = DecodeUtf8(text, at);
+        ASSERT_TRUE(decoded.has_value()) << std::hex << unsigned(c.codePoint);
+        EXPECT_EQ(*decoded, c.codePoint);
+        EXPECT_EQ(at, text.size() - 1);  // past the sequence, not past the 'y'
+        std::string encoded;
+        AppendUtf8(encoded, c.codePoint);
+        EXPECT_EQ(encoded, c.bytes);
+    }
+}
+
+TEST(Utf8, RejectsMalformedSequencesAndKeepsThePosition) {
+    const char* cases[] = {
+        "\x80",                  // a continuation byte alone
+        "\xBF",
+        "\xC0\x80",              // overlong forms
+        "\xC1\xBF",
+        "\xE0\x9F\xBF",
+        "\xF0\x8F\xBF\xBF",
+        "\xED\xA0\x80",          // surrogates
+        "\xED\xBF\xBF",
+        "\xF4\x90\x80\x80",      // above U+10FFFF
+        "\xF5\x80\x80\x80",
+        "\xFF",
+        "\xC3",                  // cut at the end of the text
+        "\xE2\x82",
+        "\xF0\x9F\x98",
+        "\xC3" "A",              // a continuation that is not one
+        "\xE2\x82" "A",
+        "\xF0\x9F\x98" "A",
+    };
+    for (const char* bytes : cases) {
+        std::string text = std::string("x") + bytes;
+        size_t at = 1;
+        EXPECT_FALSE(DecodeUtf8(text, at).has_value()) << testing::PrintToString(text);
+        EXPECT_EQ(at, 1u);
+    }
+    size_t end = 1;
+    EXPECT_FALSE(DecodeUtf8("x", end).has_value());
+}
+
+TEST(Utf8, CutToCharsCountsCharactersAndNeverSplitsOne) {
+    struct Case { std::string text; size_t count; std::string cut; };
+    const std::string mixed = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z";  // a é € 😀 z
+    const Case cases[] = {
+        {mixed, 0, ""},
+        {mixed, 1, "a"},
+        {mixed, 2, "a\xC3\xA9"},
+        {mixed, 3, "a\xC3\xA9\xE2\x82\xAC"},
+        {mixed, 4, "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {mixed, 5, mixed},
+        {mixed, 100, mixed},
+        {"", 3, ""},
+        // Bytes that are not well-formed count one character each.
+        {"\xFF" "ab", 2, "\xFF" "a"},
+        {"\xE2\x82" "ab", 1, "\xE2"},
+        {"\xE2\x82" "ab", 3, "\xE2\x82" "a"},
+        {"\xC0\x80\xC3\xA9", 3, "\xC0\x80\xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CutToChars(c.text, c.count), c.cut)
+            << testing::PrintToString(c.text) << " to " << c.count;
+    }
+}
+
+// ---- code page 866 ----
+
+TEST(Cp866, TapeBytesShowAsThePcShowedThem) {
+    struct Case { unsigned char byte; const char* shown; };
+    const Case cases[] = {
+        {0x01, "\u263A"},  // ☺
+        {0x1A, "\u2192"},  // →
+        {0x41, "A"},
+        {0x7E, "~"},
+        {0x7F, "\u2302"},  // ⌂
+        {0x80, "\u0410"},  // А
+        {0x9F, "\u042F"},  // Я
+        {0xA0, "\u0430"},  // а
+        {0xAF, "\u043F"},  // п
+        {0xB0, "\u2591"},  // ░
+        {0xB1, "\u2592"},  // ▒
+        {0xC4, "\u2500"},  // ─
+        {0xDB, "\u2588"},  // █
+        {0xDF, "\u2580"},  // ▀
+        {0xE0, "\u0440"},  // р
+        {0xEF, "\u044F"},  // я
+        {0xF0, "\u0401"},  // Ё
+        {0xF1, "\u0451"},  // ё
+        {0xFE, "\u25A0"},  // ■
+    };
+    for (const Case& c : cases) {
+        std::string byte(1, static_cast<char>(c.byte));
+        EXPECT_EQ(TapeBytesToText(byte), c.shown) << std::hex << unsigned(c.byte);
+    }
+}
+
+// Whatever comes off a tape, the text is valid UTF-8, one printable character per byte.
+TEST(Cp866, EveryByteBecomesOnePrintableCharacter) {
+    std::string bytes;
+    for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+    std::string text = TapeBytesToText(bytes);
+    size_t at = 0;
+    size_t count = 0;
+    while (at < text.size()) {
+        auto c = DecodeUtf8(text, at);
+        ASSERT_TRUE(c.has_value()) << "at byte " << at;
+        EXPECT_TRUE(*c >= 0x20 && *c != 0x7F && !(*c >= 0x80 && *c < 0xA0))
+            << "byte " << count << " shows as control " << unsigned(*c);
+        EXPECT_EQ(*c, Cp866Char(static_cast<unsigned char>(count)));
+        ++count;
+    }
+    EXPECT_EQ(count, 256u);
+}
+
+TEST(Cp866, FileNamesKeepUtf8AndShowOtherBytesThroughTheTable) {
+    struct Case { std::string name; std::string shown; };
+    const Case cases[] = {
+        {"/tapes/GAME.RAW", "/tapes/GAME.RAW"},
+        {"/\xD0\xB8\xD0\xB3\xD1\x80\xD0\xB0/\xF0\x9F\x98\x80.txt",
+         "/\xD0\xB8\xD0\xB3\xD1\x80\xD0\xB0/\xF0\x9F\x98\x80.txt"},  // игра/😀.txt
+        {"a\x01" "b", "a\u263Ab"},                // control bytes as their glyphs
+        {"a\nb\x7F", "a\u25D9b\u2302"},
+        {"\x80X", "\u0410X"},                     // a lone continuation byte
+        {"\xC0\x80", "\u2514\u0410"},             // an overlong form, byte by byte
+        {"GAME\xD0", "GAME\u2568"},               // a sequence cut at the end
+        {"\xC2\x9B" "31m", "\u252C\u042B" "31m"}, // a C1 control (CSI) is no character either
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileNameToText(c.name), c.shown) << testing::PrintToString(c.name);
+    }
+}
+
+// ---- colour markup ----
+
+using Runs = std::vector<std::pair<std::string, int>>;
+
+// The visible pieces with their attributes; neighbours of one attribute are joined,
+// since how the text is split between calls does not show.
+Runs RunsOf(std::string_view line, uint8_t base = 23) {
+    Runs runs;
+    ForEachMarkupRun(line, base, [&](std::string_view text, uint8_t attribute) {
+        if (!runs.empty() && runs.back().second == attribute) {
+            runs.back().first += text;
+        } else {
+            runs.emplace_back(std::string(text), attribute);
+        }
+    });
+    return runs;
+}
+
+TEST(Markup, MarkersAndBars) {
+    struct Case { std::string line; Runs runs; };
+    const Case cases[] = {
+        {"plain", {{"plain", 23}}},
+        {"", {}},
+        {"x|31|y", {{"x", 23}, {"y", 31}}},
+        {"a|31|b|23|c", {{"a", 23}, {"b", 31}, {"c", 23}}},
+        {"a||b", {{"a|b", 23}}},
+        {"|31|a||b", {{"a|b", 31}}},      // the bar takes the current attribute
+        {"abc||", {{"abc", 23}}},         // a trailing "||" draws nothing
+        {"||", {}},
+        {"abc|31|", {{"abc", 23}}},       // a marker at the very end has no effect
+        {"abc|31", {{"abc", 23}}},
+        {"|31|", {}},
+        {"ab|cd", {{"ab", 23}}},          // a lone bar hides the rest
+        {"ab|", {{"ab", 23}}},
+        {"a|x1|b", {{"ab", 23}}},         // not a number: ignored
+        {"a|-1|b", {{"ab", 23}}},
+        {"a| 31|b", {{"ab", 23}}},
+        {"a|300|b", {{"a", 23}, {"b", 44}}},  // the low eight bits
+        {"a|99999999999999999999|b", {{"a", 23}, {"b", 255}}},
+        {"a|0|b", {{"a", 23}, {"b", 0}}},
+        {"a|||b", {{"a|", 23}}},          // "||", then a lone bar
+        {"a|31||b", {{"a", 23}}},         // the marker's closing bar cannot open another
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RunsOf(c.line), c.runs) << c.line;
+        std::string visible;
+        for (const auto& run : c.runs) visible += run.first;
+        EXPECT_EQ(StripMarkup(c.line), visible) << c.line;
+    }
+}
+
+TEST(Markup, BulletLineIsWhollyBrightWhite) {
+    EXPECT_EQ(RunsOf(BulletLine("Reading file GAME.RAW")),
+              (Runs{{"\u25A0 Reading file GAME.RAW", 31}}));
+    EXPECT_EQ(RunsOf(FailureLine("Cannot open X")), (Runs{{"\u25A0 Cannot open X", 28}}));
+    EXPECT_EQ(StripMarkup(WarningLine("3 damaged frames")), "\u25A0 3 damaged frames");
+    EXPECT_EQ(RunsOf("x", 7), (Runs{{"x", 7}}));  // the base attribute is the caller's
+}
+
+}  // namespace
