@@ -180,6 +180,7 @@ void OutputFile::WriteZeros(size_t count) {
 }
 
 void OutputFile::Commit() {
+    if (Committed) return;
     Flush();
     int descriptor = Descriptor;
     Descriptor = -1;
@@ -193,4 +194,5 @@ void OutputFile::Commit() {
         unlink(TempName.c_str());
         ThrowFileError("write", FileName, error);
     }
+    Committed = true;
 }

@@ -112,6 +112,7 @@ public:
     void WriteZeros(size_t count);
 
     // Writes out what is buffered, closes, and renames the file over its target.
+    // A second call does nothing.
     void Commit();
     const std::string& Name() const { return FileName; }
 
@@ -124,6 +125,7 @@ private:
     std::string FileName;
     std::string TempName;
     int Descriptor = -1;
+    bool Committed = false;
     AlignedBuffer Buffer;
     size_t Capacity;
     size_t Used = 0;

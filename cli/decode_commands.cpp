@@ -6,8 +6,10 @@
 #include "app/cp866.h"
 #include "app/text.h"
 #include "cli/command_line.h"
+#include "basic/bas_decode.h"
 #include "cli/console_report.h"
 #include "decode/decoders.h"
+#include "encode/cassette.h"
 
 namespace {
 
@@ -50,7 +52,10 @@ int RunDecode(const CommandArgs& args) {
     for (Step step : {RawRecode, Phase1Decode, Phase2Decode}) {
         if (!step(names, report)) return kExitFailed;
     }
-    return ExtractOutcome(CasDecode(names, report), names);
+    CasDecodeResult extracted = CasDecode(names, report);
+    int status = ExtractOutcome(extracted, names);
+    if (status != kExitSuccess || extracted.FileType != cassette::kTypeBasic) return status;
+    return BasDecode(names, report) ? kExitSuccess : kExitFailed;  // list the BASIC tape
 }
 
 }  // namespace
@@ -83,6 +88,14 @@ const Command kExtractCommand{
 const Command kDecodeCommand{
     "decode", "decode RECORDING", "the whole chain: RECORDING to .CAS, .TXT or .BIN",
     "Runs recode, phase1, phase2 and extract in this order, stopping at the first\n"
-    "failure. Every intermediate file stays beside the recording.\n"
+    "failure, and lists a BASIC program as .BAS. Every intermediate file stays\n"
+    "beside the recording.\n"
     "Exits 0 when a file was extracted.\n",
     {}, RunDecode};
+
+const Command kBasCommand{
+    "bas", "bas FILE", "list the BASIC program of FILE's .CAS as .BAS",
+    "Reads the tokenized program image in the CAS file beside FILE and writes its\n"
+    "listing, one line per program line with CR LF line ends, as the machine's\n"
+    "code page 866 bytes.\n",
+    {}, [](const CommandArgs& args) { return RunOneStep(args, BasDecode); }};

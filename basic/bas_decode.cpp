@@ -1,0 +1,30 @@
+#include "basic/bas_decode.h"
+
+#include "app/cp866.h"
+#include "app/file_step.h"
+#include "app/text.h"
+#include "basic/program_lister.h"
+
+bool BasDecode(StepNames& names, StepReport& report) {
+    auto log = [&](const std::string& text) { report.AddLine(BulletLine(text)); };
+    names.CasName = DerivedName(names.FileName, "CAS");
+    log("Open file " + FileNameToText(names.CasName) + " for reading");
+    names.BasName = DerivedName(names.FileName, "BAS");
+    log("Processing BAS file create " + FileNameToText(names.BasName));
+
+    FileStep step{"Process BAS file create", names.CasName, names.BasName, nullptr,
+                  [&](InputFile& image, OutputFile& listing) {
+                      ProgressMeter progress(report, image.Size());
+                      ListingEnd end = ListProgram(
+                          image, progress, [&](uint16_t number, std::string_view text) {
+                              std::string head = IntToText(number) + " ";
+                              listing.Write(head.data(), head.size());
+                              listing.Write(text.data(), text.size());
+                              listing.Write("\r\n", 2);
+                          });
+                      if (end.Early) report.AddLine(WarningLine(EarlyEndWarning(end, image.Name())));
+                      listing.Commit();
+                      log("BAS file " + FileNameToText(names.BasName) + " create succesfully!!!");
+                  }};
+    return RunFileStep(step, report);
+}

@@ -1,0 +1,23 @@
+// Walks a tokenized program image line by line: optional 0xFF marker, then lines of
+// link, number and body, up to the zero end link or the end of the file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "app/files.h"
+#include "app/report.h"
+
+struct ListingEnd {
+    bool Early = false;                 // the file ended inside a line
+    std::optional<uint16_t> LineNumber; // the line it ended in, when its number was read
+};
+
+// Hands every line to `line` as (number, text bytes), with the progress after each line.
+ListingEnd ListProgram(InputFile& image, ProgressMeter& progress,
+                       const std::function<void(uint16_t, std::string_view)>& line);
+
+// The warning for an image that ended inside a line, naming the file.
+std::string EarlyEndWarning(const ListingEnd& end, std::string_view imageName);

@@ -1,0 +1,61 @@
+// tapirex-cli list: the listing of a program image, straight to stdout.
+#include <cstdio>
+#include <string>
+
+#include "app/cp866.h"
+#include "app/file_step.h"
+#include "app/text.h"
+#include "basic/program_lister.h"
+#include "cli/command_line.h"
+
+namespace {
+
+// The listing needs no log and no progress: it is fast, and stdout carries the text.
+struct NoReport : StepReport {
+    void AddLine(std::string_view) override {}
+    void Begin(std::string_view) override {}
+    void SetValue(int) override {}
+    void End() override {}
+};
+
+void Put(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
+
+int RunList(const CommandArgs& args) {
+    const bool utf8 = args.Flag("--utf8");
+    try {
+        InputFile image(args.Files.front());
+        if (std::string refusal = EmptyInputRefusal(image); !refusal.empty()) {
+            std::fprintf(stderr, "%s\n", refusal.c_str());
+            return kExitFailed;
+        }
+        NoReport silent;
+        ProgressMeter progress(silent, image.Size());
+        ListingEnd end = ListProgram(image, progress, [&](uint16_t number, std::string_view text) {
+            Put(IntToText(number));
+            Put(" ");
+            // As the BAS file holds it, or readable in a terminal: through the code page,
+            // with the terminal's line end.
+            Put(utf8 ? std::string_view(TapeBytesToText(text)) : text);
+            Put(utf8 ? "\n" : "\r\n");
+        });
+        std::fflush(stdout);
+        if (end.Early) std::fprintf(stderr, "%s\n", EarlyEndWarning(end, image.Name()).c_str());
+    } catch (const FileError& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return kExitFailed;
+    }
+    if (std::ferror(stdout)) return kExitFailed;
+    return kExitSuccess;
+}
+
+constexpr std::string_view kFlags[] = {"--utf8"};
+
+}  // namespace
+
+const Command kListCommand{
+    "list", "list IMAGE [--utf8]", "print the listing of a tokenized BASIC image",
+    "Writes the listing of the program image IMAGE (a .CAS file) to stdout, as the\n"
+    "BAS file holds it: code page 866 bytes with CR LF line ends. --utf8 shows it\n"
+    "for a terminal instead: UTF-8 text, LF line ends.\n"
+    "A warning goes to stderr when the image ends inside a line.\n",
+    {}, RunList, kFlags};
