@@ -1,0 +1,158 @@
+#include "tv/program.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tv/desktop.h"
+#include "tv/menus.h"
+#include "tv/status_line.h"
+#include "tv/window.h"
+
+TProgram* TProgram::Application = nullptr;
+
+TProgram::TProgram(TScreen& screen) : TGroup(TRect({0, 0}, screen.Size())), Display(screen) {
+    Application = this;
+    State = sfVisible | sfSelected | sfFocused | sfModal | sfExposed;
+    Options = 0;
+}
+
+TProgram::~TProgram() {
+    // The children go first, while the screen is still there for them.
+    while (!Children().empty()) Destroy(Children().back());
+    if (Application == this) Application = nullptr;
+}
+
+void TProgram::Initialize() {
+    TRect extent = GetExtent();
+    DeskTop = InitDeskTop(extent);
+    StatusLine = InitStatusLine(extent);
+    MenuBar = InitMenuBar(extent);
+    if (DeskTop) Insert(DeskTop);
+    if (StatusLine) Insert(StatusLine);
+    if (MenuBar) Insert(MenuBar);
+    if (DeskTop) SetCurrent(DeskTop, smNormal);
+    LastCommands = TCommandSet();
+    CommandSetChanged = true;
+    DrawView();
+}
+
+// A program without a menu bar or status line of its own has none.
+TMenuBar* TProgram::InitMenuBar(TRect) { return nullptr; }
+
+TStatusLine* TProgram::InitStatusLine(TRect) { return nullptr; }
+
+TDeskTop* TProgram::InitDeskTop(TRect bounds) {
+    bounds.A.Y += 1;
+    bounds.B.Y -= 1;
+    return new TDeskTop(bounds);
+}
+
+void TProgram::Idle() {
+    if (CommandSetChanged) {
+        CommandSetChanged = false;
+        TEvent event;
+        event.What = evBroadcast;
+        event.Message = {cmCommandSetChanged, nullptr};
+        HandleEvent(event);
+    }
+}
+
+void TProgram::FlushScreen() {
+    // The cursor belongs to the focused view, when it shows one.
+    TView* focused = this;
+    while (auto group = dynamic_cast<TGroup*>(focused)) {
+        if (!group->Current) break;
+        focused = group->Current;
+    }
+    bool visible = focused->GetState(sfCursorVis) && focused->Exposed() &&
+                   focused->GetExtent().Contains(focused->Cursor);
+    Display.SetCursor(focused->MakeGlobal(focused->Cursor), visible);
+    Display.Flush();
+}
+
+void TProgram::GetProgramEvent(TEvent& event) {
+    if (!Pending.empty()) {
+        event = Pending.front();
+        Pending.pop_front();
+    } else {
+        Idle();
+        FlushScreen();
+        if (!Display.ReadEvent(event, -1)) event.What = evNothing;
+    }
+    if (event.What == evBroadcast && event.Message.Command == cmScreenChanged) ScreenChanged();
+    // The status line turns its keys into commands before anyone else sees them.
+    if (StatusLine && (event.What == evKeyDown ||
+                       (event.What == evMouseDown && StatusLine->ContainsMouse(event)))) {
+        StatusLine->HandleEvent(event);
+    }
+}
+
+void TProgram::ScreenChanged() {
+    ChangeBounds(TRect({0, 0}, Display.Size()));
+    DrawView();
+}
+
+void TProgram::HandleEvent(TEvent& event) {
+    TGroup::HandleEvent(event);
+    if (event.What == evCommand && event.Message.Command == cmQuit) {
+        EndModal(cmQuit);
+        ClearEvent(event);
+    }
+}
+
+TWindow* TProgram::InsertWindow(TWindow* window) {
+    if (!window) return nullptr;
+    if (!window->Valid(cmValid)) {
+        delete window;
+        return nullptr;
+    }
+    DeskTop->Insert(window);
+    return window;
+}
+
+uint16_t TProgram::ExecuteDialog(TView* dialog) {
+    if (!dialog) return cmCancel;
+    uint16_t result = DeskTop->ExecView(dialog);
+    delete dialog;
+    return result;
+}
+
+void TApplication::HandleEvent(TEvent& event) {
+    TProgram::HandleEvent(event);
+    if (event.What != evCommand) return;
+    switch (event.Message.Command) {
+        case cmDosShell: DosShell(); break;
+        case cmTile: Tile(); break;
+        case cmCascade: Cascade(); break;
+        default: return;
+    }
+    ClearEvent(event);
+}
+
+void TApplication::Tile() { DeskTop->Tile(DeskTop->GetExtent()); }
+
+void TApplication::Cascade() { DeskTop->Cascade(DeskTop->GetExtent()); }
+
+void TApplication::DosShell() {
+    Display.Suspend();
+    const char* shell = std::getenv("SHELL");
+    if (!shell || !*shell) shell = "/bin/sh";
+    std::printf("Type exit to return to the program.\n");
+    std::fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        execl(shell, shell, static_cast<char*>(nullptr));
+        std::perror(shell);
+        _exit(127);
+    }
+    if (child > 0) {
+        int status;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    Display.Resume();
+    DrawView();
+}
