@@ -106,6 +106,7 @@ void CasDecoder::CopyText(OutputFile& output) {
         if (byte == cassette::kEndOfText) return;
         output.WriteByte(byte);
         ++blockCounter;
+        if (Input.Position() >= Input.Size()) return;  // the tape ends with this block
     }
 }
 

@@ -565,6 +565,11 @@ TEST_F(DecodeTest, TextWithoutEndOfTextByte) {
               kWarning + "The tape in " + Game("TX2") +
                   " ends early: no further text block follows");
     EXPECT_EQ(lines.back(), kBullet + "TXT file " + Game("TXT") + " create succesfully!!!");
+
+    // A tape whose bits end with a full block ends there, without a warning.
+    Extract(HeaderBits(0xEA, "TEXT  ") + DataBlockBits(block));
+    EXPECT_EQ(Get("TXT"), block);
+    for (const std::string& line : Report.Lines()) EXPECT_EQ(line.find(kWarning), std::string::npos);
 }
 
 // The addresses are logged, not written, and the end address does not limit the data.

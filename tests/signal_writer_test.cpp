@@ -48,7 +48,7 @@ TEST_F(SignalWriterTest, TapeByteFrames) {
     for (const Case& c : cases) {
         auto raw = Written([&](SignalWriter& w) { w.WriteTapeByte(c.value); });
         ASSERT_EQ(raw.size(), 792u) << int(c.value);
-        TapeReader reader(raw);
+        RecordingReader reader(raw);
         EXPECT_EQ(reader.ReadBits(11), c.bits) << int(c.value);
     }
 }
@@ -58,7 +58,7 @@ TEST_F(SignalWriterTest, EveryByteValueReadsBack) {
         for (int value = 0; value < 256; ++value) w.WriteTapeByte(static_cast<uint8_t>(value));
     });
     ASSERT_EQ(raw.size(), 256u * 792);
-    TapeReader reader(raw);
+    RecordingReader reader(raw);
     for (int value = 0; value < 256; ++value) EXPECT_EQ(reader.ReadByte(), value);
     EXPECT_TRUE(reader.AtEnd());
 }
@@ -74,7 +74,7 @@ TEST_F(SignalWriterTest, TapeNameIsSixBytesUnchanged) {
     for (const Case& c : cases) {
         auto raw = Written([&](SignalWriter& w) { w.WriteTapeName(c.name); });
         ASSERT_EQ(raw.size(), 6u * 792) << c.name;
-        TapeReader reader(raw);
+        RecordingReader reader(raw);
         std::string sent;
         for (int i = 0; i < 6; ++i) sent += static_cast<char>(reader.ReadByte());
         EXPECT_EQ(sent, c.sent);
@@ -84,7 +84,7 @@ TEST_F(SignalWriterTest, TapeNameIsSixBytesUnchanged) {
 TEST_F(SignalWriterTest, HeaderBlockLayout) {
     auto raw = Written([](SignalWriter& w) { w.WriteHeaderBlock(0xD3, "GAME  "); });
     ASSERT_EQ(raw.size(), 565632u);
-    TapeReader reader(raw);
+    RecordingReader reader(raw);
     EXPECT_EQ(reader.CountOnes(), 7680);
     for (int i = 0; i < 10; ++i) EXPECT_EQ(reader.ReadByte(), 0xD3) << i;
     std::string name;
@@ -99,7 +99,7 @@ TEST_F(SignalWriterTest, DataBlockOpeningIsGapThenShortLeader) {
         w.WriteTapeByte(0x00);
     });
     ASSERT_EQ(raw.size(), 269310u + 792);
-    TapeReader reader(raw);
+    RecordingReader reader(raw);
     EXPECT_EQ(reader.CountSilentSamples(), 65535u);
     EXPECT_EQ(reader.CountOnes(), 1920);
     EXPECT_EQ(reader.ReadByte(), 0x00);

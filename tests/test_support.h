@@ -119,9 +119,9 @@ inline std::array<uint8_t, 72> BitCellBytes(char bit) {
 
 // Walks a recording; anything that is not an exact bit cell where one is wanted throws,
 // naming the byte offset, so a test fails with the place of the fault.
-class TapeReader {
+class RecordingReader {
 public:
-    explicit TapeReader(const std::vector<uint8_t>& raw) : Raw(raw) {}
+    explicit RecordingReader(const std::vector<uint8_t>& raw) : Raw(raw) {}
 
     size_t Offset() const { return At; }
     bool AtEnd() const { return At == Raw.size(); }
@@ -200,7 +200,7 @@ struct Tape {
 
 // A recording as the encoders lay it out: header block, then data blocks, nothing else.
 inline Tape DecodeRecording(const std::vector<uint8_t>& raw) {
-    TapeReader reader(raw);
+    RecordingReader reader(raw);
     Tape tape;
     tape.LeaderBits = reader.CountOnes();
     for (int i = 0; i < 10; ++i) tape.TypeBytes.push_back(reader.ReadByte());
