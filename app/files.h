@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -64,6 +65,14 @@ public:
         At = Filled;
         return chunk;
     }
+
+    // The buffered bytes from the current position on, without consuming them (refilled
+    // when empty); empty at the end of the file. Skip() then consumes some of them.
+    std::span<const uint8_t> Buffered() {
+        if (At == Filled && !Refill()) return {};
+        return {&Buffer[At], Filled - At};
+    }
+    void Skip(size_t count) { At += std::min(count, Filled - At); }
 
     // Copies up to `count` bytes; fewer only at the end of the file.
     size_t Read(uint8_t* out, size_t count);

@@ -35,6 +35,10 @@ public:
         if (position >= NextChange) Publish(position);
     }
 
+    // The position at which Update() will next report; a loop may run up to it
+    // without calling Update() and still report every percentage.
+    uint64_t DuePosition() const { return NextChange; }
+
     // The smallest position whose percentage is above `percent`.
     static uint64_t PositionAbove(int percent, uint64_t size);
     static int Percent(uint64_t position, uint64_t size);

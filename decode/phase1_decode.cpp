@@ -1,5 +1,6 @@
 // Phase 1: the length of every negative half-wave becomes a symbol, '1' for the high
 // tone, '0' for the low tone; other lengths are dropped.
+#include <algorithm>
 #include <array>
 
 #include "app/cp866.h"
@@ -8,7 +9,7 @@
 
 namespace {
 
-constexpr size_t kReadSize = 64 * 1024;  // even: a block never splits a sample
+constexpr size_t kReadSize = 256 * 1024;  // even, and read past the file buffer
 
 // The symbol of a run of negative samples, by its 8-bit (wrapping) length; 0 for none.
 constexpr std::array<char, 256> MakeSymbols() {
@@ -19,21 +20,38 @@ constexpr std::array<char, 256> MakeSymbols() {
 }
 constexpr std::array<char, 256> kSymbols = MakeSymbols();
 
+// In stretches of samples up to the next change of the progress, so that the inner loop
+// only follows the signs.
 void Classify(InputFile& input, OutputFile& output, StepReport& report) {
     ProgressMeter progress(report, input.Size() / 2);  // an odd last byte is no sample
-    uint8_t block[kReadSize];
+    AlignedBuffer block(kReadSize);
+    AlignedBuffer symbols(kReadSize / 2);
     uint8_t run = 0;  // wraps at 256, as the run counter always has
     uint64_t samples = 0;
-    for (size_t got; (got = input.Read(block, kReadSize)) > 1;) {
-        // Only the sign matters: bit 7 of the high byte of each little-endian sample.
-        for (size_t i = 1; i < got; i += 2) {
-            if (block[i] & 0x80) {
-                ++run;
-            } else {
-                if (char symbol = kSymbols[run]) output.WriteByte(static_cast<uint8_t>(symbol));
-                run = 0;
+    for (size_t got; (got = input.Read(block.Data(), kReadSize)) > 1;) {
+        const size_t count = got / 2;
+        size_t done = 0;
+        while (done < count) {
+            uint64_t due = std::max(progress.DuePosition(), samples + 1);
+            size_t stretch = static_cast<size_t>(std::min<uint64_t>(count - done, due - samples));
+            size_t written = 0;
+            uint8_t* out = symbols.Data();
+            // Only the sign matters: bit 7 of the high byte of each little-endian sample.
+            const uint8_t* high = block.Data() + 2 * done + 1;
+            for (size_t i = 0; i < stretch; ++i) {
+                if (high[2 * i] & 0x80) {
+                    ++run;
+                } else {  // a run ends at a sample >= 0
+                    char symbol = kSymbols[run];
+                    out[written] = static_cast<uint8_t>(symbol);
+                    written += symbol != 0;
+                    run = 0;
+                }
             }
-            progress.Update(++samples);
+            output.Write(out, written);
+            done += stretch;
+            samples += stretch;
+            progress.Update(samples);
         }
     }
 }
