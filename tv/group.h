@@ -48,8 +48,12 @@ public:
     TView* Current = nullptr;
     uint16_t EndState = 0;
 
-protected:
     enum Phase { phFocused, phPreProcess, phPostProcess };
+    // Which pass of the routing a key or command is in: a view that takes plain hot
+    // letters acts only in the post-process pass, after the focused view passed them on.
+    Phase GetPhase() const { return CurrentPhase; }
+
+protected:
     Phase CurrentPhase = phFocused;
 
 private:
