@@ -16,3 +16,5 @@ struct DetokenizedLine {
 // of the file). Text beyond 255 characters is dropped, but the body is still read to
 // its end, so that the next line starts in the right place.
 DetokenizedLine DetokenizeLine(InputFile& input);
+// The same into `line`, reusing its storage: the lister's way, one line after another.
+void DetokenizeLine(InputFile& input, DetokenizedLine& line);

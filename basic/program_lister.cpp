@@ -20,12 +20,13 @@ ListingEnd ListProgram(InputFile& image, ProgressMeter& progress,
     uint8_t first;
     if (!image.ReadByte(first)) return {};
     if (first != kMarker) image.StepBack();  // no marker: the first byte starts a line link
+    DetokenizedLine body;  // its storage serves every line
     for (;;) {
         uint16_t link, number;
         if (!ReadWord(image, link)) return {true, std::nullopt};
         if (link == 0) return {};
         if (!ReadWord(image, number)) return {true, std::nullopt};
-        DetokenizedLine body = DetokenizeLine(image);
+        DetokenizeLine(image, body);
         progress.Update(image.Position());
         line(number, body.Text);
         if (!body.Complete) return {true, number};
