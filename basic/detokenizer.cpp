@@ -222,7 +222,7 @@ bool Detokenizer::Constant(uint8_t prefix, size_t size) {
     uint8_t payload[8] = {};
     auto buffered = Input.Buffered();
     if (buffered.size() >= size) {
-        std::memcpy(payload, buffered.data(), size);
+        if (size > 0) std::memcpy(payload, buffered.data(), size);  // empty: data() may be null
         Input.Skip(size);
     } else if (Input.Read(payload, size) < size) {
         return Cut();  // payload bytes never end a line, but the file may
