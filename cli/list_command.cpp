@@ -18,7 +18,24 @@ struct NoReport : StepReport {
     void End() override {}
 };
 
-void Put(std::string_view bytes) { std::fwrite(bytes.data(), 1, bytes.size(), stdout); }
+// The listing goes out in large blocks.
+class StdoutWriter {
+public:
+    ~StdoutWriter() { Flush(); }
+    void Put(std::string_view bytes) {
+        Pending.append(bytes);
+        if (Pending.size() >= kBlock) Flush();
+    }
+    void Flush() {
+        std::fwrite(Pending.data(), 1, Pending.size(), stdout);
+        Pending.clear();
+        std::fflush(stdout);
+    }
+
+private:
+    static constexpr size_t kBlock = 256 * 1024;
+    std::string Pending;
+};
 
 int RunList(const CommandArgs& args) {
     const bool utf8 = args.Flag("--utf8");
@@ -29,16 +46,17 @@ int RunList(const CommandArgs& args) {
             return kExitFailed;
         }
         NoReport silent;
+        StdoutWriter out;
         ProgressMeter progress(silent, image.Size());
         ListingEnd end = ListProgram(image, progress, [&](uint16_t number, std::string_view text) {
-            Put(IntToText(number));
-            Put(" ");
+            out.Put(IntToText(number));
+            out.Put(" ");
             // As the BAS file holds it, or readable in a terminal: through the code page,
             // with the terminal's line end.
-            Put(utf8 ? std::string_view(TapeBytesToText(text)) : text);
-            Put(utf8 ? "\n" : "\r\n");
+            out.Put(utf8 ? std::string_view(TapeBytesToText(text)) : text);
+            out.Put(utf8 ? "\n" : "\r\n");
         });
-        std::fflush(stdout);
+        out.Flush();
         if (end.Early) std::fprintf(stderr, "%s\n", EarlyEndWarning(end, image.Name()).c_str());
     } catch (const FileError& error) {
         std::fprintf(stderr, "%s\n", error.what());
