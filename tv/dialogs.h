@@ -28,7 +28,15 @@ public:
     std::string Title;
     uint16_t Command;
     uint8_t Flags;
-    bool AmDefault;
+    bool AmDefault;  // Enter presses it: the bfDefault button, or the focused one
+
+protected:
+    // Draws the button raised with its shadow, or pushed into it.
+    void DrawState(bool down);
+
+private:
+    // A focused button other than the default takes Enter over while it has the focus.
+    void MakeDefault(bool enable);
 };
 
 // Text in a rectangle, wrapped at blanks; a line that starts with character 3 is centred.
@@ -51,6 +59,9 @@ public:
 
     TView* Link;
     bool Light = false;  // its control has the focus
+
+private:
+    void FocusLink(TEvent& event);
 };
 
 enum : uint16_t {
