@@ -12,6 +12,8 @@ public:
     virtual ~TScreen() = default;
 
     TPoint Size() const { return Extent; }
+    // The screen counts as being in its 43/50-line mode from 43 rows on.
+    bool IsTallScreen() const { return Extent.Y >= 43; }
     TCell& At(int x, int y) { return Cells[size_t(y) * size_t(Extent.X) + size_t(x)]; }
     const TCell& At(int x, int y) const { return Cells[size_t(y) * size_t(Extent.X) + size_t(x)]; }
 

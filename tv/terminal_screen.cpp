@@ -1,0 +1,686 @@
+#define NCURSES_NOMACROS
+#define NCURSES_WIDECHAR 1
+
+#include "tv/terminal_screen.h"
+
+#include <algorithm>
+#include <cctype>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <langinfo.h>
+#include <stdexcept>
+#include <string>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <curses.h>
+
+#include "app/cp866.h"
+#include "tv/commands.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Button-event tracking (motion only while a button is held) in SGR encoding, which
+// has no column limit. Curses asks for plain X10 reports on some terminals (tmux),
+// so these are sent after it has sent its own.
+constexpr char kMouseOn[] = "\x1b[?1002h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1003l\x1b[?1000l";
+
+constexpr int kEscapeWaitMs = 30;  // for the rest of an escape sequence
+constexpr auto kDoubleClick = 300ms;
+constexpr auto kAutoFirst = 400ms;  // a held button repeats after this...
+constexpr auto kAutoNext = 100ms;   // ...and then this often
+
+// What a signal handler needs to put the terminal back; set while curses has it.
+TTerminalScreen* ActiveScreen = nullptr;
+volatile sig_atomic_t TerminalTaken = 0;
+int OutFd = 1;
+int InFd = 0;
+termios SavedTermios;
+bool HaveTermios = false;
+char ResetSequence[512];
+size_t ResetLength = 0;
+
+constexpr int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+struct sigaction OldActions[std::size(kCaughtSignals)];
+stack_t OldStack;
+alignas(16) char SignalStack[64 * 1024];
+
+void WriteAll(const char* data, size_t length) {
+    while (length > 0) {
+        ssize_t n = write(OutFd, data, length);
+        if (n <= 0) return;  // nothing more can be done from here
+        data += n;
+        length -= size_t(n);
+    }
+}
+
+// Only what write(2) and tcsetattr can do: this runs inside a signal handler.
+void RestoreFromSignal(int sig) {
+    if (TerminalTaken) {
+        TerminalTaken = 0;
+        WriteAll(ResetSequence, ResetLength);
+        if (HaveTermios) tcsetattr(InFd, TCSANOW, &SavedTermios);
+    }
+    // The handler was reset on entry; the signal comes again with its default action.
+    raise(sig);
+}
+
+void AppendReset(const char* text) {
+    for (; text && *text; ++text) {
+        // Padding marks "$<5>" mean nothing to a terminal of today.
+        if (text[0] == '$' && text[1] == '<') {
+            const char* end = std::strchr(text, '>');
+            if (end) {
+                text = end;
+                continue;
+            }
+        }
+        if (ResetLength + 1 < sizeof ResetSequence) ResetSequence[ResetLength++] = *text;
+    }
+}
+
+void AppendCapability(const char* name, const char* fallback) {
+    const char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) value = fallback;
+    AppendReset(value);
+}
+
+// PC colour numbers have blue in bit 0 and red in bit 2; the terminal's the other way.
+int CursesColor(int pc) { return (pc & 0x0A) | ((pc & 1) << 2) | ((pc & 4) >> 2); }
+
+TKeyCode FunctionKey(int n, int bits) {
+    switch (bits) {
+        case 0: return kbF(n);
+        case 1: return kbShiftF(n);
+        case 2: return kbAltF(n);
+        case 4: return kbCtrlF(n);
+        default: return kbNoKey;
+    }
+}
+
+// Modifier bits as the terminals code them: 1 Shift, 2 Alt, 4 Ctrl.
+TKeyCode ModifiedKey(TKeyCode key, int bits) {
+    if (bits == 0) return key;
+    struct Variant {
+        TKeyCode Key, Shift, Ctrl;
+    };
+    static constexpr Variant variants[] = {
+        {kbUp, kbShiftUp, kbNoKey},          {kbDown, kbShiftDown, kbNoKey},
+        {kbLeft, kbShiftLeft, kbCtrlLeft},   {kbRight, kbShiftRight, kbCtrlRight},
+        {kbHome, kbShiftHome, kbCtrlHome},   {kbEnd, kbShiftEnd, kbCtrlEnd},
+        {kbPgUp, kbNoKey, kbCtrlPgUp},       {kbPgDn, kbNoKey, kbCtrlPgDn},
+    };
+    for (const Variant& v : variants) {
+        if (v.Key != key) continue;
+        if (bits == 1) return v.Shift;
+        if (bits == 4) return v.Ctrl;
+    }
+    return kbNoKey;
+}
+
+TKeyCode CursesKey(int code) {
+    if (code >= KEY_F(1) && code <= KEY_F(60)) {
+        int n = code - KEY_F(0);
+        int group = (n - 1) / 12;  // plain, Shift, Ctrl, Ctrl+Shift, Alt
+        static constexpr int bits[] = {0, 1, 4, 5, 2};
+        return FunctionKey((n - 1) % 12 + 1, bits[group]);
+    }
+    switch (code) {
+        case KEY_UP: return kbUp;
+        case KEY_DOWN: return kbDown;
+        case KEY_LEFT: return kbLeft;
+        case KEY_RIGHT: return kbRight;
+        case KEY_HOME: return kbHome;
+        case KEY_END: return kbEnd;
+        case KEY_PPAGE: return kbPgUp;
+        case KEY_NPAGE: return kbPgDn;
+        case KEY_IC: return kbIns;
+        case KEY_DC: return kbDel;
+        case KEY_BTAB: return kbShiftTab;
+        case KEY_BACKSPACE: return kbBack;
+        case KEY_ENTER: return kbEnter;
+        case KEY_SR: return kbShiftUp;
+        case KEY_SF: return kbShiftDown;
+        case KEY_SLEFT: return kbShiftLeft;
+        case KEY_SRIGHT: return kbShiftRight;
+        case KEY_SHOME: return kbShiftHome;
+        case KEY_SEND: return kbShiftEnd;
+        default: break;
+    }
+    // Keys with modifiers have no fixed codes; curses names them after their terminfo
+    // entries: kLFT5 is Ctrl+Left, kUP is Shift+Up.
+    const char* name = keyname(code);
+    if (!name) return kbNoKey;
+    if (std::strncmp(name, "kcbt", 4) == 0) return kbShiftTab;  // kcbt2 of the Linux console
+    struct Named {
+        const char* Name;
+        TKeyCode Base;
+    };
+    static constexpr Named bases[] = {{"kUP", kbUp},    {"kDN", kbDown},  {"kLFT", kbLeft},
+                                      {"kRIT", kbRight}, {"kHOM", kbHome}, {"kEND", kbEnd},
+                                      {"kPRV", kbPgUp},  {"kNXT", kbPgDn}};
+    for (const Named& b : bases) {
+        size_t length = std::strlen(b.Name);
+        if (std::strncmp(name, b.Name, length) != 0) continue;
+        const char* rest = name + length;
+        if (*rest == 0) return ModifiedKey(b.Base, 1);  // kUP, kDN: Shift
+        if (rest[0] >= '2' && rest[0] <= '8' && rest[1] == 0) return ModifiedKey(b.Base, rest[0] - '1');
+        return kbNoKey;
+    }
+    return kbNoKey;
+}
+
+TKeyCode CharKey(int c) {
+    switch (c) {
+        case '\r':
+        case '\n': return kbEnter;
+        case '\t': return kbTab;
+        case 8:
+        case 127: return kbBack;
+        case 0: return kbNoKey;
+        default: break;
+    }
+    if (c < 0x20) return TKeyCode(c);  // Ctrl+letter
+    if (c >= 0x80 && c < 0xA0) return kbNoKey;
+    return TKeyCode(c);
+}
+
+// What a cell can show: one column, no control codes.
+char32_t Printable(char32_t c) {
+    if (c == 0) return U' ';
+    if (c < 0x20 || c == 0x7F) return Cp866Char(static_cast<unsigned char>(c));
+    if (c < 0x7F) return c;
+    if (c >= 0x110000 || wcwidth(static_cast<wchar_t>(c)) != 1) return U'?';
+    return c;
+}
+
+}  // namespace
+
+TKeyCode DecodeCsiKey(std::string_view params, char final) {
+    int numbers[2] = {1, 1};
+    size_t count = 0;
+    for (size_t at = 0; at <= params.size() && count < 2;) {
+        size_t end = params.find(';', at);
+        if (end == std::string_view::npos) end = params.size();
+        std::string_view field = params.substr(at, end - at);
+        int value = 0;
+        for (char c : field) {
+            if (c < '0' || c > '9' || value > 1000) return kbNoKey;
+            value = value * 10 + (c - '0');
+        }
+        if (!field.empty()) numbers[count] = value;
+        ++count;
+        at = end + 1;
+    }
+    int bits = std::max(numbers[1], 1) - 1;
+    TKeyCode key = kbNoKey;
+    switch (final) {
+        case 'A': key = kbUp; break;
+        case 'B': key = kbDown; break;
+        case 'C': key = kbRight; break;
+        case 'D': key = kbLeft; break;
+        case 'H': key = kbHome; break;
+        case 'F': key = kbEnd; break;
+        case 'P': case 'Q': case 'R': case 'S': return FunctionKey(final - 'P' + 1, bits);
+        case 'Z': return bits == 0 ? kbShiftTab : kbNoKey;
+        case '~':
+            switch (numbers[0]) {
+                case 1: case 7: key = kbHome; break;
+                case 2: key = kbIns; break;
+                case 3: key = kbDel; break;
+                case 4: case 8: key = kbEnd; break;
+                case 5: key = kbPgUp; break;
+                case 6: key = kbPgDn; break;
+                case 11: case 12: case 13: case 14: case 15:
+                    return FunctionKey(numbers[0] - 10, bits);
+                case 17: case 18: case 19: case 20: case 21:
+                    return FunctionKey(numbers[0] - 11, bits);
+                case 23: case 24: return FunctionKey(numbers[0] - 12, bits);
+                default: return kbNoKey;
+            }
+            if (bits != 0 && (key == kbIns || key == kbDel)) return kbNoKey;
+            break;
+        default: return kbNoKey;
+    }
+    return ModifiedKey(key, bits);
+}
+
+TTerminalScreen::TTerminalScreen() {
+    if (ActiveScreen) throw std::runtime_error("the terminal is in use already");
+    std::setlocale(LC_ALL, "");
+    // Without a UTF-8 character type curses draws every character past ASCII blank.
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+
+    OutFd = fileno(stdout);
+    InFd = fileno(stdin);
+    if (!isatty(InFd) || !isatty(OutFd)) throw std::runtime_error("the screen needs a terminal");
+    HaveTermios = tcgetattr(InFd, &SavedTermios) == 0;
+    Terminal = newterm(nullptr, stdout, stdin);
+    if (!Terminal) {
+        const char* term = std::getenv("TERM");
+        throw std::runtime_error(std::string("cannot use the terminal type ") + (term ? term : "(none)"));
+    }
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    intrflush(stdscr, FALSE);
+    set_escdelay(25);
+    SetUpColors();
+    mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
+    mouseinterval(0);
+
+    ResetLength = 0;
+    AppendReset(kMouseOff);
+    AppendCapability("sgr0", "\x1b[m");
+    AppendCapability("cnorm", "\x1b[?25h");
+    AppendCapability("rmkx", nullptr);
+    AppendCapability("clear", "\x1b[H\x1b[2J");
+    AppendCapability("rmcup", nullptr);
+
+    curs_set(0);
+    CursorState = 0;
+    Resize({std::max(COLS, 1), std::max(LINES, 1)});
+    // What curses has to say first (its own mouse mode among it) goes out before ours.
+    wnoutrefresh(stdscr);
+    doupdate();
+    TakeMouse();
+
+    ActiveScreen = this;
+    TerminalTaken = 1;
+    stack_t stack{};
+    stack.ss_sp = SignalStack;
+    stack.ss_size = sizeof SignalStack;
+    sigaltstack(&stack, &OldStack);  // a stack overflow still gets its terminal back
+    struct sigaction action{};
+    action.sa_handler = RestoreFromSignal;
+    action.sa_flags = SA_RESETHAND | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(kCaughtSignals); ++i) {
+        sigaction(kCaughtSignals[i], &action, &OldActions[i]);
+    }
+    static bool atExitSet = false;
+    if (!atExitSet) {
+        atExitSet = true;
+        std::atexit([] {
+            if (ActiveScreen) ActiveScreen->End();
+        });
+    }
+}
+
+TTerminalScreen::~TTerminalScreen() {
+    End();
+    for (size_t i = 0; i < std::size(kCaughtSignals); ++i) {
+        sigaction(kCaughtSignals[i], &OldActions[i], nullptr);
+    }
+    sigaltstack(&OldStack, nullptr);
+    delscreen(static_cast<SCREEN*>(Terminal));
+    ActiveScreen = nullptr;
+}
+
+void TTerminalScreen::TakeMouse() {
+    // Curses decodes only the reports of the terminal's own kind; with its key for them
+    // turned off every report comes here as it is, and one parser reads them all.
+    keyok(KEY_MOUSE, FALSE);
+    WriteAll(kMouseOn, sizeof kMouseOn - 1);
+}
+
+void TTerminalScreen::End() {
+    if (Ended) return;
+    Ended = true;
+    if (!Suspended) {
+        TerminalTaken = 0;
+        // A blank screen to leave: tmux, when it has changed size meanwhile, may carry
+        // rows of the alternate screen over into the shell's.
+        werase(stdscr);
+        wnoutrefresh(stdscr);
+        doupdate();
+        WriteAll(kMouseOff, sizeof kMouseOff - 1);
+        endwin();
+    }
+}
+
+void TTerminalScreen::Suspend() {
+    if (Suspended || Ended) return;
+    TerminalTaken = 0;
+    WriteAll(kMouseOff, sizeof kMouseOff - 1);
+    def_prog_mode();
+    endwin();
+    Suspended = true;
+}
+
+void TTerminalScreen::Resume() {
+    if (!Suspended || Ended) return;
+    Suspended = false;
+    reset_prog_mode();
+    // The terminal may have changed size meanwhile, without a signal reaching us.
+    winsize ws{};
+    if (ioctl(OutFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
+        (ws.ws_row != LINES || ws.ws_col != COLS)) {
+        resizeterm(ws.ws_row, ws.ws_col);
+    }
+    clearok(curscr, TRUE);
+    CursorState = -1;
+    ApplyCursor();
+    wnoutrefresh(stdscr);
+    doupdate();
+    TakeMouse();
+    TerminalTaken = 1;
+}
+
+void TTerminalScreen::SetUpColors() {
+    if (!has_colors() || start_color() == ERR || COLORS < 8 || COLOR_PAIRS < 64) {
+        // Black and white: a coloured background shows reversed.
+        for (int a = 0; a < 256; ++a) {
+            PairOf[a] = 0;
+            AttrsOf[a] = unsigned(((a >> 4) & 7) ? A_REVERSE : A_NORMAL) | unsigned((a & 8) ? A_BOLD : 0);
+        }
+        return;
+    }
+    if (COLORS >= 16 && COLOR_PAIRS > 256) {
+        // One pair for each attribute; pair 0 is the terminal's own and stays unused.
+        for (int a = 0; a < 256; ++a) {
+            init_extended_pair(a + 1, CursesColor(a & 15), CursesColor(a >> 4));
+            PairOf[a] = a + 1;
+            AttrsOf[a] = A_NORMAL;
+        }
+        return;
+    }
+    // Eight colours: a bright foreground is bold, a bright background its dark form.
+    // Terminals of this kind often have just 64 pairs, pair 0 included, so the one
+    // combination nobody draws (magenta on magenta) goes without a pair of its own.
+    constexpr int unused = 5 * 8 + 5;
+    bool spare = COLOR_PAIRS > 64;
+    for (int a = 0; a < 256; ++a) {
+        int fg = CursesColor(a & 7), bg = CursesColor((a >> 4) & 7);
+        int combination = bg * 8 + fg;
+        int pair = spare || combination < unused ? combination + 1 : combination == unused ? 0 : combination;
+        if (pair != 0) init_pair(short(pair), short(fg), short(bg));
+        PairOf[a] = pair;
+        AttrsOf[a] = unsigned((a & 8) ? A_BOLD : A_NORMAL);
+    }
+}
+
+void TTerminalScreen::WriteCell(int x, int y, const TCell& cell) {
+    wchar_t text[2] = {static_cast<wchar_t>(Printable(cell.Char)), 0};
+    cchar_t cc;
+    setcchar(&cc, text, attr_t(AttrsOf[cell.Attr]), short(PairOf[cell.Attr]), nullptr);
+    mvwadd_wch(stdscr, y, x, &cc);  // the bottom right cell is written, though ERR comes back
+}
+
+void TTerminalScreen::Flush() {
+    if (Suspended || Ended) return;
+    TPoint size = Size();
+    bool all = ShownSize != size;
+    if (all) {
+        Shown.assign(size_t(size.X) * size_t(size.Y), TCell{});
+        ShownSize = size;
+    }
+    size_t i = 0;
+    for (int y = 0; y < size.Y; ++y) {
+        for (int x = 0; x < size.X; ++x, ++i) {
+            const TCell& cell = At(x, y);
+            if (!all && cell == Shown[i]) continue;
+            WriteCell(x, y, cell);
+            Shown[i] = cell;
+        }
+    }
+    ApplyCursor();
+    wnoutrefresh(stdscr);
+    doupdate();
+}
+
+void TTerminalScreen::SetCursor(TPoint where, bool visible) {
+    CursorAt = where;
+    CursorVisible = visible;
+}
+
+void TTerminalScreen::ApplyCursor() {
+    TPoint size = Size();
+    bool inside = CursorAt.X >= 0 && CursorAt.Y >= 0 && CursorAt.X < size.X && CursorAt.Y < size.Y;
+    int state = CursorVisible && inside ? 1 : 0;
+    // Reading a key refreshes the window, which puts the cursor where the window's is.
+    if (state) wmove(stdscr, CursorAt.Y, CursorAt.X);
+    if (state != CursorState) {
+        curs_set(state);
+        CursorState = state;
+    }
+}
+
+TTerminalScreen::TInput TTerminalScreen::Next(int timeoutMs) {
+    if (!Unread.empty()) {
+        TInput input = Unread.front();
+        Unread.pop_front();
+        return input;
+    }
+    wtimeout(stdscr, timeoutMs);
+    wint_t ch = 0;
+    int rc = wget_wch(stdscr, &ch);
+    if (rc == ERR) return {};
+    return {rc == KEY_CODE_YES ? TInput::Key : TInput::Char, int(ch)};
+}
+
+bool TTerminalScreen::ReadEvent(TEvent& event, int timeoutMs) {
+    if (Suspended || Ended) return false;
+    auto now = TClock::now();
+    auto deadline = now + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    for (;;) {
+        event = TEvent();
+        if (Size() != TPoint{COLS, LINES} && COLS > 0 && LINES > 0) {
+            Resized();
+            event.What = evBroadcast;
+            event.Message.Command = cmScreenChanged;
+            return true;
+        }
+        now = TClock::now();
+        int wait = -1;
+        if (timeoutMs >= 0) {
+            wait = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count());
+            wait = std::max(wait, 0);
+        }
+        if (HeldButtons) {
+            int untilAuto = int(std::chrono::ceil<std::chrono::milliseconds>(NextAuto - now).count());
+            untilAuto = std::max(untilAuto, 0);
+            wait = wait < 0 ? untilAuto : std::min(wait, untilAuto);
+        }
+        TInput input = Next(wait);
+        now = TClock::now();
+        if (input.Kind == TInput::None) {
+            if (HeldButtons && now >= NextAuto) {
+                // A button held still repeats, for scroll arrows and the like.
+                event = TEvent::MouseAt(evMouseAuto, LastWhere, HeldButtons);
+                NextAuto = now + kAutoNext;
+                return true;
+            }
+        } else if (Translate(input, event)) {
+            return true;
+        }
+        if (timeoutMs >= 0 && now >= deadline) return false;
+    }
+}
+
+void TTerminalScreen::Resized() {
+    Resize({std::max(COLS, 1), std::max(LINES, 1)});
+    ShownSize = {};
+    // The terminal may have moved or cut what it showed: paint it all again.
+    clearok(curscr, TRUE);
+}
+
+bool TTerminalScreen::Translate(TInput input, TEvent& event) {
+    TKeyCode key = kbNoKey;
+    if (input.Kind == TInput::Key) {
+        if (input.Value == KEY_RESIZE) {
+            Resized();
+            event.What = evBroadcast;
+            event.Message.Command = cmScreenChanged;
+            return true;
+        }
+        if (input.Value == KEY_MOUSE) return TranslateCursesMouse(event);
+        key = CursesKey(input.Value);
+    } else if (input.Value == 0x1B) {
+        return TranslateEscape(event);
+    } else {
+        key = CharKey(input.Value);
+    }
+    if (key == kbNoKey) return false;
+    event = TEvent::KeyDown(key);
+    return true;
+}
+
+bool TTerminalScreen::TranslateEscape(TEvent& event) {
+    TInput next = Next(kEscapeWaitMs);
+    TKeyCode key = kbNoKey;
+    if (next.Kind == TInput::None) {
+        key = kbEsc;
+    } else if (next.Kind == TInput::Key) {
+        // Some terminals send Alt+key as ESC and the key.
+        key = CursesKey(next.Value);
+        for (int n = 1; n <= 12; ++n) {
+            if (key == kbF(n)) key = kbAltF(n);
+        }
+    } else if (next.Value == '[' || next.Value == 'O') {
+        bool csi = next.Value == '[';
+        TInput first = Next(kEscapeWaitMs);
+        if (first.Kind == TInput::None) {
+            if (csi) return false;  // Alt+[ has no code
+            key = kbAlt('O');
+        } else if (csi && first.Kind == TInput::Char && first.Value == '<') {
+            return TranslateSgrMouse(event);
+        } else if (csi && first.Kind == TInput::Char && first.Value == 'M') {
+            return TranslateX10Mouse(event);
+        } else {
+            // Parameters, then the final byte; a cut or foreign sequence is dropped.
+            std::string params;
+            TInput c = first;
+            while (c.Kind == TInput::Char && c.Value >= 0x20 && c.Value < 0x40 && params.size() < 32) {
+                params += char(c.Value);
+                c = Next(kEscapeWaitMs);
+            }
+            if (c.Kind != TInput::Char || c.Value < 0x40 || c.Value > 0x7E) {
+                if (c.Kind == TInput::Key) PushBack(c);
+                return false;
+            }
+            // SS3 carries only the modifier: ESC O 2 P is Shift+F1.
+            if (!csi && !params.empty()) params = "1;" + params;
+            key = DecodeCsiKey(params, char(c.Value));
+        }
+    } else if (next.Value == 0x1B) {
+        PushBack(next);
+        key = kbEsc;
+    } else if (next.Value < 0x80 && std::isalnum(next.Value)) {
+        key = kbAlt(char(next.Value));
+    } else {
+        return false;  // an Alt key the framework has no code for
+    }
+    if (key == kbNoKey) return false;
+    event = TEvent::KeyDown(key);
+    return true;
+}
+
+bool TTerminalScreen::TranslateSgrMouse(TEvent& event) {
+    // ESC [ < button ; column ; row M (press or motion) or m (release), 1-based.
+    int numbers[3] = {0, 0, 0};
+    int index = 0;
+    for (int guard = 0; guard < 32; ++guard) {
+        TInput c = Next(kEscapeWaitMs);
+        if (c.Kind != TInput::Char) {
+            if (c.Kind == TInput::Key) PushBack(c);
+            return false;
+        }
+        if (c.Value >= '0' && c.Value <= '9') {
+            if (numbers[index] < 100000) numbers[index] = numbers[index] * 10 + (c.Value - '0');
+        } else if (c.Value == ';' && index < 2) {
+            ++index;
+        } else if ((c.Value == 'M' || c.Value == 'm') && index == 2) {
+            int b = numbers[0];
+            return MouseReport(b, c.Value == 'M', (b & 32) != 0, {numbers[1] - 1, numbers[2] - 1}, event);
+        } else {
+            return false;
+        }
+    }
+    return false;
+}
+
+bool TTerminalScreen::TranslateX10Mouse(TEvent& event) {
+    // ESC [ M and three bytes, each 32 more than the button, column and row: from a
+    // terminal that ignored the request for SGR reports.
+    int values[3];
+    for (int& value : values) {
+        TInput c = Next(kEscapeWaitMs);
+        if (c.Kind != TInput::Char || c.Value < 32) return false;
+        value = c.Value - 32;
+    }
+    int b = values[0];
+    bool release = (b & 3) == 3 && !(b & (32 | 64));
+    if (release) b = 3;
+    return MouseReport(b, !release, (b & 32) != 0, {values[1] - 1, values[2] - 1}, event);
+}
+
+bool TTerminalScreen::TranslateCursesMouse(TEvent& event) {
+    // Reports that curses decoded itself, from gpm on the Linux console for one.
+    MEVENT m{};
+    if (getmouse(&m) != OK) return false;
+    TPoint where{m.x, m.y};
+    mmask_t s = m.bstate;
+    if (s & BUTTON1_PRESSED) return MouseReport(0, true, false, where, event);
+    if (s & BUTTON2_PRESSED) return MouseReport(1, true, false, where, event);
+    if (s & BUTTON3_PRESSED) return MouseReport(2, true, false, where, event);
+    if (s & BUTTON1_RELEASED) return MouseReport(0, false, false, where, event);
+    if (s & BUTTON2_RELEASED) return MouseReport(1, false, false, where, event);
+    if (s & BUTTON3_RELEASED) return MouseReport(2, false, false, where, event);
+    if (s & BUTTON4_PRESSED) return MouseReport(64, true, false, where, event);
+    if (s & BUTTON5_PRESSED) return MouseReport(65, true, false, where, event);
+    if (s & REPORT_MOUSE_POSITION) return MouseReport(32 | 3, true, true, where, event);
+    return false;
+}
+
+bool TTerminalScreen::MouseReport(int button, bool press, bool motion, TPoint where, TEvent& event) {
+    TPoint size = Size();
+    where.X = std::clamp(where.X, 0, size.X - 1);
+    where.Y = std::clamp(where.Y, 0, size.Y - 1);
+    auto now = TClock::now();
+    if (button & 64) {
+        int direction = button & 3;
+        if (!press || direction > 1) return false;  // sideways wheels have no event
+        event = TEvent::MouseAt(evMouseWheel, where, HeldButtons);
+        event.Mouse.Wheel = direction == 0 ? mwUp : mwDown;
+        return true;
+    }
+    static constexpr uint8_t buttons[] = {mbLeftButton, mbMiddleButton, mbRightButton, 0};
+    uint8_t bit = buttons[button & 3];
+    if (motion) {
+        // Plain motion without a button is of no use to the views.
+        if (!HeldButtons && !bit) return false;
+        if (!HeldButtons) HeldButtons = bit;  // the press got lost somewhere
+        if (where == LastWhere) return false;
+        LastWhere = where;
+        event = TEvent::MouseAt(evMouseMove, where, HeldButtons);
+        return true;
+    }
+    LastWhere = where;
+    if (!press) {
+        // An X10 release does not tell which button: all are up then.
+        HeldButtons = bit ? uint8_t(HeldButtons & ~bit) : 0;
+        event = TEvent::MouseAt(evMouseUp, where, HeldButtons);
+        return true;
+    }
+    if (!bit) return false;
+    bool isDouble = !PressWasDouble && bit == PressButton && where == PressWhere &&
+                    now - PressTime <= kDoubleClick;
+    PressWasDouble = isDouble;  // a third click starts over
+    PressButton = bit;
+    PressWhere = where;
+    PressTime = now;
+    HeldButtons |= bit;
+    NextAuto = now + kAutoFirst;
+    event = TEvent::MouseAt(evMouseDown, where, HeldButtons, isDouble);
+    return true;
+}

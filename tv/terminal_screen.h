@@ -1,0 +1,76 @@
+// The real terminal, through ncursesw: colours, keys, the mouse (SGR reports included),
+// resizing, and a terminal that is put back as it was however the program ends.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <string_view>
+#include <vector>
+
+#include "tv/screen.h"
+
+// The key of a CSI or SS3 sequence that curses did not know: `params` is what stands
+// between the introducer and the final byte ("17;2" of ESC [ 17 ; 2 ~). kbNoKey when the
+// sequence names no key the framework has.
+TKeyCode DecodeCsiKey(std::string_view params, char final);
+
+class TTerminalScreen : public TScreen {
+public:
+    // Takes over the terminal on stdin/stdout; throws std::runtime_error when there is none.
+    TTerminalScreen();
+    ~TTerminalScreen() override;
+    TTerminalScreen(const TTerminalScreen&) = delete;
+    TTerminalScreen& operator=(const TTerminalScreen&) = delete;
+
+    void Flush() override;
+    bool ReadEvent(TEvent& event, int timeoutMs) override;
+    void SetCursor(TPoint where, bool visible) override;
+    void Suspend() override;
+    void Resume() override;
+
+private:
+    using TClock = std::chrono::steady_clock;
+
+    // One thing read from curses: a character, a curses key code, or nothing (timeout).
+    struct TInput {
+        enum { None, Char, Key } Kind = None;
+        int Value = 0;
+    };
+
+    void SetUpColors();
+    void TakeMouse();
+    void End();
+    void Resized();
+    TInput Next(int timeoutMs);
+    void PushBack(TInput input) { Unread.push_front(input); }
+    bool Translate(TInput input, TEvent& event);
+    bool TranslateEscape(TEvent& event);
+    bool TranslateSgrMouse(TEvent& event);
+    bool TranslateX10Mouse(TEvent& event);
+    bool TranslateCursesMouse(TEvent& event);
+    bool MouseReport(int button, bool press, bool motion, TPoint where, TEvent& event);
+    void WriteCell(int x, int y, const TCell& cell);
+    void ApplyCursor();
+
+    void* Terminal = nullptr;  // the curses SCREEN
+    bool Ended = false;
+    int PairOf[256] = {};
+    unsigned AttrsOf[256] = {};
+
+    std::vector<TCell> Shown;  // what the terminal shows, to write only the changes
+    TPoint ShownSize;
+    TPoint CursorAt;
+    bool CursorVisible = false;
+    int CursorState = -1;  // what curs_set was last told
+    bool Suspended = false;
+
+    std::deque<TInput> Unread;
+    uint8_t HeldButtons = 0;
+    TPoint LastWhere;
+    TClock::time_point NextAuto;
+    // The last press, for double clicks.
+    uint8_t PressButton = 0;
+    TPoint PressWhere;
+    TClock::time_point PressTime;
+    bool PressWasDouble = false;
+};
