@@ -1,6 +1,7 @@
 // The menu bar on the top row and its drop-down menu boxes.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,31 +36,55 @@ class TMenuView : public TView {
 public:
     TMenuView(const TRect& bounds, std::vector<TMenuItem>* items, TMenuView* parent);
 
+    // The modal loop of the menu: returns the chosen command, or 0 when the menu was left.
     uint16_t Execute() override;
+    // Opens the menu on a click, its Alt+letter, F10 (bar) or cmMenu (bar); turns the
+    // enabled shortcut keys of the items into their commands.
     void HandleEvent(TEvent& event) override;
 
-    // The item at a point of the view (global), or -1.
+    // The item at a point of the view (global), or -1 (separators and the frame included).
     virtual int ItemAt(TPoint global) const = 0;
     virtual TRect ItemRect(int index) const = 0;  // local
+    virtual bool IsBar() const { return false; }
 
     std::vector<TMenuItem>* Items;
     TMenuView* ParentMenu;
     int Selected = -1;
 
 protected:
-    bool IsBar() const { return ParentMenu == nullptr; }
     // Opens the submenu of the selected item below or beside it; returns its result.
     uint16_t OpenSubMenu();
     const TMenuItem* FindShortcut(TKeyCode key) const;  // in this menu and its submenus
     int FindHotKey(char32_t key) const;
+    void SetSelected(int index);
+
+    // An event a box hands back to its parent menu, or the one that opened the menu.
+    std::optional<TEvent> Carried;
+    // A command that arrived while the menu was open: it goes out after the menu closes.
+    std::optional<TEvent> Deferred;
+    bool AutoOpen = false;  // the bar shows the box of its highlighted title
+
+private:
+    void Run(TEvent& event, bool carry);
+    // Each returns the end of the loop with its result, or nothing to go on.
+    std::optional<uint16_t> BarEvent(const TEvent& event);
+    std::optional<uint16_t> BoxEvent(const TEvent& event, bool fromChild);
+    std::optional<uint16_t> Choose();
+    uint16_t PassUp(const TEvent& event);
+    int Step(int from, int direction) const;
+    int FirstEnabled() const;
+    TMenuView* TopMenu();
+    TGroup* TopGroup() const;
 };
 
+// The bar takes the top row of `bounds`.
 class TMenuBar : public TMenuView {
 public:
     TMenuBar(const TRect& bounds, std::vector<TMenuItem> menus);
     void Draw() override;
     int ItemAt(TPoint global) const override;
     TRect ItemRect(int index) const override;
+    bool IsBar() const override { return true; }
 
     std::vector<TMenuItem> Menus;
 };

@@ -58,6 +58,8 @@ void TProgram::Idle() {
         event.Message = {cmCommandSetChanged, nullptr};
         HandleEvent(event);
     }
+    // The status line follows the help context of whatever has the focus now.
+    if (StatusLine) StatusLine->Update();
 }
 
 void TProgram::FlushScreen() {
