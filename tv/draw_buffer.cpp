@@ -4,6 +4,10 @@
 
 namespace {
 char32_t NextChar(std::string_view text, size_t& at) {
+    if (auto byte = static_cast<unsigned char>(text[at]); byte < 0x80) {
+        ++at;
+        return byte;
+    }
     if (auto c = DecodeUtf8(text, at)) return *c;
     ++at;
     return U'\uFFFD';
@@ -21,8 +25,9 @@ int TDrawBuffer::MoveStr(int x, std::string_view text, uint8_t attr) {
     int written = 0;
     for (size_t at = 0; at < text.size();) {
         char32_t c = NextChar(text, at);
-        int column = x + written++;
+        int column = x + written;
         if (column >= Width()) break;
+        ++written;
         if (column < 0) continue;
         Cells[size_t(column)].Char = c;
         if (attr != 0) Cells[size_t(column)].Attr = attr;
@@ -40,10 +45,12 @@ int TDrawBuffer::MoveCStr(int x, std::string_view text, uint8_t attr, uint8_t ho
             continue;
         }
         char32_t c = NextChar(text, at);
-        int column = x + written++;
-        if (column < 0 || column >= Width()) continue;
+        int column = x + written;
+        if (column >= Width()) break;
+        ++written;
+        if (column < 0) continue;
         Cells[size_t(column)].Char = c;
-        Cells[size_t(column)].Attr = hot ? hotAttr : attr;
+        if (uint8_t a = hot ? hotAttr : attr; a != 0) Cells[size_t(column)].Attr = a;
     }
     return written;
 }

@@ -22,8 +22,9 @@ public:
 
     // `count` cells of `c` from column x; attribute 0 keeps the cells' attribute.
     void MoveChar(int x, char32_t c, uint8_t attr, int count);
-    // UTF-8 text from column x, one cell per character; returns the cells written.
-    // Attribute 0 keeps the cells' attribute. Bytes that are not UTF-8 show as U+FFFD.
+    // UTF-8 text from column x, one cell per character; returns the columns it took from
+    // x, up to the right edge. Attribute 0 keeps the cells' attribute. Bytes that are not
+    // UTF-8 show as U+FFFD.
     int MoveStr(int x, std::string_view text, uint8_t attr);
     // Like MoveStr, but text between '~' marks is drawn in `hotAttr`.
     int MoveCStr(int x, std::string_view text, uint8_t attr, uint8_t hotAttr);

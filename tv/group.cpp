@@ -126,6 +126,8 @@ void TGroup::InsertBefore(TView* view, TView* target) {
     auto at = target ? std::find(Views.begin(), Views.end(), target) : Views.end();
     Views.insert(at, view);
     view->Owner = this;
+    // Inside an active group every view is active, also one that comes later.
+    if (GetState(sfActive) && !view->GetState(sfActive)) view->SetState(sfActive, true);
     if (view->GetState(sfVisible)) {
         view->SetState(sfExposed, Exposed());
         view->DrawView();
@@ -196,6 +198,13 @@ void TGroup::SetCurrent(TView* view, SelectMode mode) {
         if (old) old->SetState(sfFocused, false);
         if (view) view->SetState(sfFocused, true);
     }
+}
+
+void TGroup::ResetCurrent() {
+    SetCurrent(FirstThat([](TView* view) {
+                   return (view->Options & ofSelectable) && view->GetState(sfVisible);
+               }),
+               smNormal);
 }
 
 void TGroup::SelectNext(bool forwards) {

@@ -37,6 +37,8 @@ public:
     uint16_t ExecView(TView* view);
 
     void SetCurrent(TView* view, SelectMode mode);
+    // Selects the top view that is selectable and visible (none when there is none).
+    void ResetCurrent();
     void SelectNext(bool forwards);
     void FocusNext(bool forwards) { SelectNext(forwards); }
     TView* FirstThat(const std::function<bool(TView*)>& test) const;  // from the top

@@ -73,7 +73,11 @@ void TView::SetState(uint16_t state, bool enable) {
         } else {
             Owner->DrawView();
         }
-        if (Options & ofSelectable) Owner->ResetCursor();
+        if (Options & ofSelectable) {
+            // A current view that goes out of sight hands the selection on.
+            if (!enable && Owner->Current == this) Owner->ResetCurrent();
+            Owner->ResetCursor();
+        }
     }
     if ((state & sfFocused) && before != State) {
         TEvent event = TEvent::Command(enable ? cmReceivedFocus : cmReleasedFocus, this);
@@ -177,7 +181,10 @@ void TView::WriteLine(int x, int y, int width, int height, const TDrawBuffer& bu
     if (!screen || !Exposed() || width <= 0 || height <= 0) return;
     TPoint origin = MakeGlobal({0, 0});
     TRect clip(origin, origin + Size);
-    std::vector<Cover> covers;
+    // Kept from call to call: every row that any view draws comes through here.
+    static std::vector<Cover> covers;
+    static std::vector<const Cover*> onRow;
+    covers.clear();
     for (const TView* view = this; view->Owner; view = view->Owner) {
         const TGroup* owner = view->Owner;
         TPoint ownerOrigin = owner->MakeGlobal({0, 0});
@@ -191,25 +198,39 @@ void TView::WriteLine(int x, int y, int width, int height, const TDrawBuffer& bu
         }
     }
     clip.Intersect(TRect({0, 0}, screen->Size()));
+    // The screen columns the buffer can reach.
+    int left = std::max(clip.A.X, origin.X + x);
+    int right = std::min(clip.B.X, origin.X + x + std::min(width, buffer.Width()));
+    if (left >= right) return;
     for (int row = 0; row < height; ++row) {
         int gy = origin.Y + y + row;
-        for (int column = 0; column < width && column < buffer.Width(); ++column) {
-            TPoint at{origin.X + x + column, gy};
-            if (!clip.Contains(at)) continue;
+        if (gy < clip.A.Y || gy >= clip.B.Y) continue;
+        onRow.clear();
+        for (const Cover& cover : covers) {
+            if (gy >= cover.Area.A.Y && gy < cover.Area.B.Y && cover.Area.A.X < right &&
+                cover.Area.B.X > left) {
+                onRow.push_back(&cover);
+            }
+        }
+        const TCell* from = buffer.Data() + (left - origin.X - x);
+        TCell* to = &screen->At(left, gy);
+        if (onRow.empty()) {
+            std::copy(from, from + (right - left), to);
+            continue;
+        }
+        for (int gx = left; gx < right; ++gx, ++from, ++to) {
             bool hidden = false, shaded = false;
-            for (const Cover& cover : covers) {
-                if (!cover.Area.Contains(at)) continue;
-                if (cover.Shadow) {
-                    shaded = true;
-                } else {
+            for (const Cover* cover : onRow) {
+                if (gx < cover->Area.A.X || gx >= cover->Area.B.X) continue;
+                if (!cover->Shadow) {
                     hidden = true;
                     break;
                 }
+                shaded = true;
             }
             if (hidden) continue;
-            TCell cell = buffer[column];
-            if (shaded) cell.Attr = colors::kShadow;
-            screen->At(at.X, at.Y) = cell;
+            *to = *from;
+            if (shaded) to->Attr = colors::kShadow;
         }
     }
 }
