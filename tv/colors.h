@@ -25,6 +25,14 @@ inline constexpr uint8_t kBlueInterior = 0x17;
 inline constexpr uint8_t kBlueScrollBar = 0x31;
 inline constexpr uint8_t kBlueScrollIcons = 0x31;
 
+// A cyan window.
+inline constexpr uint8_t kCyanFrame = 0x3F;
+inline constexpr uint8_t kCyanFramePassive = 0x37;
+inline constexpr uint8_t kCyanFrameIcon = 0x3A;
+inline constexpr uint8_t kCyanInterior = 0x30;
+inline constexpr uint8_t kCyanScrollBar = 0x13;
+inline constexpr uint8_t kCyanScrollIcons = 0x13;
+
 // A grey dialog.
 inline constexpr uint8_t kGrayFrame = 0x7F;
 inline constexpr uint8_t kGrayFramePassive = 0x78;

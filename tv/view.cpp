@@ -95,14 +95,19 @@ void TView::ChangeBounds(const TRect& bounds) {
 
 void TView::CalcBounds(TRect& bounds, TPoint delta) {
     bounds = GetBounds();
-    auto grow = [&](int& value, int d) {
-        if (GrowMode & gfGrowRel) return;
-        value += d;
+    // gfGrowRel keeps the edge at the same fraction of the owner's new size.
+    auto grow = [&](int& value, int ownerSize, int d) {
+        if (!(GrowMode & gfGrowRel)) {
+            value += d;
+        } else if (ownerSize != d) {
+            value = (value * ownerSize + (ownerSize - d) / 2) / (ownerSize - d);
+        }
     };
-    if (GrowMode & gfGrowLoX) grow(bounds.A.X, delta.X);
-    if (GrowMode & gfGrowHiX) grow(bounds.B.X, delta.X);
-    if (GrowMode & gfGrowLoY) grow(bounds.A.Y, delta.Y);
-    if (GrowMode & gfGrowHiY) grow(bounds.B.Y, delta.Y);
+    TPoint ownerSize = Owner ? Owner->Size : Size;
+    if (GrowMode & gfGrowLoX) grow(bounds.A.X, ownerSize.X, delta.X);
+    if (GrowMode & gfGrowHiX) grow(bounds.B.X, ownerSize.X, delta.X);
+    if (GrowMode & gfGrowLoY) grow(bounds.A.Y, ownerSize.Y, delta.Y);
+    if (GrowMode & gfGrowHiY) grow(bounds.B.Y, ownerSize.Y, delta.Y);
     TPoint min, max;
     SizeLimits(min, max);
     bounds.B.X = bounds.A.X + std::clamp(bounds.Width(), min.X, max.X);
@@ -157,6 +162,18 @@ bool TView::Exposed() const {
 void TView::DrawView() {
     if (!Exposed()) return;
     Draw();
+    if (GetState(sfShadow) && Owner) {
+        // The shadow falls on the views below: they draw again, darkened where it lies.
+        TRect r = GetBounds();
+        TRect right(r.B.X, r.A.Y + 1, r.B.X + 2, r.B.Y + 1);
+        TRect bottom(r.A.X + 2, r.B.Y, r.B.X, r.B.Y + 1);
+        for (TView* below : Owner->Children()) {
+            if (below == this) break;
+            if (!below->GetState(sfVisible)) continue;
+            TRect a = below->GetBounds(), b = a;
+            if (!a.Intersect(right).Empty() || !b.Intersect(bottom).Empty()) below->Draw();
+        }
+    }
     if (TProgram::Application) TProgram::Application->FlushScreen();
 }
 
