@@ -17,6 +17,7 @@
 #include "tv/group.h"
 #include "tv/memory_screen.h"
 #include "tv/program.h"
+#include "tv/status_line.h"
 #include "tv/view.h"
 
 static void PrintTo(const TRect& r, std::ostream* out) {
@@ -681,9 +682,12 @@ TEST_F(TvCoreTest, RemovingOrHidingTheCurrentViewHandsTheFocusOn) {
     d->Show();
     EXPECT_EQ(Desk().Current, b);
 
-    Desk().Destroy(d);
-    Desk().Destroy(b);
+    // A view deleted while it is inserted takes itself out first.
+    delete d;
+    delete b;
     EXPECT_EQ(Desk().Current, nullptr);
+    EXPECT_EQ(DeskViews().size(), 2u);
+    EXPECT_EQ(Screen.Text(10, 7, 30), Repeat("░", 30));
 }
 
 // ---- Modal runs ---------------------------------------------------------------------------
@@ -839,6 +843,59 @@ TEST(TvProgramTest, QuitEndsTheRunOnceEveryViewAgrees) {
         const Lines heard = {"window key a", "window key b"};
         EXPECT_EQ(keys, Lines(heard.begin(), heard.begin() + refusals));
     }
+}
+
+// A status line with one visible item, F2, and the hidden Alt+X.
+class TStatusApp : public TApplication {
+public:
+    explicit TStatusApp(TScreen& screen) : TApplication(screen) { Initialize(); }
+    TStatusLine* InitStatusLine(TRect bounds) override {
+        return new TStatusLine(bounds, {TStatusDef{0, 0xFFFF, {{"~F2~ Probe", kbF(2), cmProbe},
+                                                               {"", kbAlt('X'), cmQuit}}}});
+    }
+};
+
+TEST(TvProgramTest, TheStatusLineTurnsKeysIntoCommandsBeforeAnyViewSeesThem) {
+    TMemoryScreen screen({80, 25});
+    TStatusApp app(screen);
+    Lines log;
+    // Even a view that looks first, and a modal view with its own loop, get the command.
+    auto* early = new TProbe(TRect(0, 0, 1, 1), "early", &log, U'e', ofPreProcess);
+    app.DeskTop->Insert(early);
+    auto* window = new TProbe(TRect(0, 0, 10, 5), "window", &log, U'w', ofSelectable);
+    app.DeskTop->Insert(window);
+    auto* dialog = new TProbeGroup(TRect(20, 5, 40, 10), "dialog", &log);
+    auto* button = new TProbe(TRect(1, 1, 9, 2), "button", &log, U'b', ofSelectable);
+    dialog->Insert(button);
+    button->OnEvent = [](TProbe& self, TEvent& event) {
+        if (event.What == evKeyDown && event.Key.Code == kbEsc) self.EndModal(cmCancel);
+    };
+    screen.PushKeys({kbF(2), 'a', kbEsc});
+    EXPECT_EQ(app.DeskTop->ExecView(dialog), cmCancel);
+    delete dialog;
+
+    screen.PushKeys({kbF(2), 'b', kbAlt('X'), 'c'});
+    app.Run();
+    EXPECT_EQ(log, (Lines{"dialog command 700", "button command 700", "dialog key a",
+                          "button key a", "dialog key 27", "button key 27", "early command 700",
+                          "window command 700", "early key b", "window key b", "early command 1",
+                          "window command 1"}));
+    EXPECT_EQ(app.StatusLine->GetBounds(), TRect(0, 24, 80, 25));
+    EXPECT_EQ(app.Children().front(), app.DeskTop);
+}
+
+TEST_F(TvCoreTest, PutEventComesBeforeTheNextEventOfTheScreen) {
+    auto* window = AddWindow("window", TRect(0, 0, 10, 5));
+    window->OnEvent = [](TProbe& self, TEvent& event) {
+        if (event.What == evKeyDown && event.Key.Code == 'p') {
+            self.PutEvent(TEvent::Command(cmProbe));
+            self.PutEvent(TEvent::KeyDown('r'));
+        }
+    };
+    Screen.PushKeys({'p', 'q'});
+    Log.clear();
+    RunScript();
+    EXPECT_EQ(Log, (Lines{"window key p", "window command 700", "window key r", "window key q"}));
 }
 
 TEST_F(TvCoreTest, FocusedViewPlacesTheCursor) {
