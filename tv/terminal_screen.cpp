@@ -172,7 +172,8 @@ TKeyCode CursesKey(int code) {
         if (std::strncmp(name, b.Name, length) != 0) continue;
         const char* rest = name + length;
         if (*rest == 0) return ModifiedKey(b.Base, 1);  // kUP, kDN: Shift
-        if (rest[0] >= '2' && rest[0] <= '8' && rest[1] == 0) return ModifiedKey(b.Base, rest[0] - '1');
+        if (rest[0] >= '2' && rest[0] <= '8' && rest[1] == 0)
+            return ModifiedKey(b.Base, rest[0] - '1');
         return kbNoKey;
     }
     return kbNoKey;
@@ -266,7 +267,8 @@ TTerminalScreen::TTerminalScreen() {
     Terminal = newterm(nullptr, stdout, stdin);
     if (!Terminal) {
         const char* term = std::getenv("TERM");
-        throw std::runtime_error(std::string("cannot use the terminal type ") + (term ? term : "(none)"));
+        throw std::runtime_error(std::string("cannot use the terminal type ") +
+                                 (term ? term : "(none)"));
     }
     raw();
     noecho();
@@ -381,7 +383,8 @@ void TTerminalScreen::SetUpColors() {
         // Black and white: a coloured background shows reversed.
         for (int a = 0; a < 256; ++a) {
             PairOf[a] = 0;
-            AttrsOf[a] = unsigned(((a >> 4) & 7) ? A_REVERSE : A_NORMAL) | unsigned((a & 8) ? A_BOLD : 0);
+            AttrsOf[a] =
+                unsigned(((a >> 4) & 7) ? A_REVERSE : A_NORMAL) | unsigned((a & 8) ? A_BOLD : 0);
         }
         return;
     }
@@ -395,14 +398,22 @@ void TTerminalScreen::SetUpColors() {
         return;
     }
     // Eight colours: a bright foreground is bold, a bright background its dark form.
-    // Terminals of this kind often have just 64 pairs, pair 0 included, so the one
-    // combination nobody draws (magenta on magenta) goes without a pair of its own.
-    constexpr int unused = 5 * 8 + 5;
+    // Terminals of this kind often have just 64 pairs, pair 0 included. That one is
+    // curses' fixed light grey on black, so light grey on black takes it, and black on
+    // black the number it leaves free.
+    constexpr int black = 0, lightGreyOnBlack = 7;
     bool spare = COLOR_PAIRS > 64;
     for (int a = 0; a < 256; ++a) {
         int fg = CursesColor(a & 7), bg = CursesColor((a >> 4) & 7);
         int combination = bg * 8 + fg;
-        int pair = spare || combination < unused ? combination + 1 : combination == unused ? 0 : combination;
+        int pair = combination;
+        if (spare) {
+            pair = combination + 1;
+        } else if (combination == lightGreyOnBlack) {
+            pair = 0;
+        } else if (combination == black) {
+            pair = lightGreyOnBlack;
+        }
         if (pair != 0) init_pair(short(pair), short(fg), short(bg));
         PairOf[a] = pair;
         AttrsOf[a] = unsigned((a & 8) ? A_BOLD : A_NORMAL);
@@ -483,11 +494,13 @@ bool TTerminalScreen::ReadEvent(TEvent& event, int timeoutMs) {
         now = TClock::now();
         int wait = -1;
         if (timeoutMs >= 0) {
-            wait = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count());
+            wait =
+                int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count());
             wait = std::max(wait, 0);
         }
         if (HeldButtons) {
-            int untilAuto = int(std::chrono::ceil<std::chrono::milliseconds>(NextAuto - now).count());
+            int untilAuto =
+                int(std::chrono::ceil<std::chrono::milliseconds>(NextAuto - now).count());
             untilAuto = std::max(untilAuto, 0);
             wait = wait < 0 ? untilAuto : std::min(wait, untilAuto);
         }
@@ -560,7 +573,8 @@ bool TTerminalScreen::TranslateEscape(TEvent& event) {
             // Parameters, then the final byte; a cut or foreign sequence is dropped.
             std::string params;
             TInput c = first;
-            while (c.Kind == TInput::Char && c.Value >= 0x20 && c.Value < 0x40 && params.size() < 32) {
+            while (c.Kind == TInput::Char && c.Value >= 0x20 && c.Value < 0x40 &&
+                   params.size() < 32) {
                 params += char(c.Value);
                 c = Next(kEscapeWaitMs);
             }
@@ -601,7 +615,8 @@ bool TTerminalScreen::TranslateSgrMouse(TEvent& event) {
             ++index;
         } else if ((c.Value == 'M' || c.Value == 'm') && index == 2) {
             int b = numbers[0];
-            return MouseReport(b, c.Value == 'M', (b & 32) != 0, {numbers[1] - 1, numbers[2] - 1}, event);
+            return MouseReport(b, c.Value == 'M', (b & 32) != 0, {numbers[1] - 1, numbers[2] - 1},
+                               event);
         } else {
             return false;
         }
@@ -642,7 +657,8 @@ bool TTerminalScreen::TranslateCursesMouse(TEvent& event) {
     return false;
 }
 
-bool TTerminalScreen::MouseReport(int button, bool press, bool motion, TPoint where, TEvent& event) {
+bool TTerminalScreen::MouseReport(int button, bool press, bool motion, TPoint where,
+                                  TEvent& event) {
     TPoint size = Size();
     where.X = std::clamp(where.X, 0, size.X - 1);
     where.Y = std::clamp(where.Y, 0, size.Y - 1);

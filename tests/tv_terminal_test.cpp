@@ -1,0 +1,538 @@
+// The terminal screen: the fallback decoder of key sequences, and tv-demo driven in tmux
+// with keys and the mouse as a person would, read back with capture-pane.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/utf8.h"
+#include "test_support.h"
+#include "tv/terminal_screen.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(DecodeCsiKey, KeysWithModifiersAsTerminalsSendThem) {
+    struct Case {
+        const char* Params;
+        char Final;
+        TKeyCode Key;
+    };
+    const Case cases[] = {
+        {"1;2", 'A', kbShiftUp},     {"1;2", 'B', kbShiftDown},   {"1;2", 'D', kbShiftLeft},
+        {"1;5", 'D', kbCtrlLeft},    {"1;5", 'C', kbCtrlRight},   {"1;2", 'H', kbShiftHome},
+        {"1;5", 'F', kbCtrlEnd},     {"", 'A', kbUp},             {"", 'H', kbHome},
+        {"1;2", 'P', kbShiftF(1)},   {"1;3", 'R', kbAltF(3)},     {"1;5", 'S', kbCtrlF(4)},
+        {"", 'Q', kbF(2)},           {"11", '~', kbF(1)},         {"15;5", '~', kbCtrlF(5)},
+        {"17;2", '~', kbShiftF(6)},  {"21", '~', kbF(10)},        {"23;2", '~', kbShiftF(11)},
+        {"24;3", '~', kbAltF(12)},   {"1", '~', kbHome},          {"7", '~', kbHome},
+        {"4", '~', kbEnd},           {"8", '~', kbEnd},           {"2", '~', kbIns},
+        {"3", '~', kbDel},           {"5", '~', kbPgUp},          {"6;5", '~', kbCtrlPgDn},
+        {"", 'Z', kbShiftTab},
+        // What the framework has no code for, and what is no key at all.
+        {"1;6", 'A', kbNoKey},       {"1;3", 'A', kbNoKey},       {"1;5", 'A', kbNoKey},
+        {"17;6", '~', kbNoKey},      {"3;2", '~', kbNoKey},       {"16", '~', kbNoKey},
+        {"22", '~', kbNoKey},        {"25", '~', kbNoKey},        {"1;2", 'Z', kbNoKey},
+        {"1", 'q', kbNoKey},         {"x", '~', kbNoKey},         {"99999999", '~', kbNoKey},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DecodeCsiKey(c.Params, c.Final), c.Key) << "CSI " << c.Params << c.Final;
+    }
+}
+
+struct TRun {
+    int Status = -1;
+    std::string Output;  // stdout and stderr
+};
+
+// Runs a program without a shell in between, so that nothing needs quoting.
+TRun RunProgram(const std::vector<std::string>& args) {
+    TRun result;
+    int fds[2];
+    if (pipe(fds) != 0) return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid;
+    int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned == 0) {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+            result.Output.append(buffer, size_t(n));
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    close(fds[0]);
+    return result;
+}
+
+bool HaveTmux() { return RunProgram({"tmux", "-V"}).Status == 0; }
+
+std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A cell of capture-pane -e: its character and the terminal's colours (-1: default).
+struct TShownCell {
+    std::string Char;
+    int Fg = -1;
+    int Bg = -1;
+    bool Bold = false;
+};
+
+// Takes tmux's SGR sequences apart, one cell per character; they tell only what changes,
+// from one row to the next too.
+std::vector<std::vector<TShownCell>> ParseColoredScreen(const std::string& row) {
+    std::vector<std::vector<TShownCell>> rows(1);
+    TShownCell pen;
+    for (size_t at = 0; at < row.size();) {
+        if (row[at] == '\n') {
+            rows.emplace_back();
+            ++at;
+            continue;
+        }
+        if (row.compare(at, 2, "\x1b[") == 0) {
+            size_t end = row.find_first_of("ABCDEFGHJKSTfmhl", at + 2);
+            if (end == std::string::npos) break;
+            if (row[end] == 'm') {
+                std::vector<int> params;
+                std::istringstream in(row.substr(at + 2, end - at - 2));
+                for (std::string field; std::getline(in, field, ';');) {
+                    params.push_back(field.empty() ? 0 : std::stoi(field));
+                }
+                if (params.empty()) params.push_back(0);
+                for (size_t i = 0; i < params.size(); ++i) {
+                    int p = params[i];
+                    if (p == 0) pen = TShownCell();
+                    else if (p == 1) pen.Bold = true;
+                    else if (p == 22) pen.Bold = false;
+                    else if (p >= 30 && p <= 37) pen.Fg = p - 30;
+                    else if (p >= 90 && p <= 97) pen.Fg = p - 90 + 8;
+                    else if (p == 39) pen.Fg = -1;
+                    else if (p >= 40 && p <= 47) pen.Bg = p - 40;
+                    else if (p >= 100 && p <= 107) pen.Bg = p - 100 + 8;
+                    else if (p == 49) pen.Bg = -1;
+                    else if ((p == 38 || p == 48) && i + 2 < params.size() && params[i + 1] == 5) {
+                        (p == 38 ? pen.Fg : pen.Bg) = params[i + 2];
+                        i += 2;
+                    }
+                }
+            }
+            at = end + 1;
+            continue;
+        }
+        size_t next = at;
+        if (!DecodeUtf8(row, next)) next = at + 1;
+        TShownCell cell = pen;
+        cell.Char = row.substr(at, next - at);
+        rows.back().push_back(cell);
+        at = next;
+    }
+    return rows;
+}
+
+// The terminal's colour number of a PC colour: red and blue change places.
+int TerminalColor(int pc) { return (pc & 0x0A) | ((pc & 1) << 2) | ((pc & 4) >> 2); }
+
+// tv-demo in a tmux session of its own, under a shell that says how it ended and keeps
+// the terminal's modes before and after.
+class TerminalTest : public TempDirTest {
+protected:
+    void TearDown() override {
+        if (!Socket.empty()) Tmux({"kill-server"});
+        TempDirTest::TearDown();
+    }
+
+    void Start(const std::string& term, TPoint size = {80, 25}) {
+        if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+        static int sessions = 0;
+        Socket = "tapirex-tv-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
+        Size = size;
+        std::string command = "cd " + Quote(Dir) + " && ulimit -c 0 && stty -g > tty-before && "
+                              "env LANG=C.UTF-8 TERM=" + term + " " + Quote(TAPIREX_TV_DEMO) +
+                              "; echo \"exit status $?\"; stty -g > tty-after; exec sleep 60";
+        TRun started =
+            RunProgram({"tmux", "-L", Socket, "-f", "/dev/null", "new-session", "-d", "-x",
+                        std::to_string(size.X), "-y", std::to_string(size.Y), command});
+        ASSERT_EQ(started.Status, 0) << started.Output;
+        ASSERT_TRUE(WaitFor([&] {
+            return Row(EventRow()).find("Event 0: none yet") != std::string::npos;
+        })) << Screen();
+    }
+
+    TRun Tmux(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"tmux", "-L", Socket});
+        return RunProgram(args);
+    }
+    std::string Screen(bool colors = false) const {
+        std::vector<std::string> args = {"capture-pane", "-p"};
+        if (colors) args.push_back("-e");
+        return Tmux(args).Output;
+    }
+    std::string Row(int y) const {
+        std::vector<std::string> rows = SplitLines(Screen());
+        return y < int(rows.size()) ? rows[size_t(y)] : std::string();
+    }
+    std::string Format(const std::string& format) const {
+        std::string text = Tmux({"display-message", "-p", format}).Output;
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        return text;
+    }
+    void Keys(const std::string& key) const { Tmux({"send-keys", key}); }
+    void Type(const std::string& text) const { Tmux({"send-keys", "-l", text}); }
+    // An SGR report, as a terminal sends it for a button (0 left, 64 wheel up...) at a cell.
+    void Mouse(int button, TPoint cell, bool press) const {
+        Type("\x1b[<" + std::to_string(button) + ";" + std::to_string(cell.X + 1) + ";" +
+             std::to_string(cell.Y + 1) + (press ? "M" : "m"));
+    }
+    void Click(TPoint cell) const {
+        Mouse(0, cell, true);
+        Mouse(0, cell, false);
+    }
+
+    static bool WaitFor(const std::function<bool()>& test, std::chrono::milliseconds timeout = 5s) {
+        auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            if (test()) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+    bool WaitForText(const std::string& text) const {
+        return WaitFor([&] { return Screen().find(text) != std::string::npos; });
+    }
+
+    // The row above the status line, where tv-demo tells the last event it got.
+    int EventRow() const { return Size.Y - 2; }
+    int EventCount() const {
+        std::string row = Row(EventRow());
+        size_t at = row.find("Event ");
+        return at == std::string::npos ? -1 : std::atoi(row.c_str() + at + 6);
+    }
+    // Does `action` and waits until the demo tells of a new event described as `text`.
+    void ExpectEvent(const std::function<void()>& action, const std::string& text) {
+        int before = EventCount();
+        action();
+        bool seen = WaitFor([&] {
+            std::string row = Row(EventRow());
+            size_t at = row.find("Event ");
+            if (at == std::string::npos || std::atoi(row.c_str() + at + 6) <= before) return false;
+            size_t colon = row.find(": ", at);
+            if (colon == std::string::npos) return false;
+            // The whole description: "Key F1" is no match for "Key F12".
+            std::string shown = row.substr(colon + 2);
+            return shown == text || shown.starts_with(text + " ") || shown.starts_with(text + ",");
+        });
+        EXPECT_TRUE(seen) << "expected \"" << text
+                          << "\", the event line shows: " << Row(EventRow());
+    }
+    void ExpectKeys(const std::vector<std::pair<std::string, std::string>>& keys) {
+        for (const auto& [key, text] : keys) ExpectEvent([&] { Keys(key); }, "Key " + text);
+    }
+
+    // Where a text stands on the screen, as a cell; {-1, -1} when it does not.
+    TPoint Find(const std::string& text) const {
+        std::vector<std::string> rows = SplitLines(Screen());
+        for (size_t y = 0; y < rows.size(); ++y) {
+            size_t at = rows[y].find(text);
+            if (at == std::string::npos) continue;
+            int x = 0;
+            for (size_t i = 0; i < at;) {
+                if (!DecodeUtf8(rows[y], i)) ++i;
+                ++x;
+            }
+            return {x, int(y)};
+        }
+        return {-1, -1};
+    }
+    TShownCell CellAt(TPoint cell) const {
+        auto rows = ParseColoredScreen(Screen(true));
+        if (cell.Y < 0 || cell.Y >= int(rows.size())) return {};
+        const auto& cells = rows[size_t(cell.Y)];
+        return cell.X >= 0 && cell.X < int(cells.size()) ? cells[size_t(cell.X)] : TShownCell();
+    }
+
+    // Every attribute of the colour chart shows in the terminal's colours: bright
+    // backgrounds with 16 colours, bold for a bright foreground with 8.
+    void ExpectColorChart(bool sixteen) {
+        Keys("M-t");
+        ASSERT_TRUE(WaitForText("Colours")) << Screen();
+        Keys("o");
+        ASSERT_TRUE(WaitFor([&] {
+            return Row(3).find("║ 0 1 2 3 4 5 6 7 8 9 A B C D E F║") != std::string::npos;
+        })) << Screen();
+        auto rows = ParseColoredScreen(Screen(true));
+        ASSERT_GE(rows.size(), 19u);
+        std::string wrong;
+        for (int bg = 0; bg < 16; ++bg) {
+            const auto& cells = rows[size_t(3 + bg)];
+            ASSERT_GE(cells.size(), 78u);
+            for (int fg = 0; fg < 16; ++fg) {
+                const TShownCell& cell = cells[size_t(45 + 2 * fg + 1)];
+                ASSERT_EQ(cell.Char, std::string(1, "0123456789ABCDEF"[fg]));
+                TShownCell expected;
+                expected.Fg = TerminalColor(sixteen ? fg : fg & 7);
+                expected.Bg = TerminalColor(sixteen ? bg : bg & 7);
+                expected.Bold = !sixteen && (fg & 8);
+                if (cell.Fg != expected.Fg || cell.Bg != expected.Bg ||
+                    cell.Bold != expected.Bold) {
+                    char text[80];
+                    std::snprintf(text, sizeof text, " %X%X: %d on %d%s", bg, fg, cell.Fg, cell.Bg,
+                                  cell.Bold ? " bold" : "");
+                    wrong += text;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, "") << "attributes shown in other colours";
+        Keys("M-F3");  // closes the chart again
+        ASSERT_TRUE(WaitFor([&] { return Screen().find("Colours") == std::string::npos; }))
+            << Screen();
+    }
+
+    // Alt+X ends the demo with status 0, and the terminal is as it was before.
+    void ExpectCleanExit() {
+        Keys("M-x");
+        ASSERT_TRUE(WaitForText("exit status 0")) << Screen();
+        ExpectRestored();
+    }
+    void ExpectRestored() {
+        EXPECT_EQ(Format("#{alternate_on}"), "0");
+        EXPECT_EQ(Format("#{cursor_flag}"), "1");
+        EXPECT_EQ(
+            Format("#{mouse_any_flag}#{mouse_button_flag}#{mouse_standard_flag}#{mouse_sgr_flag}"),
+            "0000");
+        EXPECT_EQ(Format("#{keypad_cursor_flag}"), "0");
+        ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(Path("tty-after")); }));
+        ASSERT_TRUE(WaitFor([&] { return !ReadText("tty-after").empty(); }));
+        EXPECT_EQ(ReadText("tty-after"), ReadText("tty-before"));
+        // The shell's screen is back, without the demo's rows on it.
+        EXPECT_EQ(Screen().find("Alt-X Exit"), std::string::npos) << Screen();
+    }
+    std::string ReadText(const std::string& name) const {
+        std::ifstream in(Path(name));
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::string Socket;
+    TPoint Size;
+};
+
+TEST_F(TerminalTest, KeysMouseMenusDialogsAndResizeInTmux) {
+    Start("tmux-256color");
+    EXPECT_EQ(Format("#{alternate_on} #{mouse_button_flag} #{mouse_sgr_flag}"), "1 1 1");
+    EXPECT_NE(Row(24).find("Alt-X Exit"), std::string::npos) << Screen();
+
+    // The standard views in their colours: the hot letter of the menu bar red on grey,
+    // the desktop pattern blue on grey, the active frame white on blue, its close icon
+    // light green, and the window's shadow dark grey on black.
+    TShownCell hot = CellAt({2, 0});
+    EXPECT_EQ(hot.Char, "F");
+    EXPECT_EQ(hot.Fg, TerminalColor(4));
+    EXPECT_EQ(hot.Bg, TerminalColor(7));
+    TShownCell pattern = CellAt({0, 1});
+    EXPECT_EQ(pattern.Char, "░");
+    EXPECT_EQ(pattern.Fg, TerminalColor(1));
+    EXPECT_EQ(pattern.Bg, TerminalColor(7));
+    TPoint corner = Find("╔");
+    ASSERT_NE(corner.X, -1) << Screen();
+    TShownCell frame = CellAt(corner);
+    EXPECT_EQ(frame.Fg, TerminalColor(15));
+    EXPECT_EQ(frame.Bg, TerminalColor(1));
+    TShownCell icon = CellAt(Find("■"));
+    EXPECT_EQ(icon.Fg, TerminalColor(10));
+    EXPECT_EQ(icon.Bg, TerminalColor(1));
+    TPoint bottom = Find("╚");
+    ASSERT_NE(bottom.X, -1) << Screen();
+    TShownCell shadow = CellAt({bottom.X + 2, bottom.Y + 1});
+    EXPECT_EQ(shadow.Fg, TerminalColor(8));
+    EXPECT_EQ(shadow.Bg, TerminalColor(0));
+
+    ExpectColorChart(true);
+
+    ExpectKeys({{"F1", "F1"},           {"F12", "F12"},           {"S-F1", "Shift+F1"},
+                {"S-F6", "Shift+F6"},   {"C-F1", "Ctrl+F1"},      {"M-F1", "Alt+F1"},
+                {"M-F12", "Alt+F12"},   {"M-a", "Alt+A"},         {"M-1", "Alt+1"},
+                {"Up", "Up"},           {"S-Up", "Shift+Up"},     {"S-Right", "Shift+Right"},
+                {"C-Left", "Ctrl+Left"}, {"C-Right", "Ctrl+Right"}, {"Home", "Home"},
+                {"End", "End"},         {"S-End", "Shift+End"},   {"C-Home", "Ctrl+Home"},
+                {"PPage", "PgUp"},      {"NPage", "PgDn"},        {"C-PPage", "Ctrl+PgUp"},
+                {"IC", "Ins"},          {"DC", "Del"},            {"Tab", "Tab"},
+                {"BTab", "Shift+Tab"},  {"Enter", "Enter"},       {"BSpace", "Backspace"},
+                {"C-h", "Backspace"},   {"C-a", "Ctrl+A"},        {"Escape", "Esc"},
+                {"Space", "Space"},     {"z", "'z'"}});
+    ExpectEvent([&] { Type("é"); }, "Key 'é'");
+    ExpectEvent([&] { Type("ж"); }, "Key 'ж'");
+
+    // The mouse: press, drag, release, a double click, the wheel, a right button.
+    ExpectEvent([&] { Mouse(0, {60, 15}, true); }, "Mouse down at 60,15 left");
+    ExpectEvent([&] { Mouse(32, {61, 16}, true); }, "Mouse move at 61,16 left");
+    ExpectEvent([&] { Mouse(0, {61, 16}, false); }, "Mouse up at 61,16");
+    ExpectEvent([&] { Mouse(0, {61, 16}, true); }, "Mouse down at 61,16 left");
+    ExpectEvent([&] { Mouse(0, {61, 16}, false); }, "Mouse up at 61,16");
+    ExpectEvent([&] { Mouse(0, {61, 16}, true); }, "Double click at 61,16 left");
+    ExpectEvent([&] { Mouse(0, {61, 16}, false); }, "Mouse up at 61,16");
+    ExpectEvent([&] { Mouse(64, {30, 10}, true); }, "Wheel up at 30,10");
+    ExpectEvent([&] { Mouse(65, {30, 10}, true); }, "Wheel down at 30,10");
+    ExpectEvent([&] { Mouse(2, {70, 5}, true); }, "Mouse down at 70,5 right");
+    ExpectEvent([&] { Mouse(2, {70, 5}, false); }, "Mouse up at 70,5");
+    // A button held still repeats.
+    ExpectEvent([&] { Mouse(0, {70, 18}, true); }, "Mouse down at 70,18 left");
+    EXPECT_TRUE(WaitFor([&] { return Row(EventRow()).find(", held ") != std::string::npos; }))
+        << Row(EventRow());
+    ExpectEvent([&] { Mouse(0, {70, 18}, false); }, "Mouse up at 70,18");
+
+    // The menus by keyboard: F10 opens File, Esc closes it; Alt+T and a hot letter
+    // choose from Test.
+    Keys("F10");
+    ASSERT_TRUE(WaitForText("Open...")) << Screen();
+    Keys("Escape");
+    ASSERT_TRUE(WaitFor([&] { return Screen().find("Open...") == std::string::npos; })) << Screen();
+    ExpectEvent([&] { Keys("Escape"); }, "Key Esc");
+    Keys("M-t");
+    ASSERT_TRUE(WaitForText("Write a line")) << Screen();
+    Keys("w");
+    ASSERT_TRUE(WaitForText("Line 1 written")) << Screen();
+
+    // The menus by mouse: a click on the title opens the box, a click on an item runs it.
+    TPoint test = Find("Test");
+    ASSERT_EQ(test.Y, 0) << Screen();
+    Click(test);
+    ASSERT_TRUE(WaitForText("Write a line")) << Screen();
+    Click(Find("Write a line"));
+    ASSERT_TRUE(WaitForText("Line 2 written")) << Screen();
+
+    // The dialog: Enter presses the default button, a click the other one.
+    Keys("M-t");
+    ASSERT_TRUE(WaitForText("Dialog...")) << Screen();
+    Keys("d");
+    ASSERT_TRUE(WaitForText("Which one?")) << Screen();
+    Keys("Enter");
+    ASSERT_TRUE(WaitForText("Dialog closed with Yes")) << Screen();
+    Keys("M-t");
+    ASSERT_TRUE(WaitForText("Dialog...")) << Screen();
+    Keys("d");
+    ASSERT_TRUE(WaitForText("Which one?")) << Screen();
+    Click(Find(" No "));
+    ASSERT_TRUE(WaitForText("Dialog closed with No")) << Screen();
+
+    // The status line's key.
+    Keys("F4");
+    ASSERT_TRUE(WaitForText("Line 3 written")) << Screen();
+
+    // A larger terminal: the desktop, the event line and the status line follow, and the
+    // mouse reaches past column 223, where X10 reports end.
+    Tmux({"resize-window", "-x", "240", "-y", "30"});
+    Size = {240, 30};
+    ASSERT_TRUE(WaitFor([&] { return Row(28).find("240x30") != std::string::npos; })) << Screen();
+    EXPECT_NE(Row(29).find("Alt-X Exit"), std::string::npos) << Screen();
+    std::string desktopRow;
+    for (int i = 0; i < 240; ++i) desktopRow += "░";
+    EXPECT_EQ(Row(27), desktopRow);
+    ExpectEvent([&] { Mouse(0, {230, 20}, true); }, "Mouse down at 230,20 left");
+    ExpectEvent([&] { Mouse(0, {230, 20}, false); }, "Mouse up at 230,20");
+    // And smaller again.
+    Tmux({"resize-window", "-x", "70", "-y", "20"});
+    Size = {70, 20};
+    ASSERT_TRUE(WaitFor([&] { return Row(18).find("70x20") != std::string::npos; })) << Screen();
+    EXPECT_NE(Row(19).find("Alt-X Exit"), std::string::npos) << Screen();
+
+    ExpectCleanExit();
+}
+
+// The other terminal types tmux can stand in for: xterm's with curses decoding SGR itself,
+// and the 8-colour ones where the keys with modifiers arrive as raw sequences.
+class TerminalTypeTest : public TerminalTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TerminalTypeTest, KeysMouseColoursAndExit) {
+    std::string term = GetParam();
+    Start(term);
+    ExpectKeys({{"S-F6", "Shift+F6"},   {"M-F3", "Alt+F3"},       {"C-F5", "Ctrl+F5"},
+                {"Enter", "Enter"},     {"F12", "F12"},           {"S-F12", "Shift+F12"},
+                {"M-F12", "Alt+F12"},   {"S-Up", "Shift+Up"},     {"S-Left", "Shift+Left"},
+                {"C-Left", "Ctrl+Left"}, {"C-NPage", "Ctrl+PgDn"}, {"Home", "Home"},
+                {"End", "End"},         {"BTab", "Shift+Tab"},    {"M-q", "Alt+Q"},
+                {"Escape", "Esc"}});
+    ExpectEvent([&] { Mouse(0, {12, 8}, true); }, "Mouse down at 12,8 left");
+    ExpectEvent([&] { Mouse(0, {12, 8}, false); }, "Mouse up at 12,8");
+    ExpectEvent([&] { Mouse(65, {12, 8}, true); }, "Wheel down at 12,8");
+    ExpectColorChart(term.find("256color") != std::string::npos);
+    ExpectCleanExit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, TerminalTypeTest,
+                         ::testing::Values("xterm-256color", "screen", "xterm", "linux"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             for (char& c : name) {
+                                 if (c == '-') c = '_';
+                             }
+                             return name;
+                         });
+
+// However the demo ends, the terminal is put back: on the usual signals and on a crash.
+class TerminalEndTest : public TerminalTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TerminalEndTest, TheTerminalIsRestored) {
+    int sig = GetParam();
+    Start("tmux-256color");
+    if (sig == SIGSEGV) {
+        Keys("M-t");
+        ASSERT_TRUE(WaitForText("Crash")) << Screen();
+        Keys("c");
+    } else {
+        // The shell's one child is the demo.
+        std::string panePid = Format("#{pane_pid}");
+        std::ifstream children("/proc/" + panePid + "/task/" + panePid + "/children");
+        pid_t demo = 0;
+        children >> demo;
+        ASSERT_GT(demo, 0);
+        ASSERT_EQ(kill(demo, sig), 0);
+    }
+    ASSERT_TRUE(WaitForText("exit status " + std::to_string(128 + sig))) << Screen();
+    ExpectRestored();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminalEndTest,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGSEGV),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+}  // namespace
