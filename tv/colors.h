@@ -51,13 +51,14 @@ inline constexpr uint8_t kButtonShadow = 0x70;    // the half-block shadow on gr
 inline constexpr uint8_t kInputNormal = 0x1F;
 inline constexpr uint8_t kInputSelected = 0x2F;   // selected text
 inline constexpr uint8_t kInputArrows = 0x1A;
-inline constexpr uint8_t kHistoryArrow = 0x32;
-inline constexpr uint8_t kHistorySides = 0x20;
+inline constexpr uint8_t kHistoryArrow = 0x20;   // the arrow of ▐↓▌ on its green face
+inline constexpr uint8_t kHistorySides = 0x72;   // its half-block sides, green on grey
 inline constexpr uint8_t kListNormal = 0x30;
 inline constexpr uint8_t kListFocused = 0x20;
 inline constexpr uint8_t kListSelected = 0x3F;
 inline constexpr uint8_t kListDivider = 0x31;
 inline constexpr uint8_t kInfoPane = 0x30;
+inline constexpr uint8_t kInfoPaneError = 0x34;  // a directory that cannot be read
 inline constexpr uint8_t kGrayScrollBar = 0x13;
 
 }  // namespace colors
