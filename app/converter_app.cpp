@@ -1,0 +1,116 @@
+#include "app/converter_app.h"
+
+#include "app/cp866.h"
+#include "app/log_window.h"
+#include "app/screen_report.h"
+#include "basic/bas_decode.h"
+#include "decode/decoders.h"
+#include "encode/encoders.h"
+#include "tv/desktop.h"
+#include "tv/dialogs.h"
+#include "tv/file_dialog.h"
+#include "tv/menus.h"
+#include "tv/status_line.h"
+
+namespace {
+constexpr std::initializer_list<uint16_t> kDecodeCommands = {
+    cmRawRecode, cmBasDecode, cmPhase1Decode, cmPhase2Decode, cmCasDecode};
+}  // namespace
+
+TConverterApp::TConverterApp(TScreen& screen) : TApplication(screen) {
+    DisableCommands(kDecodeCommands);
+    DisableCommands({cmSave, cmSaveAs, cmSaveAll});
+    Initialize();
+}
+
+TMenuBar* TConverterApp::InitMenuBar(TRect bounds) {
+    bounds.B.Y = bounds.A.Y + 1;
+    return new TMenuBar(
+        bounds, {TMenuItem::Sub("~F~ile", StandardFileItems()),
+                 TMenuItem::Sub("~D~ecode",
+                                {TMenuItem::Item("~R~aw recode", cmRawRecode),
+                                 TMenuItem::Item("Phase ~1~ decode", cmPhase1Decode),
+                                 TMenuItem::Item("Phase ~2~ decode", cmPhase2Decode),
+                                 TMenuItem::Item("~C~AS/TXT/BIN decode", cmCasDecode),
+                                 TMenuItem::Item("~B~AS decode", cmBasDecode)}),
+                 TMenuItem::Sub("~W~indow", StandardWindowItems()),
+                 TMenuItem::Sub("~H~elp", {TMenuItem::Item("~A~bout...", cmAbout, kbF(1), "F1")})});
+}
+
+TStatusLine* TConverterApp::InitStatusLine(TRect bounds) {
+    bounds.A.Y = bounds.B.Y - 1;
+    std::vector<TStatusItem> items = {{"~Alt-X~ Exit", kbAlt('X'), cmQuit},
+                                      {"~F3~ Open", kbF(3), cmOpen}};
+    for (TStatusItem& key : StandardStatusKeys()) items.push_back(key);
+    return new TStatusLine(bounds, {TStatusDef{0, 0xFFFF, items}});
+}
+
+void TConverterApp::HandleEvent(TEvent& event) {
+    if (event.What == evCommand) {
+        bool handled = true;
+        switch (event.Message.Command) {
+            case cmOpen: OpenFile(); break;
+            case cmNew: EncodeFile(); break;
+            case cmAbout: ShowAbout(); break;
+            case cmRawRecode: RawRecode(); break;
+            case cmPhase1Decode: Phase1Decode(); break;
+            case cmPhase2Decode: Phase2Decode(); break;
+            case cmCasDecode: CasDecode(); break;
+            case cmBasDecode: BasDecode(); break;
+            case cmClose:
+                // Every way of closing the log window comes here; the window then closes itself.
+                LogWindow = nullptr;
+                DisableCommands(kDecodeCommands);
+                handled = false;
+                break;
+            default: handled = false; break;
+        }
+        if (handled) ClearEvent(event);
+    }
+    TApplication::HandleEvent(event);
+}
+
+bool TConverterApp::ChooseFile(const std::string& wildcard, std::string& name) {
+    return RunFileDialog(wildcard, "Open file", "~F~ile name", 1, name);
+}
+
+void TConverterApp::ReplaceLogWindow() {
+    if (LogWindow) DeskTop->Destroy(LogWindow);
+    LogWindow = new TLogWindow(FileName, Display.Size().Y >= 43);
+    InsertWindow(LogWindow);
+}
+
+void TConverterApp::OpenFile() {
+    std::string chosen;
+    if (!ChooseFile("*.RAW", chosen)) return;
+    FileName = chosen;
+    ReplaceLogWindow();
+    LogWindow->AddLine(BulletLine("Reading file " + FileNameToText(FileName)));
+    EnableCommands(kDecodeCommands);
+}
+
+void TConverterApp::EncodeFile() {
+    std::string chosen;
+    if (!ChooseFile("*.*", chosen)) return;
+    FileName = chosen;
+    ReplaceLogWindow();
+    // The extension as it stands, letter case included: ".txt" converts nothing.
+    EncoderKind kind = ChooseEncoder(ExtOf(FileName));
+    if (kind == EncoderKind::None) return;
+    TScreenReport report(*DeskTop, LogWindow);
+    RunEncoderOfKind(kind, FileName, *this, report);
+}
+
+void TConverterApp::ShowAbout() { MessageBox("\x03Tapirex v2.0", mfInformation | mfOKButton); }
+
+template <typename Step>
+void TConverterApp::RunStep(Step step) {
+    TScreenReport report(*DeskTop, LogWindow);
+    step(*this, report);
+}
+
+void TConverterApp::RawRecode() { RunStep(::RawRecode); }
+void TConverterApp::Phase1Decode() { RunStep(::Phase1Decode); }
+void TConverterApp::Phase2Decode() { RunStep(::Phase2Decode); }
+void TConverterApp::CasDecode() { RunStep(::CasDecode); }
+void TConverterApp::BasDecode() { RunStep(::BasDecode); }

@@ -1,0 +1,48 @@
+// Tapirex on the screen: the menus and keys, the current file and the names derived
+// from it, the log window, and each command turned into its step.
+#pragma once
+
+#include <string>
+
+#include "app/names.h"
+#include "tv/program.h"
+
+class TLogWindow;
+
+enum : uint16_t {
+    cmAbout = 170,
+    cmRawRecode = 171,
+    cmBasDecode = 173,
+    cmPhase1Decode = 175,
+    cmPhase2Decode = 176,
+    cmCasDecode = 177,
+};
+
+// The name fields (FileName, MsrName, Tx1Name, Tx2Name, CasName, BasName) come from
+// StepNames, so that each step reads and stores them on the application itself.
+class TConverterApp : public TApplication, public StepNames {
+public:
+    explicit TConverterApp(TScreen& screen);
+
+    TMenuBar* InitMenuBar(TRect bounds) override;
+    TStatusLine* InitStatusLine(TRect bounds) override;
+    void HandleEvent(TEvent& event) override;
+
+    void OpenFile();
+    void EncodeFile();
+    void ShowAbout();
+    void RawRecode();
+    void Phase1Decode();
+    void Phase2Decode();
+    void CasDecode();
+    void BasDecode();
+
+    TLogWindow* LogWindow = nullptr;
+
+private:
+    // Runs the file dialog; false when it was cancelled.
+    bool ChooseFile(const std::string& wildcard, std::string& name);
+    void ReplaceLogWindow();
+    template <typename Step>
+    void RunStep(Step step);
+};

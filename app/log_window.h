@@ -1,0 +1,41 @@
+// The log window: every step reports in short coloured lines here, the last 200 kept.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "tv/window.h"
+
+inline constexpr int kLogCapacity = 200;        // lines kept
+inline constexpr size_t kLogLineLength = 100;   // characters kept of a line, markup included
+inline constexpr uint8_t kLogBaseColor = 23;    // light grey on blue
+
+class TLogView : public TScroller {
+public:
+    TLogView(const TRect& bounds, TScrollBar* vScrollBar);
+
+    void Draw() override;
+    // Stores a line (1..200), emptying the lines between; the view scrolls to show it.
+    virtual void SetLine(int index, std::string_view text);
+    // Appends a line; when 200 are stored, the oldest goes.
+    virtual void AddLine(std::string_view text);
+    // One stored line as a row of cells, its colour markup applied.
+    void FormatLine(TDrawBuffer& buffer, std::string_view text) const;
+
+    int16_t Count = 0;
+    std::array<std::string, kLogCapacity> Lines;  // Lines[0] is line 1
+    uint8_t BaseColor = kLogBaseColor;
+    int16_t TopLine = 1;
+};
+
+class TLogWindow : public TWindow {
+public:
+    // `tall` when the screen has its 43/50-line mode: the window is then 49 rows high.
+    TLogWindow(std::string_view fileName, bool tall);
+
+    void Draw() override;
+    void AddLine(std::string_view text) { LogView->AddLine(text); }
+
+    TLogView* LogView = nullptr;
+};
