@@ -8,6 +8,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,8 +17,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/utf8.h"
 #include "test_support.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"
@@ -590,6 +594,105 @@ TEST_F(FileDialogTest, RunFileDialogGivesTheNameAndReopensWhereTheLastOneClosed)
     EXPECT_EQ(chosen, Dir + "/sub/inner.raw");
     Screen.OnEmpty = nullptr;
     fs::current_path(saved);
+}
+
+// ---- In a real terminal: tv-demo's File > Open in tmux ----
+
+std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string Shell(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+        pclose(pipe);
+    }
+    return output;
+}
+
+class FileDialogInTmuxTest : public TempDirTest {
+protected:
+    void TearDown() override {
+        if (!Socket.empty()) Tmux("kill-server");
+        TempDirTest::TearDown();
+    }
+    std::string Tmux(const std::string& args) const {
+        return Shell("tmux -L " + Socket + " -f /dev/null " + args);
+    }
+    std::string Screen() const { return Tmux("capture-pane -p"); }
+    bool WaitForText(const std::string& text) const {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (Screen().find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+    // The cell where `text` starts, or {-1, -1}.
+    TPoint Find(const std::string& text) const {
+        std::string screen = Screen();
+        int y = 0;
+        for (size_t start = 0; start < screen.size(); ++y) {
+            size_t end = screen.find('\n', start);
+            if (end == std::string::npos) end = screen.size();
+            std::string row = screen.substr(start, end - start);
+            if (size_t at = row.find(text); at != std::string::npos) {
+                int x = 0;
+                for (size_t i = 0; i < at; ++x) {
+                    if (!DecodeUtf8(row, i)) ++i;
+                }
+                return {x, y};
+            }
+            start = end + 1;
+        }
+        return {-1, -1};
+    }
+    // A double click as the terminal reports it: SGR press and release, twice.
+    void DoubleClick(TPoint cell) const {
+        std::string at = std::to_string(cell.X + 1) + ";" + std::to_string(cell.Y + 1);
+        std::string click = "\x1b[<0;" + at + "M\x1b[<0;" + at + "m";
+        Tmux("send-keys -l " + Quote(click + click));
+    }
+
+    std::string Socket;
+};
+
+TEST_F(FileDialogInTmuxTest, WalkIntoADirectoryAndChooseAFile) {
+    if (std::system("tmux -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "tmux is not installed";
+    fs::create_directory(Path("sub"));
+    Touch(Path("sub/first.raw"));
+    Touch(Path("sub/second.raw"));
+    Touch(Path("top.raw"));
+    Socket = "tapirex-file-dialog-" + std::to_string(getpid());
+    const std::string command = "cd " + Quote(Dir) + " && env LANG=C.UTF-8 TERM=xterm-256color " +
+                                Quote(TAPIREX_TV_DEMO) + "; exec sleep 60";
+    Tmux("new-session -d -x 80 -y 25 " + Quote(command));
+    ASSERT_TRUE(WaitForText("none yet")) << Screen();
+
+    Tmux("send-keys M-f");
+    ASSERT_TRUE(WaitForText("Open..."));
+    Tmux("send-keys o");
+    ASSERT_TRUE(WaitForText("Open file")) << Screen();
+    EXPECT_TRUE(WaitForText(Dir + "/*.*")) << Screen();
+
+    // By keyboard into the list, the letter to the directory, Enter into it.
+    Tmux("send-keys Tab s Enter");
+    ASSERT_TRUE(WaitForText(Dir + "/sub/*.*")) << Screen();
+    ASSERT_TRUE(WaitForText("second.raw")) << Screen();
+
+    // By mouse: a double click on the file accepts it.
+    TPoint second = Find("second.raw");
+    ASSERT_NE(second.X, -1);
+    DoubleClick({second.X + 1, second.Y});
+    ASSERT_TRUE(WaitForText("Chosen:")) << Screen();
+    EXPECT_TRUE(WaitForText(Dir + "/sub/second.raw")) << Screen();
+    EXPECT_EQ(Screen().find("Open file"), std::string::npos) << "the dialog is gone";
+
+    Tmux("send-keys M-x");
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include <thread>
 #include <vector>
 
+#include "app/cp866.h"
 #include "app/utf8.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"
 #include "tv/dialogs.h"
+#include "tv/file_dialog.h"
 #include "tv/menus.h"
 #include "tv/program.h"
 #include "tv/status_line.h"
@@ -262,6 +264,7 @@ public:
         if (event.What != evCommand) return;
         switch (event.Message.Command) {
             case cmTestDialog: RunDialog(); break;
+            case cmOpen: OpenFile(); break;
             case cmTestWrite: Write("Line " + std::to_string(++Written) + " written"); break;
             case cmTestMessage:
                 MessageBox("\x03" "A message box with one button.", mfInformation | mfOKButton);
@@ -284,6 +287,17 @@ private:
             InsertWindow(Window);
         }
         Window->Lines->Add(std::move(line));
+    }
+
+    // File > Open: the file dialog, and the name it gave on a line of its own.
+    void OpenFile() {
+        std::string name;
+        if (!RunFileDialog("*.*", name)) {
+            Write("Open cancelled");
+            return;
+        }
+        Write("Chosen:");
+        Write(FileNameToText(name));
     }
 
     void RunDialog() {
