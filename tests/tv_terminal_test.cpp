@@ -508,16 +508,18 @@ INSTANTIATE_TEST_SUITE_P(Terms, TerminalTypeTest,
                              return name;
                          });
 
-// However the demo ends, the terminal is put back: on the usual signals and on a crash.
+// However the demo ends, the terminal is put back: on the usual signals, on a crash and on
+// an exception nobody catches.
 class TerminalEndTest : public TerminalTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(TerminalEndTest, TheTerminalIsRestored) {
     int sig = GetParam();
     Start("tmux-256color");
-    if (sig == SIGSEGV) {
+    if (sig == SIGSEGV || sig == SIGABRT) {
+        // A crash, or an exception nobody catches.
         Keys("M-t");
         ASSERT_TRUE(WaitForText("Crash")) << Screen();
-        Keys("c");
+        Keys(sig == SIGSEGV ? "c" : "h");
     } else {
         // The shell's one child is the demo.
         std::string panePid = Format("#{pane_pid}");
@@ -529,10 +531,14 @@ TEST_P(TerminalEndTest, TheTerminalIsRestored) {
     }
     ASSERT_TRUE(WaitForText("exit status " + std::to_string(128 + sig))) << Screen();
     ExpectRestored();
+    // The exception's message is written where it can be read.
+    if (sig == SIGABRT) {
+        EXPECT_TRUE(WaitForText("tv-demo was asked to throw")) << Screen();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminalEndTest,
-                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGSEGV),
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGABRT),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace

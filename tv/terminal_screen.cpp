@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <exception>
 #include <langinfo.h>
 #include <stdexcept>
 #include <string>
@@ -51,6 +52,7 @@ size_t ResetLength = 0;
 constexpr int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
 struct sigaction OldActions[std::size(kCaughtSignals)];
 stack_t OldStack;
+std::terminate_handler OldTerminate = nullptr;
 alignas(16) char SignalStack[64 * 1024];
 
 void WriteAll(const char* data, size_t length) {
@@ -264,11 +266,15 @@ TTerminalScreen::TTerminalScreen() {
     InFd = fileno(stdin);
     if (!isatty(InFd) || !isatty(OutFd)) throw std::runtime_error("the screen needs a terminal");
     HaveTermios = tcgetattr(InFd, &SavedTermios) == 0;
+    const char* term = std::getenv("TERM");
+    std::string termName = term && *term ? term : "(none)";
     Terminal = newterm(nullptr, stdout, stdin);
-    if (!Terminal) {
-        const char* term = std::getenv("TERM");
-        throw std::runtime_error(std::string("cannot use the terminal type ") +
-                                 (term ? term : "(none)"));
+    if (!Terminal) throw std::runtime_error("cannot use the terminal type " + termName);
+    const char* moveTo = tigetstr("cup");
+    if (!moveTo || moveTo == reinterpret_cast<const char*>(-1)) {
+        endwin();
+        delscreen(static_cast<SCREEN*>(Terminal));
+        throw std::runtime_error("the terminal type " + termName + " cannot place the cursor");
     }
     raw();
     noecho();
@@ -309,6 +315,12 @@ TTerminalScreen::TTerminalScreen() {
     for (size_t i = 0; i < std::size(kCaughtSignals); ++i) {
         sigaction(kCaughtSignals[i], &action, &OldActions[i]);
     }
+    // An exception nobody caught: the terminal first, so that its message can be read.
+    OldTerminate = std::set_terminate([] {
+        if (ActiveScreen) ActiveScreen->End();
+        if (OldTerminate) OldTerminate();
+        std::abort();
+    });
     static bool atExitSet = false;
     if (!atExitSet) {
         atExitSet = true;
@@ -324,6 +336,7 @@ TTerminalScreen::~TTerminalScreen() {
         sigaction(kCaughtSignals[i], &OldActions[i], nullptr);
     }
     sigaltstack(&OldStack, nullptr);
+    std::set_terminate(OldTerminate);
     delscreen(static_cast<SCREEN*>(Terminal));
     ActiveScreen = nullptr;
 }

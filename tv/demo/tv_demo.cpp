@@ -4,6 +4,8 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +31,7 @@ enum : uint16_t {
     cmTestProgress = 1003,
     cmTestCrash = 1004,
     cmTestColors = 1005,
+    cmTestThrow = 1006,
 };
 
 std::string KeyName(TKeyCode code) {
@@ -241,6 +244,7 @@ public:
                 TMenuItem::Item("C~o~lours", cmTestColors),
                 TMenuItem::Separator(),
                 TMenuItem::Item("~C~rash", cmTestCrash),
+                TMenuItem::Item("T~h~row", cmTestThrow),
             }),
             TMenuItem::Sub("~W~indow", StandardWindowItems()),
         });
@@ -272,6 +276,7 @@ public:
             case cmTestProgress: RunProgress(); break;
             case cmTestColors: ShowColors(); break;
             case cmTestCrash: std::raise(SIGSEGV); break;
+            case cmTestThrow: throw std::runtime_error("tv-demo was asked to throw");
             default: return;
         }
         ClearEvent(event);
@@ -344,13 +349,15 @@ private:
 }  // namespace
 
 int main() {
+    std::unique_ptr<TEchoScreen> screen;
     try {
-        TEchoScreen screen;
-        TDemoApp app(screen);
-        app.Run();
+        screen = std::make_unique<TEchoScreen>();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tv-demo: %s\n", e.what());
         return 1;
     }
+    // What the program throws later is left uncaught, to show the terminal restored.
+    TDemoApp app(*screen);
+    app.Run();
     return 0;
 }
