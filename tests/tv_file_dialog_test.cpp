@@ -498,6 +498,13 @@ TEST_F(FileDialogTest, UnreadableDirectoryShowsWhyAndStaysUsable) {
     fs::create_directory(Path("locked"));
     Touch(Path("locked/secret.raw"));
     fs::permissions(Path("locked"), fs::perms::none);
+    struct Unlock {
+        std::string Directory;
+        ~Unlock() {
+            std::error_code ignored;
+            fs::permissions(Directory, fs::perms::owner_all, ignored);
+        }
+    } unlock{Path("locked")};  // so that the temporary directory can go
     WithoutDacOverride noOverride;
     if (geteuid() == 0 && !noOverride.Dropped) GTEST_SKIP() << "cannot drop CAP_DAC_OVERRIDE";
 

@@ -72,11 +72,19 @@ std::string JoinPath(const std::string& directory, std::string_view name) {
     return path;
 }
 
-// Names compare ignoring case; names that differ only in case keep the bytes' order.
-bool NameLess(const std::string& a, const std::string& b) {
-    std::u32string fa = MatchUnits(a), fb = MatchUnits(b);
-    if (fa != fb) return fa < fb;
-    return a < b;
+// Sorts by name ignoring case; names that differ only in case keep the bytes' order.
+void SortByName(std::vector<TDirEntry>& entries) {
+    std::vector<std::pair<std::u32string, size_t>> keys;
+    keys.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) keys.emplace_back(MatchUnits(entries[i].Name), i);
+    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return entries[a.second].Name < entries[b.second].Name;
+    });
+    std::vector<TDirEntry> sorted;
+    sorted.reserve(entries.size());
+    for (const auto& key : keys) sorted.push_back(std::move(entries[key.second]));
+    entries = std::move(sorted);
 }
 
 }  // namespace
@@ -131,9 +139,8 @@ TDirListing ReadDirectory(const std::string& directory, std::string_view wildcar
         }
     }
     closedir(dir);
-    auto byName = [](const TDirEntry& a, const TDirEntry& b) { return NameLess(a.Name, b.Name); };
-    std::sort(directories.begin(), directories.end(), byName);
-    std::sort(files.begin(), files.end(), byName);
+    SortByName(directories);
+    SortByName(files);
     for (auto* group : {&directories, &files}) {
         for (TDirEntry& entry : *group) listing.Entries.push_back(std::move(entry));
     }
