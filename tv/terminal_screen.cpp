@@ -566,6 +566,9 @@ bool TTerminalScreen::TranslateEscape(TEvent& event) {
     TKeyCode key = kbNoKey;
     if (next.Kind == TInput::None) {
         key = kbEsc;
+    } else if (next.Kind == TInput::Key && (next.Value == KEY_RESIZE || next.Value == KEY_MOUSE)) {
+        PushBack(next);
+        key = kbEsc;
     } else if (next.Kind == TInput::Key) {
         // Some terminals send Alt+key as ESC and the key.
         key = CursesKey(next.Value);
@@ -643,6 +646,7 @@ bool TTerminalScreen::TranslateX10Mouse(TEvent& event) {
     int values[3];
     for (int& value : values) {
         TInput c = Next(kEscapeWaitMs);
+        if (c.Kind == TInput::Key) PushBack(c);
         if (c.Kind != TInput::Char || c.Value < 32) return false;
         value = c.Value - 32;
     }
