@@ -176,7 +176,12 @@ int TerminalColor(int pc) { return (pc & 0x0A) | ((pc & 1) << 2) | ((pc & 4) >> 
 class TerminalTest : public TempDirTest {
 protected:
     void TearDown() override {
-        if (!Socket.empty()) Tmux({"kill-server"});
+        if (!Socket.empty()) {
+            Tmux({"kill-server"});
+            // The server leaves its socket behind.
+            std::error_code ignored;
+            if (!SocketPath.empty()) std::filesystem::remove(SocketPath, ignored);
+        }
         TempDirTest::TearDown();
     }
 
@@ -192,6 +197,7 @@ protected:
             RunProgram({"tmux", "-L", Socket, "-f", "/dev/null", "new-session", "-d", "-x",
                         std::to_string(size.X), "-y", std::to_string(size.Y), command});
         ASSERT_EQ(started.Status, 0) << started.Output;
+        SocketPath = Format("#{socket_path}");
         ASSERT_TRUE(WaitFor([&] {
             return Row(EventRow()).find("Event 0: none yet") != std::string::npos;
         })) << Screen();
@@ -353,6 +359,7 @@ protected:
     }
 
     std::string Socket;
+    std::string SocketPath;
     TPoint Size;
 };
 
