@@ -18,6 +18,11 @@ $(BUILD)/build.ninja: | deps
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
+# The full-screen program, started from the build.
+.PHONY: run
+run: build
+	$(BUILD)/tapirex
+
 test: unit-test fuzz-smoke
 
 unit-test: build

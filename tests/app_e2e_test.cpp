@@ -1,0 +1,650 @@
+// tapirex itself in tmux, driven with keys and the mouse as a person would and read back
+// with capture-pane: a text and a BASIC program to tape and back, a failing step, a long
+// step with its progress dialog, the tall screen, and the way out.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/utf8.h"
+#include "test_support.h"
+#include "tv/geometry.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct TRun {
+    int Status = -1;
+    std::string Output;  // stdout and stderr
+};
+
+// Runs a program without a shell in between, so that nothing needs quoting.
+TRun RunProgram(const std::vector<std::string>& args) {
+    TRun result;
+    int fds[2];
+    if (pipe(fds) != 0) return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid;
+    int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned == 0) {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
+            result.Output.append(buffer, size_t(n));
+        int status = 0;
+        waitpid(pid, &status, 0);
+        result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    close(fds[0]);
+    return result;
+}
+
+bool HaveTmux() { return RunProgram({"tmux", "-V"}).Status == 0; }
+
+std::string Quote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A row's characters, one per cell, padded with blanks to `width`.
+std::vector<std::string> Cells(const std::string& row, size_t width = 80) {
+    std::vector<std::string> cells;
+    for (size_t at = 0; at < row.size();) {
+        size_t next = at;
+        if (!DecodeUtf8(row, next)) next = at + 1;
+        cells.push_back(row.substr(at, next - at));
+        at = next;
+    }
+    if (cells.size() < width) cells.resize(width, " ");
+    return cells;
+}
+
+std::string Join(const std::vector<std::string>& cells, size_t from, size_t to) {
+    std::string text;
+    for (size_t i = from; i < to && i < cells.size(); ++i) text += cells[i];
+    return text;
+}
+
+// A cell of capture-pane -e: its character and the terminal's colours (-1: default).
+struct TShownCell {
+    std::string Char;
+    int Fg = -1;
+    int Bg = -1;
+};
+
+// Takes tmux's SGR sequences apart, one cell per character; they tell only what changes,
+// from one row to the next too.
+std::vector<std::vector<TShownCell>> ParseColoredScreen(const std::string& screen) {
+    std::vector<std::vector<TShownCell>> rows(1);
+    TShownCell pen;
+    for (size_t at = 0; at < screen.size();) {
+        if (screen[at] == '\n') {
+            rows.emplace_back();
+            ++at;
+            continue;
+        }
+        if (screen.compare(at, 2, "\x1b[") == 0) {
+            size_t end = screen.find_first_of("ABCDEFGHJKSTfmhl", at + 2);
+            if (end == std::string::npos) break;
+            if (screen[end] == 'm') {
+                std::vector<int> params;
+                std::istringstream in(screen.substr(at + 2, end - at - 2));
+                for (std::string field; std::getline(in, field, ';');) {
+                    params.push_back(field.empty() ? 0 : std::stoi(field));
+                }
+                if (params.empty()) params.push_back(0);
+                for (size_t i = 0; i < params.size(); ++i) {
+                    int p = params[i];
+                    if (p == 0) pen = TShownCell();
+                    else if (p >= 30 && p <= 37) pen.Fg = p - 30;
+                    else if (p >= 90 && p <= 97) pen.Fg = p - 90 + 8;
+                    else if (p == 39) pen.Fg = -1;
+                    else if (p >= 40 && p <= 47) pen.Bg = p - 40;
+                    else if (p >= 100 && p <= 107) pen.Bg = p - 100 + 8;
+                    else if (p == 49) pen.Bg = -1;
+                    else if ((p == 38 || p == 48) && i + 2 < params.size() && params[i + 1] == 5) {
+                        (p == 38 ? pen.Fg : pen.Bg) = params[i + 2];
+                        i += 2;
+                    }
+                }
+            }
+            at = end + 1;
+            continue;
+        }
+        size_t next = at;
+        if (!DecodeUtf8(screen, next)) next = at + 1;
+        TShownCell cell = pen;
+        cell.Char = screen.substr(at, next - at);
+        rows.back().push_back(cell);
+        at = next;
+    }
+    return rows;
+}
+
+// The terminal's colour number of a PC colour: red and blue change places.
+int TerminalColor(int pc) { return (pc & 0x0A) | ((pc & 1) << 2) | ((pc & 4) >> 2); }
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// The log lines of the decoding steps, after the bullet, for the recording `base`.RAW.
+std::vector<std::string> RawRecodeLines(const std::string& base) {
+    return {"Open file " + base + ".RAW for recode", "Write to " + base + ".MSR",
+            "You can rename *.MSR file to *.RAW file for writing to cassette"};
+}
+std::vector<std::string> Phase1Lines(const std::string& base) {
+    return {"Process phase 1 file " + base + ".MSR decode", "Set output file " + base + ".TX1",
+            "Please wait...It's a very long operation"};
+}
+std::vector<std::string> Phase2Lines(const std::string& base) {
+    return {"Process phase 2 file " + base + ".TX1", "Set output file " + base + ".TX2",
+            "Please wait...It's a very long operation"};
+}
+// `kind` is "Text" or "Basic", `extension` "TXT" or "CAS".
+std::vector<std::string> CasDecodeLines(const std::string& base, const std::string& tapeName,
+                                        int typeByte, const std::string& kind,
+                                        const std::string& extension) {
+    std::vector<std::string> lines = {"Open file " + base + ".TX2 for reading",
+                                      "Process CAS file create"};
+    for (int i = 1; i <= 10; ++i) {
+        lines.push_back("Found FileType " + std::to_string(i) + " " + std::to_string(typeByte));
+    }
+    lines.push_back("Found MSX " + kind + " file " + tapeName);
+    lines.push_back("You can rename it");
+    lines.push_back("Processing " + extension + " file create " + base + "." + extension);
+    lines.push_back(extension + " file " + base + "." + extension + " create succesfully!!!");
+    return lines;
+}
+std::vector<std::string> EncoderLines(const std::string& source, const std::string& base,
+                                      const std::string& kindText, const std::string& tapeName,
+                                      const std::string& hint) {
+    return {"Reading file " + source,
+            "Convert source to MSX tape " + kindText + " " + base + ".RAW",
+            "Open this file in your Wave Editor or Player with following params:",
+            "Sample rate: 44100 Hz",
+            "Sample type: 16 Bit PCM",
+            "Signed",
+            "Byte order: Little-endian",
+            "Chanels: Mono",
+            "Set MSX filename to [" + tapeName + "]",
+            "In PK8020/PK8010 KORVET you can read this file:",
+            "LOAD \"CAS:" + tapeName + hint,
+            "Sucessfully!!!"};
+}
+
+void Append(std::vector<std::string>& log, const std::vector<std::string>& lines) {
+    log.insert(log.end(), lines.begin(), lines.end());
+}
+
+// tapirex in a tmux session of its own, under a shell that writes its exit status to a
+// file and keeps the terminal's modes before and after.
+class AppTest : public TempDirTest {
+protected:
+    void TearDown() override {
+        if (!Socket.empty()) Tmux({"kill-server"});
+        TempDirTest::TearDown();
+    }
+
+    void Start(TPoint size = {80, 25}) {
+        if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
+        static int sessions = 0;
+        Socket = "tapirex-app-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
+        Size = size;
+        std::string command =
+            "cd " + Quote(Dir) + " && ulimit -c 0 && stty -g > tty-before && "
+            "env LANG=C.UTF-8 TERM=tmux-256color sh -c '\"$0\"; echo EXIT=$? > exit-status' " +
+            Quote(TAPIREX_APP) + "; stty -g > tty-after; echo 'shell again'; exec sleep 60";
+        TRun started =
+            RunProgram({"tmux", "-L", Socket, "-f", "/dev/null", "new-session", "-d", "-x",
+                        std::to_string(size.X), "-y", std::to_string(size.Y), command});
+        ASSERT_EQ(started.Status, 0) << started.Output;
+        ASSERT_TRUE(WaitFor([&] {
+            return Row(0).starts_with("  File  Decode  Window  Help") &&
+                   Row(Size.Y - 1).starts_with(" Alt-X Exit  F3 Open");
+        })) << Screen();
+    }
+
+    TRun Tmux(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"tmux", "-L", Socket});
+        return RunProgram(args);
+    }
+    std::string Screen(bool colors = false) const {
+        std::vector<std::string> args = {"capture-pane", "-p"};
+        if (colors) args.push_back("-e");
+        return Tmux(args).Output;
+    }
+    std::string Row(int y) const {
+        std::vector<std::string> rows = SplitLines(Screen());
+        return y < int(rows.size()) ? rows[size_t(y)] : std::string();
+    }
+    std::string Format(const std::string& format) const {
+        std::string text = Tmux({"display-message", "-p", format}).Output;
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        return text;
+    }
+    void Keys(const std::string& key) const { Tmux({"send-keys", key}); }
+    void Type(const std::string& text) const { Tmux({"send-keys", "-l", text}); }
+    // An SGR report of the left button at a cell.
+    void Mouse(TPoint cell, bool press) const {
+        Type("\x1b[<0;" + std::to_string(cell.X + 1) + ";" + std::to_string(cell.Y + 1) +
+             (press ? "M" : "m"));
+    }
+    void Click(TPoint cell) const {
+        Mouse(cell, true);
+        Mouse(cell, false);
+    }
+    void DoubleClick(TPoint cell) const {
+        Click(cell);
+        Click(cell);
+    }
+
+    static bool WaitFor(const std::function<bool()>& test, std::chrono::milliseconds timeout = 5s) {
+        auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            if (test()) return true;
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+    bool WaitForText(const std::string& text) const {
+        return WaitFor([&] { return Screen().find(text) != std::string::npos; });
+    }
+    bool WaitForNoText(const std::string& text) const {
+        return WaitFor([&] { return Screen().find(text) == std::string::npos; });
+    }
+
+    // Where a text first stands on the screen, as a cell; {-1, -1} when it does not.
+    TPoint Find(const std::string& text) const {
+        std::vector<std::string> rows = SplitLines(Screen());
+        for (size_t y = 0; y < rows.size(); ++y) {
+            size_t at = rows[y].find(text);
+            if (at == std::string::npos) continue;
+            return {int(Cells(rows[y].substr(0, at), 0).size()), int(y)};
+        }
+        return {-1, -1};
+    }
+    TShownCell CellAt(TPoint cell) const {
+        auto rows = ParseColoredScreen(Screen(true));
+        if (cell.Y < 0 || cell.Y >= int(rows.size())) return {};
+        const auto& cells = rows[size_t(cell.Y)];
+        return cell.X >= 0 && cell.X < int(cells.size()) ? cells[size_t(cell.X)] : TShownCell();
+    }
+
+    // Opens a menu of the bar and chooses an item, by mouse.
+    void ClickMenu(const std::string& title, const std::string& item) {
+        TPoint at = Find(title);
+        ASSERT_EQ(at.Y, 0) << Screen();
+        Click(at);
+        ASSERT_TRUE(WaitForText(item)) << Screen();
+        Click(Find(item));
+        ASSERT_TRUE(WaitForNoText(item)) << Screen();
+    }
+
+    // The file dialog is up with `wildcard` in its input line; typing replaces it and
+    // Enter accepts the name.
+    void ChooseFileByName(const std::string& wildcard, const std::string& name) {
+        ASSERT_TRUE(WaitForText("Open file")) << Screen();
+        ASSERT_TRUE(WaitFor([&] {
+            return InputLine().find(" " + wildcard + " ") != std::string::npos;
+        })) << Screen();
+        Type(name);
+        ASSERT_TRUE(WaitFor([&] {
+            std::string line = InputLine();
+            return line.find(" " + name + " ") != std::string::npos &&
+                   line.find('*') == std::string::npos;
+        })) << Screen();
+        Keys("Enter");
+        ASSERT_TRUE(WaitForNoText("Open file")) << Screen();
+    }
+    // The dialog's input line: the row with its history icon.
+    std::string InputLine() const {
+        for (const std::string& row : SplitLines(Screen())) {
+            if (row.find("▐↓▌") != std::string::npos) return row;
+        }
+        return {};
+    }
+
+    int ViewRows() const { return Size.Y >= 43 ? 47 : 21; }
+
+    // What the log view shows differs from the newest `lines` (given after the bullet),
+    // standing from its first row: the first difference, or an empty text. Rows below the
+    // last line are blank, so nothing else (a progress dialog) covers the view.
+    std::string LogMismatch(const std::vector<std::string>& lines) const {
+        std::vector<std::string> rows = SplitLines(Screen());
+        int height = ViewRows();
+        size_t first = lines.size() > size_t(height) ? lines.size() - size_t(height) : 0;
+        for (int r = 0; r < height; ++r) {
+            size_t y = size_t(2 + r);
+            std::string expected;
+            if (first + size_t(r) < lines.size()) expected = "■ " + lines[first + size_t(r)];
+            std::vector<std::string> want = Cells(expected, 77);
+            want.resize(77);
+            std::vector<std::string> shown = Cells(y < rows.size() ? rows[y] : "");
+            if (Join(shown, 2, 79) != Join(want, 0, 77)) {
+                return "row " + std::to_string(y) + " shows \"" + Join(shown, 2, 79) +
+                       "\", expected \"" + Join(want, 0, 77) + "\"";
+            }
+        }
+        return {};
+    }
+    bool LogShows(const std::vector<std::string>& lines) {
+        return WaitFor([&] {
+            Mismatch = LogMismatch(lines);
+            return Mismatch.empty();
+        });
+    }
+
+    // The log window fills the desktop: its active frame from row 1 with the title and
+    // the scroll bar on the right; on the 25-row screen its bottom line above the status
+    // line, on the tall screen (49 rows of window, 48 of desktop) no bottom line at all.
+    void ExpectLogWindow(const std::string& fileName) {
+        std::vector<std::string> rows = SplitLines(Screen());
+        ASSERT_EQ(rows.size(), size_t(Size.Y)) << Screen();
+        std::vector<std::string> top = Cells(rows[1]);
+        EXPECT_EQ(top[0] + top[1] + top[2] + top[3] + top[4], "╔═[■]") << rows[1];
+        EXPECT_EQ(top[79], "╗") << rows[1];
+        EXPECT_NE(rows[1].find(" Reading file " + fileName + " "), std::string::npos) << rows[1];
+        EXPECT_EQ(Cells(rows[2])[79], "▲");
+        int lastViewRow = 1 + ViewRows();
+        EXPECT_EQ(Cells(rows[size_t(lastViewRow)])[0], "║");
+        EXPECT_EQ(Cells(rows[size_t(lastViewRow)])[79], "▼");
+        if (Size.Y >= 43) {
+            EXPECT_EQ(lastViewRow, Size.Y - 2);
+            EXPECT_EQ(Screen().find("╚"), std::string::npos) << Screen();
+        } else {
+            std::vector<std::string> bottom = Cells(rows[size_t(lastViewRow + 1)]);
+            EXPECT_EQ(bottom[0], "╚") << Screen();
+            EXPECT_EQ(bottom[79], "╝") << Screen();
+        }
+        EXPECT_TRUE(rows[size_t(Size.Y - 1)].starts_with(" Alt-X Exit  F3 Open")) << Screen();
+    }
+
+    // The program has ended with status 0, and the terminal is as it was before: the
+    // normal screen with only what the shell wrote, the modes put back.
+    void ExpectCleanExit() {
+        ASSERT_TRUE(WaitFor([&] { return ReadText(Path("exit-status")) == "EXIT=0\n"; }))
+            << ReadText(Path("exit-status")) << Screen();
+        ASSERT_TRUE(WaitFor([&] { return Row(0) == "shell again"; })) << Screen();
+        std::string screen = Screen();
+        EXPECT_EQ(screen.find_first_not_of("\n", screen.find('\n')), std::string::npos)
+            << screen;
+        EXPECT_EQ(Format("#{alternate_on}"), "0");
+        EXPECT_EQ(Format("#{cursor_flag}"), "1");
+        EXPECT_EQ(
+            Format("#{mouse_any_flag}#{mouse_button_flag}#{mouse_standard_flag}#{mouse_sgr_flag}"),
+            "0000");
+        EXPECT_EQ(Format("#{keypad_cursor_flag}"), "0");
+        EXPECT_EQ(ReadText(Path("tty-after")), ReadText(Path("tty-before")));
+    }
+
+    std::string Socket;
+    TPoint Size;
+    std::string Mismatch;  // of the last LogShows
+};
+
+// A text to tape and back, in the usual and in the tall terminal (its rows the parameter),
+// by keyboard: File > New with the name typed, then File > Open (F3) of the recording and
+// the four decoding steps.
+class AppTextTapeTest : public AppTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AppTextTapeTest, TextToTapeAndBack) {
+    Start({80, GetParam()});
+    const std::string text = "10 PRINT \"HELLO\"\r\n20 GOTO 10\r\n";
+    WriteText(Path("GAME.TXT"), text);
+    fs::create_directory(Path("source"));
+    fs::copy_file(Path("GAME.TXT"), Path("source/GAME.TXT"));
+    const std::string base = Path("GAME");
+
+    Keys("M-f");
+    ASSERT_TRUE(WaitForText("Save as...")) << Screen();
+    Keys("n");
+    ChooseFileByName("*.*", "GAME.TXT");
+    std::vector<std::string> log =
+        EncoderLines(base + ".TXT", base, "textfile", "GAME  ", "\",A");
+    ASSERT_TRUE(LogShows(log)) << Mismatch << "\n" << Screen();
+    ExpectLogWindow(base + ".TXT");
+    // Up to 256 bytes of text make one data block.
+    EXPECT_EQ(fs::file_size(Path("GAME.RAW")), 1038486u);
+    // Decoding writes GAME.TXT again, beside the recording.
+    fs::remove(Path("GAME.TXT"));
+
+    Keys("F3");
+    ChooseFileByName("*.RAW", "GAME.RAW");
+    log = {"Reading file " + base + ".RAW"};
+    ASSERT_TRUE(LogShows(log)) << Mismatch << "\n" << Screen();
+    ExpectLogWindow(base + ".RAW");
+
+    struct Step {
+        const char* Key;
+        std::vector<std::string> Lines;
+    };
+    const Step steps[] = {
+        {"r", RawRecodeLines(base)},
+        {"1", Phase1Lines(base)},
+        {"2", Phase2Lines(base)},
+        {"c", CasDecodeLines(base, "GAME  ", 0xEA, "Text", "TXT")},
+    };
+    for (const Step& step : steps) {
+        Keys("M-d");
+        ASSERT_TRUE(WaitForText("Raw recode")) << Screen();
+        Keys(step.Key);
+        Append(log, step.Lines);
+        ASSERT_TRUE(LogShows(log)) << "Decode item " << step.Key << ": " << Mismatch << "\n"
+                                   << Screen();
+    }
+    ExpectLogWindow(base + ".RAW");
+    // The squared signal of a clean recording is the recording.
+    EXPECT_EQ(ReadText(Path("GAME.MSR")), ReadText(Path("GAME.RAW")));
+    EXPECT_GT(fs::file_size(Path("GAME.TX1")), 0u);
+    EXPECT_GT(fs::file_size(Path("GAME.TX2")), 0u);
+    EXPECT_EQ(ReadText(Path("GAME.TXT")), text);
+
+    Keys("M-x");
+    ExpectCleanExit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AppTextTapeTest,
+                         ::testing::Values(25, 50),
+                         [](const auto& info) { return "Rows" + std::to_string(info.param); });
+
+// A tokenized BASIC program to tape and back, ending with its listing, by mouse: the menus,
+// the status line's F3 and double clicks in the file dialog's list.
+TEST_F(AppTest, BasicProgramToTapeAndBackWithItsListing) {
+    Start();
+    // 10 PRINT A / 20 END, the line links as a running machine would have them.
+    const std::vector<uint8_t> image = {0x0A, 0x80, 0x0A, 0x00, 0x91, 0x20, 0x41, 0x00,
+                                        0x10, 0x80, 0x14, 0x00, 0x81, 0x00, 0x00, 0x00};
+    WriteFileBytes(Path("PROG.CAS"), image);
+    const std::string base = Path("PROG");
+
+    ClickMenu("File", "New");
+    ASSERT_TRUE(WaitForText("Open file")) << Screen();
+    DoubleClick(Find("PROG.CAS"));
+    std::vector<std::string> log = EncoderLines(base + ".CAS", base, "BASIC file", "PROG  ", "\"");
+    ASSERT_TRUE(LogShows(log)) << Mismatch << "\n" << Screen();
+    // 565632 + 269310 + 792 * (16 + 3): the image and three zero bytes in one data block.
+    EXPECT_EQ(fs::file_size(Path("PROG.RAW")), 849990u);
+    fs::remove(Path("PROG.CAS"));
+
+    Click(Find("F3 Open"));
+    ASSERT_TRUE(WaitForText("Open file")) << Screen();
+    ASSERT_NE(InputLine().find(" *.RAW "), std::string::npos) << Screen();
+    DoubleClick(Find("PROG.RAW"));
+    log = {"Reading file " + base + ".RAW"};
+    ASSERT_TRUE(LogShows(log)) << Mismatch << "\n" << Screen();
+
+    struct Step {
+        const char* Item;
+        std::vector<std::string> Lines;
+    };
+    std::vector<std::string> basLines = {"Open file " + base + ".CAS for reading",
+                                         "Processing BAS file create " + base + ".BAS",
+                                         "BAS file " + base + ".BAS create succesfully!!!"};
+    const Step steps[] = {
+        {"Raw recode", RawRecodeLines(base)},
+        {"Phase 1 decode", Phase1Lines(base)},
+        {"Phase 2 decode", Phase2Lines(base)},
+        {"CAS/TXT/BIN decode", CasDecodeLines(base, "PROG  ", 0xD3, "Basic", "CAS")},
+        {"BAS decode", basLines},
+    };
+    for (const Step& step : steps) {
+        ClickMenu("Decode", step.Item);
+        Append(log, step.Lines);
+        ASSERT_TRUE(LogShows(log)) << step.Item << ": " << Mismatch << "\n" << Screen();
+    }
+    ExpectLogWindow(base + ".RAW");
+    std::vector<uint8_t> extracted = image;
+    extracted.insert(extracted.end(), 3, 0x00);
+    EXPECT_EQ(ReadFileBytes(Path("PROG.CAS")), extracted);
+    EXPECT_EQ(ReadText(Path("PROG.BAS")), "10 PRINT A\r\n20 END\r\n");
+
+    Keys("M-x");
+    ExpectCleanExit();
+}
+
+// A step that fails says so in a light red line; the program goes on and its menus work.
+TEST_F(AppTest, FailedStepShowsRedLineAndProgramGoesOn) {
+    Start();
+    const std::string base = Path("NOPE");
+    Keys("F3");
+    ChooseFileByName("*.RAW", "NOPE.RAW");
+    std::vector<std::string> log = {"Reading file " + base + ".RAW", "Open file " + base +
+                                    ".RAW for recode", "Write to " + base + ".MSR"};
+    const std::string failure = "Cannot open " + base + ".RAW: No such file or directory";
+    Keys("M-d");
+    ASSERT_TRUE(WaitForText("Raw recode")) << Screen();
+    Keys("r");
+    std::vector<std::string> shown = log;
+    shown.push_back(failure);
+    ASSERT_TRUE(LogShows(shown)) << Mismatch << "\n" << Screen();
+    EXPECT_FALSE(fs::exists(Path("NOPE.MSR")));
+
+    // The failure line is light red on the log's blue, square and text; the others bright
+    // white.
+    for (int x : {2, 4}) {
+        TShownCell failed = CellAt({x, 5});
+        EXPECT_EQ(failed.Fg, TerminalColor(12)) << "column " << x;
+        EXPECT_EQ(failed.Bg, TerminalColor(1)) << "column " << x;
+        TShownCell written = CellAt({x, 4});
+        EXPECT_EQ(written.Fg, TerminalColor(15)) << "column " << x;
+        EXPECT_EQ(written.Bg, TerminalColor(1)) << "column " << x;
+    }
+
+    // The menus still work: the step again, the About box, and File > Exit.
+    ClickMenu("Decode", "Raw recode");
+    Append(shown, {log[1], log[2], failure});
+    ASSERT_TRUE(LogShows(shown)) << Mismatch << "\n" << Screen();
+    EXPECT_EQ(CellAt({2, 8}).Fg, TerminalColor(12));
+    ClickMenu("Help", "About...");
+    ASSERT_TRUE(WaitForText("Tapirex v2.0")) << Screen();
+    Keys("Enter");
+    ASSERT_TRUE(WaitForNoText("Tapirex v2.0")) << Screen();
+    ASSERT_TRUE(LogShows(shown)) << Mismatch << "\n" << Screen();
+    ClickMenu("File", "Exit");
+    ExpectCleanExit();
+}
+
+// A long step shows its progress dialog while it works, centred on the tall desktop
+// (48 rows below the menu bar), the bar filling from the left; at its end the dialog is gone.
+TEST_F(AppTest, LongStepShowsProgressOnTallScreen) {
+    Start({80, 50});
+    // Silence, as a sparse file: long to read, nothing to write.
+    { std::ofstream create(Path("LONG.MSR")); }
+    fs::resize_file(Path("LONG.MSR"), uintmax_t(512) << 20);
+    const std::string base = Path("LONG");
+    Keys("F3");
+    ChooseFileByName("*.RAW", "LONG.RAW");
+    std::vector<std::string> log = {"Reading file " + base + ".RAW"};
+    ASSERT_TRUE(LogShows(log)) << Mismatch << "\n" << Screen();
+    ExpectLogWindow(base + ".RAW");
+
+    Keys("M-d");
+    ASSERT_TRUE(WaitForText("Raw recode")) << Screen();
+    Keys("1");
+    Append(log, Phase1Lines(base));
+    bool sawDialog = false;
+    std::vector<int> fills;
+    std::string badDialog;
+    bool done = WaitFor(
+        [&] {
+            std::vector<std::string> rows = SplitLines(Screen());
+            if (rows.size() < 30) return false;
+            // 40 x 9 in the middle of rows 1 to 48: rows 20 to 28, columns 20 to 59.
+            std::vector<std::string> top = Cells(rows[20]);
+            if (top[20] == "╔" && top[59] == "╗") {
+                sawDialog = true;
+                std::string caption = Join(Cells(rows[22]), 22, 58);
+                std::vector<std::string> bar = Cells(rows[24]);
+                int fill = 0;
+                while (fill < 36 && bar[size_t(22 + fill)] == "█") ++fill;
+                bool rest = std::all_of(bar.begin() + 22 + fill, bar.begin() + 58,
+                                        [](const std::string& cell) { return cell == "▒"; });
+                if (caption != "           Phase 1 decode           " || !rest ||
+                    rows[26].find("Cancel") == std::string::npos) {
+                    badDialog = rows[20] + "\n" + rows[22] + "\n" + rows[24] + "\n" + rows[26];
+                }
+                if (fills.empty() || fills.back() != fill) fills.push_back(fill);
+                return false;
+            }
+            return LogMismatch(log).empty();
+        },
+        30s);
+    ASSERT_TRUE(done) << LogMismatch(log) << "\n" << Screen();
+    EXPECT_TRUE(sawDialog);
+    EXPECT_EQ(badDialog, "");
+    // It was seen on its way, neither empty nor full; it only grows.
+    EXPECT_TRUE(std::any_of(fills.begin(), fills.end(), [](int f) { return f > 0 && f < 36; }))
+        << ::testing::PrintToString(fills);
+    EXPECT_TRUE(std::is_sorted(fills.begin(), fills.end())) << ::testing::PrintToString(fills);
+    ExpectLogWindow(base + ".RAW");
+    EXPECT_TRUE(fs::exists(Path("LONG.TX1")));
+
+    Keys("M-x");
+    ExpectCleanExit();
+}
+
+}  // namespace
