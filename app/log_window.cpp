@@ -10,6 +10,11 @@ TLogView::TLogView(const TRect& bounds, TScrollBar* vScrollBar)
     GrowMode = gfGrowHiX | gfGrowHiY;
 }
 
+void TLogView::ChangeBounds(const TRect& bounds) {
+    TView::ChangeBounds(bounds);
+    if (VScrollBar && Count > 0) VScrollBar->SetStep(Size.Y, 1);
+}
+
 void TLogView::SetLine(int index, std::string_view text) {
     if (index < 1 || index > kLogCapacity) return;
     Lines[size_t(index - 1)] = std::string(CutToChars(text, kLogLineLength));

@@ -16,6 +16,8 @@ public:
     TLogView(const TRect& bounds, TScrollBar* vScrollBar);
 
     void Draw() override;
+    // Keeps the scroll bar on the log's lines: the scroller's own limits would reset it.
+    void ChangeBounds(const TRect& bounds) override;
     // Stores a line (1..200), emptying the lines between; the view scrolls to show it.
     virtual void SetLine(int index, std::string_view text);
     // Appends a line; when 200 are stored, the oldest goes.
