@@ -3,83 +3,22 @@
 // step with its progress dialog, the tall screen, and the way out.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/utf8.h"
 #include "test_support.h"
+#include "tmux_session.h"
 #include "tv/geometry.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-struct TRun {
-    int Status = -1;
-    std::string Output;  // stdout and stderr
-};
-
-// Runs a program without a shell in between, so that nothing needs quoting.
-TRun RunProgram(const std::vector<std::string>& args) {
-    TRun result;
-    int fds[2];
-    if (pipe(fds) != 0) return result;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid;
-    int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned == 0) {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-            result.Output.append(buffer, size_t(n));
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    close(fds[0]);
-    return result;
-}
-
-bool HaveTmux() { return RunProgram({"tmux", "-V"}).Status == 0; }
-
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
 
 // A row's characters, one per cell, padded with blanks to `width`.
 std::vector<std::string> Cells(const std::string& row, size_t width = 80) {
@@ -98,77 +37,6 @@ std::string Join(const std::vector<std::string>& cells, size_t from, size_t to) 
     std::string text;
     for (size_t i = from; i < to && i < cells.size(); ++i) text += cells[i];
     return text;
-}
-
-// A cell of capture-pane -e: its character and the terminal's colours (-1: default).
-struct TShownCell {
-    std::string Char;
-    int Fg = -1;
-    int Bg = -1;
-};
-
-// Takes tmux's SGR sequences apart, one cell per character; they tell only what changes,
-// from one row to the next too.
-std::vector<std::vector<TShownCell>> ParseColoredScreen(const std::string& screen) {
-    std::vector<std::vector<TShownCell>> rows(1);
-    TShownCell pen;
-    for (size_t at = 0; at < screen.size();) {
-        if (screen[at] == '\n') {
-            rows.emplace_back();
-            ++at;
-            continue;
-        }
-        if (screen.compare(at, 2, "\x1b[") == 0) {
-            size_t end = screen.find_first_of("ABCDEFGHJKSTfmhl", at + 2);
-            if (end == std::string::npos) break;
-            if (screen[end] == 'm') {
-                std::vector<int> params;
-                std::istringstream in(screen.substr(at + 2, end - at - 2));
-                for (std::string field; std::getline(in, field, ';');) {
-                    params.push_back(field.empty() ? 0 : std::stoi(field));
-                }
-                if (params.empty()) params.push_back(0);
-                for (size_t i = 0; i < params.size(); ++i) {
-                    int p = params[i];
-                    if (p == 0) pen = TShownCell();
-                    else if (p >= 30 && p <= 37) pen.Fg = p - 30;
-                    else if (p >= 90 && p <= 97) pen.Fg = p - 90 + 8;
-                    else if (p == 39) pen.Fg = -1;
-                    else if (p >= 40 && p <= 47) pen.Bg = p - 40;
-                    else if (p >= 100 && p <= 107) pen.Bg = p - 100 + 8;
-                    else if (p == 49) pen.Bg = -1;
-                    else if ((p == 38 || p == 48) && i + 2 < params.size() && params[i + 1] == 5) {
-                        (p == 38 ? pen.Fg : pen.Bg) = params[i + 2];
-                        i += 2;
-                    }
-                }
-            }
-            at = end + 1;
-            continue;
-        }
-        size_t next = at;
-        if (!DecodeUtf8(screen, next)) next = at + 1;
-        TShownCell cell = pen;
-        cell.Char = screen.substr(at, next - at);
-        rows.back().push_back(cell);
-        at = next;
-    }
-    return rows;
-}
-
-// The terminal's colour number of a PC colour: red and blue change places.
-int TerminalColor(int pc) { return (pc & 0x0A) | ((pc & 1) << 2) | ((pc & 4) >> 2); }
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
 }
 
 // The log lines of the decoding steps, after the bullet, for the recording `base`.RAW.
@@ -222,96 +90,25 @@ void Append(std::vector<std::string>& log, const std::vector<std::string>& lines
 
 // tapirex in a tmux session of its own, under a shell that writes its exit status to a
 // file and keeps the terminal's modes before and after.
-class AppTest : public TempDirTest {
+class AppTest : public TempDirTest, protected TmuxSession {
 protected:
     void TearDown() override {
-        if (!Socket.empty()) Tmux({"kill-server"});
+        StopTmux();
         TempDirTest::TearDown();
     }
 
     void Start(TPoint size = {80, 25}) {
         if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
-        static int sessions = 0;
-        Socket = "tapirex-app-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
-        Size = size;
-        std::string command =
-            "cd " + Quote(Dir) + " && ulimit -c 0 && stty -g > tty-before && "
+        ProcessRun started = StartTmux(
+            "app", Dir, size,
             "env LANG=C.UTF-8 TERM=tmux-256color sh -c '\"$0\"; echo EXIT=$? > exit-status' " +
-            Quote(TAPIREX_APP) + "; stty -g > tty-after; echo 'shell again'; exec sleep 60";
-        TRun started =
-            RunProgram({"tmux", "-L", Socket, "-f", "/dev/null", "new-session", "-d", "-x",
-                        std::to_string(size.X), "-y", std::to_string(size.Y), command});
-        ASSERT_EQ(started.Status, 0) << started.Output;
+                Quote(TAPIREX_APP),
+            "echo 'shell again'");
+        ASSERT_EQ(started.ExitCode, 0) << started.Out;
         ASSERT_TRUE(WaitFor([&] {
             return Row(0).starts_with("  File  Decode  Window  Help") &&
                    Row(Size.Y - 1).starts_with(" Alt-X Exit  F3 Open");
         })) << Screen();
-    }
-
-    TRun Tmux(std::vector<std::string> args) const {
-        args.insert(args.begin(), {"tmux", "-L", Socket});
-        return RunProgram(args);
-    }
-    std::string Screen(bool colors = false) const {
-        std::vector<std::string> args = {"capture-pane", "-p"};
-        if (colors) args.push_back("-e");
-        return Tmux(args).Output;
-    }
-    std::string Row(int y) const {
-        std::vector<std::string> rows = SplitLines(Screen());
-        return y < int(rows.size()) ? rows[size_t(y)] : std::string();
-    }
-    std::string Format(const std::string& format) const {
-        std::string text = Tmux({"display-message", "-p", format}).Output;
-        while (!text.empty() && text.back() == '\n') text.pop_back();
-        return text;
-    }
-    void Keys(const std::string& key) const { Tmux({"send-keys", key}); }
-    void Type(const std::string& text) const { Tmux({"send-keys", "-l", text}); }
-    // An SGR report of the left button at a cell.
-    void Mouse(TPoint cell, bool press) const {
-        Type("\x1b[<0;" + std::to_string(cell.X + 1) + ";" + std::to_string(cell.Y + 1) +
-             (press ? "M" : "m"));
-    }
-    void Click(TPoint cell) const {
-        Mouse(cell, true);
-        Mouse(cell, false);
-    }
-    void DoubleClick(TPoint cell) const {
-        Click(cell);
-        Click(cell);
-    }
-
-    static bool WaitFor(const std::function<bool()>& test, std::chrono::milliseconds timeout = 5s) {
-        auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            if (test()) return true;
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(10ms);
-        }
-    }
-    bool WaitForText(const std::string& text) const {
-        return WaitFor([&] { return Screen().find(text) != std::string::npos; });
-    }
-    bool WaitForNoText(const std::string& text) const {
-        return WaitFor([&] { return Screen().find(text) == std::string::npos; });
-    }
-
-    // Where a text first stands on the screen, as a cell; {-1, -1} when it does not.
-    TPoint Find(const std::string& text) const {
-        std::vector<std::string> rows = SplitLines(Screen());
-        for (size_t y = 0; y < rows.size(); ++y) {
-            size_t at = rows[y].find(text);
-            if (at == std::string::npos) continue;
-            return {int(Cells(rows[y].substr(0, at), 0).size()), int(y)};
-        }
-        return {-1, -1};
-    }
-    TShownCell CellAt(TPoint cell) const {
-        auto rows = ParseColoredScreen(Screen(true));
-        if (cell.Y < 0 || cell.Y >= int(rows.size())) return {};
-        const auto& cells = rows[size_t(cell.Y)];
-        return cell.X >= 0 && cell.X < int(cells.size()) ? cells[size_t(cell.X)] : TShownCell();
     }
 
     // Opens a menu of the bar and chooses an item, by mouse.
@@ -342,7 +139,7 @@ protected:
     }
     // The dialog's input line: the row with its history icon.
     std::string InputLine() const {
-        for (const std::string& row : SplitLines(Screen())) {
+        for (const std::string& row : LinesOf(Screen())) {
             if (row.find("▐↓▌") != std::string::npos) return row;
         }
         return {};
@@ -354,7 +151,7 @@ protected:
     // standing from its first row: the first difference, or an empty text. Rows below the
     // last line are blank, so nothing else (a progress dialog) covers the view.
     std::string LogMismatch(const std::vector<std::string>& lines) const {
-        std::vector<std::string> rows = SplitLines(Screen());
+        std::vector<std::string> rows = LinesOf(Screen());
         int height = ViewRows();
         size_t first = lines.size() > size_t(height) ? lines.size() - size_t(height) : 0;
         for (int r = 0; r < height; ++r) {
@@ -382,7 +179,7 @@ protected:
     // the scroll bar on the right; on the 25-row screen its bottom line above the status
     // line, on the tall screen (49 rows of window, 48 of desktop) no bottom line at all.
     void ExpectLogWindow(const std::string& fileName) {
-        std::vector<std::string> rows = SplitLines(Screen());
+        std::vector<std::string> rows = LinesOf(Screen());
         ASSERT_EQ(rows.size(), size_t(Size.Y)) << Screen();
         std::vector<std::string> top = Cells(rows[1]);
         EXPECT_EQ(top[0] + top[1] + top[2] + top[3] + top[4], "╔═[■]") << rows[1];
@@ -406,23 +203,15 @@ protected:
     // The program has ended with status 0, and the terminal is as it was before: the
     // normal screen with only what the shell wrote, the modes put back.
     void ExpectCleanExit() {
-        ASSERT_TRUE(WaitFor([&] { return ReadText(Path("exit-status")) == "EXIT=0\n"; }))
-            << ReadText(Path("exit-status")) << Screen();
+        ASSERT_TRUE(WaitFor([&] { return ReadFileText(Path("exit-status")) == "EXIT=0\n"; }))
+            << ReadFileText(Path("exit-status")) << Screen();
         ASSERT_TRUE(WaitFor([&] { return Row(0) == "shell again"; })) << Screen();
         std::string screen = Screen();
         EXPECT_EQ(screen.find_first_not_of("\n", screen.find('\n')), std::string::npos)
             << screen;
-        EXPECT_EQ(Format("#{alternate_on}"), "0");
-        EXPECT_EQ(Format("#{cursor_flag}"), "1");
-        EXPECT_EQ(
-            Format("#{mouse_any_flag}#{mouse_button_flag}#{mouse_standard_flag}#{mouse_sgr_flag}"),
-            "0000");
-        EXPECT_EQ(Format("#{keypad_cursor_flag}"), "0");
-        EXPECT_EQ(ReadText(Path("tty-after")), ReadText(Path("tty-before")));
+        ExpectTerminalRestored();
     }
 
-    std::string Socket;
-    TPoint Size;
     std::string Mismatch;  // of the last LogShows
 };
 
@@ -434,7 +223,7 @@ class AppTextTapeTest : public AppTest, public ::testing::WithParamInterface<int
 TEST_P(AppTextTapeTest, TextToTapeAndBack) {
     Start({80, GetParam()});
     const std::string text = "10 PRINT \"HELLO\"\r\n20 GOTO 10\r\n";
-    WriteText(Path("GAME.TXT"), text);
+    WriteFileText(Path("GAME.TXT"), text);
     fs::create_directory(Path("source"));
     fs::copy_file(Path("GAME.TXT"), Path("source/GAME.TXT"));
     const std::string base = Path("GAME");
@@ -478,10 +267,10 @@ TEST_P(AppTextTapeTest, TextToTapeAndBack) {
     }
     ExpectLogWindow(base + ".RAW");
     // The squared signal of a clean recording is the recording.
-    EXPECT_EQ(ReadText(Path("GAME.MSR")), ReadText(Path("GAME.RAW")));
+    EXPECT_EQ(ReadFileText(Path("GAME.MSR")), ReadFileText(Path("GAME.RAW")));
     EXPECT_GT(fs::file_size(Path("GAME.TX1")), 0u);
     EXPECT_GT(fs::file_size(Path("GAME.TX2")), 0u);
-    EXPECT_EQ(ReadText(Path("GAME.TXT")), text);
+    EXPECT_EQ(ReadFileText(Path("GAME.TXT")), text);
 
     Keys("M-x");
     ExpectCleanExit();
@@ -540,7 +329,7 @@ TEST_F(AppTest, BasicProgramToTapeAndBackWithItsListing) {
     std::vector<uint8_t> extracted = image;
     extracted.insert(extracted.end(), 3, 0x00);
     EXPECT_EQ(ReadFileBytes(Path("PROG.CAS")), extracted);
-    EXPECT_EQ(ReadText(Path("PROG.BAS")), "10 PRINT A\r\n20 END\r\n");
+    EXPECT_EQ(ReadFileText(Path("PROG.BAS")), "10 PRINT A\r\n20 END\r\n");
 
     Keys("M-x");
     ExpectCleanExit();
@@ -611,7 +400,7 @@ TEST_F(AppTest, LongStepShowsProgressOnTallScreen) {
     std::string badDialog;
     bool done = WaitFor(
         [&] {
-            std::vector<std::string> rows = SplitLines(Screen());
+            std::vector<std::string> rows = LinesOf(Screen());
             if (rows.size() < 30) return false;
             // 40 x 9 in the middle of rows 1 to 48: rows 20 to 28, columns 20 to 59.
             std::vector<std::string> top = Cells(rows[20]);

@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <initializer_list>
 
 #include "app/names.h"
+#include "file_failures.h"
 #include "test_support.h"
 
 namespace {
@@ -38,28 +36,6 @@ std::vector<uint8_t> Line(int link, int number, const std::vector<uint8_t>& body
 }
 
 const std::vector<uint8_t> kEndLink = {0x00, 0x00};
-
-// Writes beyond the limit fail with EFBIG, as on a full disk, instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &Saved);
-        OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = Saved;
-        limit.rlim_cur = std::min(bytes, Saved.rlim_max);
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &Saved);
-        std::signal(SIGXFSZ, OldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit Saved{};
-    void (*OldHandler)(int) = SIG_DFL;
-};
 
 class BasDecodeTest : public TempDirTest {
 protected:

@@ -2,74 +2,21 @@
 // encoders made.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <sstream>
-
 #include "app/names.h"
+#include "cli_fixture.h"
 #include "encode/encoders.h"
-#include "test_support.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 using Bytes = std::vector<uint8_t>;
 
-struct CliRun {
-    int ExitCode = -1;
-    std::string Out;
-    std::string Err;
-};
-
-Lines LinesOf(const std::string& text) {
-    Lines lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 bool Contains(const Lines& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-class CliDecodeTest : public TempDirTest {
+class CliDecodeTest : public CliFixture {
 protected:
-    // Runs tapirex-cli in the scratch directory with stdout and stderr caught in files
-    // outside it, so that the directory holds only what the command left.
-    CliRun Run(std::vector<std::string> args) {
-        args.insert(args.begin(), TAPIREX_CLI);
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        const std::string outName = Dir + ".out", errName = Dir + ".err";
-        pid_t child = fork();
-        if (child == 0) {
-            int in = open("/dev/null", O_RDONLY);
-            int out = open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int err = open(errName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (in < 0 || out < 0 || err < 0 || chdir(Dir.c_str()) != 0) _exit(126);
-            dup2(in, 0);
-            dup2(out, 1);
-            dup2(err, 2);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        CliRun run;
-        int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child) return run;
-        run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        auto slurp = [](const std::string& name) {
-            Bytes bytes = ReadFileBytes(name);
-            std::filesystem::remove(name);
-            return std::string(bytes.begin(), bytes.end());
-        };
-        run.Out = slurp(outName);
-        run.Err = slurp(errName);
-        return run;
-    }
-
     // The recording of `source` saved as `sourceName`, made by the encoder.
     void Record(bool (*encode)(std::string_view, StepNames&, StepReport&),
                 const std::string& sourceName, const Bytes& source) {
@@ -83,7 +30,7 @@ protected:
 TEST_F(CliDecodeTest, DecodeWritesTheFileOfTheTape) {
     const Bytes image = PatternBytes(100);
     Record(EncodeBinaryFile, "PROG.COM", image);
-    CliRun run = Run({"decode", "PROG.RAW"});
+    ProcessRun run = Run({"decode", "PROG.RAW"});
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(run.Err, "");
     Lines lines = LinesOf(run.Out);
@@ -112,7 +59,7 @@ TEST_F(CliDecodeTest, OneStepEach) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         auto before = DirEntries(Dir);
-        CliRun run = Run({c.command, "NOTE.RAW"});
+        ProcessRun run = Run({c.command, "NOTE.RAW"});
         EXPECT_EQ(run.ExitCode, 0) << run.Err;
         EXPECT_EQ(run.Err, "");
         Lines lines = LinesOf(run.Out);
@@ -129,7 +76,7 @@ TEST_F(CliDecodeTest, ExtractOfAnUnknownTypeExtractsNothing) {
     for (int i = 0; i < 16; ++i) tx2 += "00100001011";  // the byte 0x42 ten times, name "BBBBBB"
     tx2 += std::string(20, '1') + "00000000011";
     WriteFileBytes(Path("ODD.TX2"), Bytes(tx2.begin(), tx2.end()));
-    CliRun run = Run({"extract", "ODD.RAW"});
+    ProcessRun run = Run({"extract", "ODD.RAW"});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_NE(run.Err.find("nothing was extracted"), std::string::npos) << run.Err;
     EXPECT_NE(run.Err.find("66 (42h)"), std::string::npos) << run.Err;
@@ -141,7 +88,7 @@ TEST_F(CliDecodeTest, ExtractOfAnUnknownTypeExtractsNothing) {
 }
 
 TEST_F(CliDecodeTest, FailedStepExitsOne) {
-    CliRun run = Run({"phase1", "GONE.RAW"});
+    ProcessRun run = Run({"phase1", "GONE.RAW"});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Err, "■ Cannot open GONE.MSR: No such file or directory\n");
     EXPECT_TRUE(DirEntries(Dir).empty());
@@ -166,7 +113,7 @@ TEST_F(CliDecodeTest, BadCommandLinesAreUsageErrors) {
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(testing::PrintToString(args));
-        CliRun run = Run(args);
+        ProcessRun run = Run(args);
         EXPECT_EQ(run.ExitCode, 2);
         EXPECT_EQ(run.Out, "");
         EXPECT_EQ(run.Err.rfind("tapirex-cli: ", 0), 0u) << run.Err;

@@ -4,16 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
 
 #include "app/names.h"
 #include "encode/encoders.h"
+#include "file_failures.h"
 #include "test_support.h"
 
 namespace {
@@ -689,28 +688,6 @@ const StepCase kSteps[] = {
     {"phase 1", Phase1Decode, "MSR", "TX1"},
     {"phase 2", Phase2Decode, "TX1", "TX2"},
     {"block parser", Extracted, "TX2", "CAS"},
-};
-
-// Writes beyond the limit fail with EFBIG, as on a full disk, instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &Saved);
-        OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = Saved;
-        limit.rlim_cur = std::min(bytes, Saved.rlim_max);
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &Saved);
-        std::signal(SIGXFSZ, OldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit Saved{};
-    void (*OldHandler)(int) = SIG_DFL;
 };
 
 class DecodeFailureTest : public DecodeTest {

@@ -2,15 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <linux/capability.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <csignal>
-
 #include "app/names.h"
+#include "file_failures.h"
 #include "test_support.h"
 
 namespace {
@@ -266,51 +262,6 @@ TEST_F(EncoderTest, RunEncoderOfKindRunsThatEncoder) {
                   kBullet + "Convert source to MSX tape " + c.kindText + " " + Path("X.RAW"));
     }
 }
-
-// Root passes every mode check through CAP_DAC_OVERRIDE; dropped from this thread's
-// effective set, a read-only directory stops root as it stops anyone else.
-class WithoutDacOverride {
-public:
-    WithoutDacOverride() {
-        if (syscall(SYS_capget, &Header, Saved) != 0) return;
-        __user_cap_data_struct reduced[2] = {Saved[0], Saved[1]};
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        Dropped = syscall(SYS_capset, &Header, reduced) == 0;
-    }
-    ~WithoutDacOverride() {
-        if (Dropped) syscall(SYS_capset, &Header, Saved);
-    }
-    WithoutDacOverride(const WithoutDacOverride&) = delete;
-    WithoutDacOverride& operator=(const WithoutDacOverride&) = delete;
-
-    bool Dropped = false;
-
-private:
-    __user_cap_header_struct Header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct Saved[2]{};
-};
-
-// Writes beyond the limit fail with EFBIG, as on a full disk, instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &Saved);
-        OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = Saved;
-        limit.rlim_cur = std::min(bytes, Saved.rlim_max);
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &Saved);
-        std::signal(SIGXFSZ, OldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit Saved{};
-    void (*OldHandler)(int) = SIG_DFL;
-};
 
 // Every failure leaves an older GAME.RAW as it was and no temporary file behind.
 class EncoderFailureTest : public TempDirTest {

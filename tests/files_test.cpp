@@ -2,57 +2,28 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <string>
 #include <vector>
+
+#include "file_failures.h"
+#include "test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class FilesTest : public ::testing::Test {
+class FilesTest : public TempDirTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tapirex-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(Dir); }
-
-    std::string PathOf(const std::string& name) const { return (Dir / name).string(); }
-
-    void WriteFile(const std::string& path, const std::string& bytes) const {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-    static std::string ReadFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    // Every name in the directory, to see that no temporary file is left behind.
-    std::vector<std::string> Entries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(Dir)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     std::string Digits(size_t count) const {
         std::string bytes;
         for (size_t i = 0; i < count; ++i) bytes += static_cast<char>('0' + i % 10);
         return bytes;
     }
-
-    fs::path Dir;
 };
 
 using Names = std::vector<std::string>;
@@ -60,8 +31,8 @@ using Names = std::vector<std::string>;
 // ---- input ----
 
 TEST_F(FilesTest, InputReadsBytesAcrossBlocks) {
-    std::string path = PathOf("in.bin");
-    WriteFile(path, Digits(10));
+    std::string path = Path("in.bin");
+    WriteFileText(path, Digits(10));
     InputFile input(path, 4);
     EXPECT_EQ(input.Size(), 10u);
     EXPECT_EQ(input.Position(), 0u);
@@ -78,8 +49,8 @@ TEST_F(FilesTest, InputReadsBytesAcrossBlocks) {
 }
 
 TEST_F(FilesTest, ReadChunkGivesTheRestOfEachBlock) {
-    std::string path = PathOf("in.bin");
-    WriteFile(path, Digits(10));
+    std::string path = Path("in.bin");
+    WriteFileText(path, Digits(10));
     InputFile input(path, 4);
     uint8_t first = 0;
     ASSERT_TRUE(input.ReadByte(first));
@@ -92,8 +63,8 @@ TEST_F(FilesTest, ReadChunkGivesTheRestOfEachBlock) {
 }
 
 TEST_F(FilesTest, ReadCopiesAcrossBlocksAndStopsAtTheEnd) {
-    std::string path = PathOf("in.bin");
-    WriteFile(path, Digits(10));
+    std::string path = Path("in.bin");
+    WriteFileText(path, Digits(10));
     InputFile input(path, 4);
     uint8_t out[16] = {};
     EXPECT_EQ(input.Read(out, 7), 7u);
@@ -109,8 +80,8 @@ TEST_F(FilesTest, ReadCopiesAcrossBlocksAndStopsAtTheEnd) {
 TEST_F(FilesTest, StepBackGivesBackTheLastByteAtEveryPosition) {
     enum Way { ByteByByte, OneRead, ByteThenRead };
     for (size_t length : {8u, 10u}) {  // a multiple of the block size, and not
-        std::string path = PathOf("in.bin");
-        WriteFile(path, Digits(length));
+        std::string path = Path("in.bin");
+        WriteFileText(path, Digits(length));
         for (Way way : {ByteByByte, OneRead, ByteThenRead}) {
             for (size_t count = 1; count <= length; ++count) {
                 SCOPED_TRACE("length " + std::to_string(length) + ", way " + std::to_string(way) +
@@ -144,8 +115,8 @@ TEST_F(FilesTest, StepBackGivesBackTheLastByteAtEveryPosition) {
 }
 
 TEST_F(FilesTest, StepBackAtTheStartChangesNothing) {
-    std::string path = PathOf("in.bin");
-    WriteFile(path, "ab");
+    std::string path = Path("in.bin");
+    WriteFileText(path, "ab");
     InputFile input(path, 4);
     input.StepBack();
     EXPECT_EQ(input.Position(), 0u);
@@ -155,8 +126,8 @@ TEST_F(FilesTest, StepBackAtTheStartChangesNothing) {
 }
 
 TEST_F(FilesTest, EmptyInputHasNothingToRead) {
-    std::string path = PathOf("empty");
-    WriteFile(path, "");
+    std::string path = Path("empty");
+    WriteFileText(path, "");
     InputFile input(path, 4);
     EXPECT_EQ(input.Size(), 0u);
     uint8_t byte = 0;
@@ -168,10 +139,10 @@ TEST_F(FilesTest, EmptyInputHasNothingToRead) {
 
 TEST_F(FilesTest, OpeningWhatCannotBeReadNamesFileAndReason) {
     struct Case { std::string name; std::string reason; };
-    fs::create_directory(Dir / "sub");
+    fs::create_directory(Path("sub"));
     const Case cases[] = {
-        {PathOf("missing.raw"), "No such file or directory"},
-        {PathOf("sub"), "Is a directory"},
+        {Path("missing.raw"), "No such file or directory"},
+        {Path("sub"), "Is a directory"},
     };
     for (const Case& c : cases) {
         try {
@@ -185,18 +156,18 @@ TEST_F(FilesTest, OpeningWhatCannotBeReadNamesFileAndReason) {
 
 TEST_F(FilesTest, FailureShowsAControlByteOfTheNameAsItsGlyph) {
     try {
-        InputFile input(PathOf("a\x01" "b"));
+        InputFile input(Path("a\x01" "b"));
         ADD_FAILURE() << "opened a missing file";
     } catch (const FileError& error) {
         EXPECT_EQ(std::string(error.what()),
-                  "Cannot open " + PathOf("a\u263Ab") + ": No such file or directory");
+                  "Cannot open " + Path("a\u263Ab") + ": No such file or directory");
     }
 }
 
 // ---- output ----
 
 TEST_F(FilesTest, OutputAppearsOnlyOnCommit) {
-    std::string path = PathOf("out.raw");
+    std::string path = Path("out.raw");
     {
         OutputFile output(path, 4);
         output.Write("hello, ", 7);  // more than a block: part of it is on disk already
@@ -206,12 +177,12 @@ TEST_F(FilesTest, OutputAppearsOnlyOnCommit) {
         EXPECT_FALSE(fs::exists(path));
         output.Commit();
     }
-    EXPECT_EQ(ReadFile(path), std::string("hello, w\0\0\0\0\0!", 14));
+    EXPECT_EQ(ReadFileText(path), std::string("hello, w\0\0\0\0\0!", 14));
     EXPECT_EQ(Entries(), Names{"out.raw"});
 }
 
 TEST_F(FilesTest, CommittedFileHasTheModeOfANewFile) {
-    std::string path = PathOf("out.raw");
+    std::string path = Path("out.raw");
     {
         OutputFile output(path);
         output.WriteByte(1);
@@ -225,22 +196,22 @@ TEST_F(FilesTest, CommittedFileHasTheModeOfANewFile) {
 }
 
 TEST_F(FilesTest, CommitReplacesAnExistingFile) {
-    std::string path = PathOf("out.raw");
-    WriteFile(path, "an older and longer recording");
+    std::string path = Path("out.raw");
+    WriteFileText(path, "an older and longer recording");
     {
         OutputFile output(path);
         output.Write("new", 3);
-        EXPECT_EQ(ReadFile(path), "an older and longer recording");
+        EXPECT_EQ(ReadFileText(path), "an older and longer recording");
         output.Commit();
     }
-    EXPECT_EQ(ReadFile(path), "new");
+    EXPECT_EQ(ReadFileText(path), "new");
     EXPECT_EQ(Entries(), Names{"out.raw"});
 }
 
 TEST_F(FilesTest, WithoutCommitNothingChangesAndNoTemporaryStays) {
-    std::string fresh = PathOf("fresh.raw");
-    std::string old = PathOf("old.raw");
-    WriteFile(old, "old");
+    std::string fresh = Path("fresh.raw");
+    std::string old = Path("old.raw");
+    WriteFileText(old, "old");
     {
         OutputFile freshOutput(fresh, 4);
         OutputFile oldOutput(old, 4);
@@ -248,11 +219,11 @@ TEST_F(FilesTest, WithoutCommitNothingChangesAndNoTemporaryStays) {
         oldOutput.Write("some bytes beyond one block", 27);
     }
     EXPECT_EQ(Entries(), Names{"old.raw"});
-    EXPECT_EQ(ReadFile(old), "old");
+    EXPECT_EQ(ReadFileText(old), "old");
 }
 
 TEST_F(FilesTest, CreatingInAMissingDirectoryNamesTheTarget) {
-    std::string path = PathOf("nodir/out.raw");
+    std::string path = Path("nodir/out.raw");
     try {
         OutputFile output(path);
         ADD_FAILURE() << "created " << path;
@@ -270,20 +241,18 @@ TEST_F(FilesTest, FailedWriteLeavesTheOldFileAndNoTemporary) {
         {"while writing", 1024},       // the failure comes out of Write()
         {"on commit", 256 * 1024},     // everything is still buffered at Commit()
     };
-    std::string path = PathOf("out.raw");
+    std::string path = Path("out.raw");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WriteFile(path, "old");
+        WriteFileText(path, "old");
         int pipeEnds[2];
         ASSERT_EQ(pipe(pipeEnds), 0);
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             close(pipeEnds[0]);
-            signal(SIGXFSZ, SIG_IGN);
-            rlimit limit{16 * 1024, 16 * 1024};
-            std::string message = "no failure";
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) message = "setrlimit failed";
+            FileSizeLimit limit(16 * 1024);
+            std::string message = limit.Set ? "no failure" : "setrlimit failed";
             try {
                 OutputFile output(path, c.blockSize);
                 std::vector<uint8_t> data(64 * 1024, 0x55);
@@ -306,7 +275,7 @@ TEST_F(FilesTest, FailedWriteLeavesTheOldFileAndNoTemporary) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         EXPECT_EQ(message, "Cannot write " + path + ": File too large");
-        EXPECT_EQ(ReadFile(path), "old");
+        EXPECT_EQ(ReadFileText(path), "old");
         EXPECT_EQ(Entries(), Names{"out.raw"});
     }
 }
@@ -314,20 +283,20 @@ TEST_F(FilesTest, FailedWriteLeavesTheOldFileAndNoTemporary) {
 // ---- names of one file ----
 
 TEST_F(FilesTest, IsSameFileFollowsTheFileNotTheSpelling) {
-    std::string a = PathOf("a.raw");
-    std::string b = PathOf("b.raw");
-    std::string link = PathOf("link.raw");
-    WriteFile(a, "same bytes");
-    WriteFile(b, "same bytes");
+    std::string a = Path("a.raw");
+    std::string b = Path("b.raw");
+    std::string link = Path("link.raw");
+    WriteFileText(a, "same bytes");
+    WriteFileText(b, "same bytes");
     ASSERT_EQ(::link(a.c_str(), link.c_str()), 0);
     EXPECT_TRUE(IsSameFile(a, a));
     EXPECT_TRUE(IsSameFile(a, link));
-    EXPECT_TRUE(IsSameFile(a, (Dir / "." / "a.raw").string()));
+    EXPECT_TRUE(IsSameFile(a, Dir + "/./a.raw"));
     EXPECT_FALSE(IsSameFile(a, b));
-    EXPECT_FALSE(IsSameFile(a, PathOf("missing.raw")));
-    EXPECT_FALSE(IsSameFile(PathOf("missing.raw"), PathOf("other.raw")));
+    EXPECT_FALSE(IsSameFile(a, Path("missing.raw")));
+    EXPECT_FALSE(IsSameFile(Path("missing.raw"), Path("other.raw")));
     // A name that does not exist yet is still the same as itself.
-    EXPECT_TRUE(IsSameFile(PathOf("missing.raw"), PathOf("missing.raw")));
+    EXPECT_TRUE(IsSameFile(Path("missing.raw"), Path("missing.raw")));
 }
 
 }  // namespace

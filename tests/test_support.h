@@ -1,5 +1,5 @@
-// Shared by the tests: a scratch directory, a report that keeps every call, file helpers,
-// and a reader that takes a recording apart into bit cells, frames, gaps and blocks.
+// Shared by the tests: a scratch directory, a report that keeps every call, file and text
+// helpers, and a reader that takes a recording apart into bit cells, frames, gaps and blocks.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,14 +11,24 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/report.h"
+
+inline std::set<std::string> DirEntries(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
 
 // Every test gets a fresh directory, removed again afterwards.
 class TempDirTest : public ::testing::Test {
@@ -35,6 +45,11 @@ protected:
         std::filesystem::remove_all(Dir, ignored);
     }
     std::string Path(std::string_view name) const { return Dir + "/" + std::string(name); }
+    // The directory's names in order, to see what a step left behind, temporaries too.
+    std::vector<std::string> Entries() const {
+        std::set<std::string> names = DirEntries(Dir);
+        return {names.begin(), names.end()};
+    }
 
     std::string Dir;
 };
@@ -68,6 +83,25 @@ inline void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& 
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+inline void WriteFileText(const std::string& path, std::string_view text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+// The file's bytes as text; empty when there is no such file (yet: a test may wait for it).
+inline std::string ReadFileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
 // The file's bytes, or its first `limit` bytes.
 inline std::vector<uint8_t> ReadFileBytes(const std::string& path, size_t limit = SIZE_MAX) {
     std::ifstream in(path, std::ios::binary);
@@ -76,14 +110,6 @@ inline std::vector<uint8_t> ReadFileBytes(const std::string& path, size_t limit 
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!in) throw std::runtime_error("cannot read " + path);
     return bytes;
-}
-
-inline std::set<std::string> DirEntries(const std::string& dir) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
 }
 
 // Files of `dir` that this process holds open right now.

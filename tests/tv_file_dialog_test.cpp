@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,6 +19,7 @@
 #include <vector>
 
 #include "app/utf8.h"
+#include "file_failures.h"
 #include "test_support.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"
@@ -35,29 +34,6 @@ namespace fs = std::filesystem;
 class TTestApp : public TApplication {
 public:
     explicit TTestApp(TScreen& screen) : TApplication(screen) { Initialize(); }
-};
-
-// Root passes every mode check through CAP_DAC_OVERRIDE; dropped from this thread's
-// effective set, a directory without rights stops root as it stops anyone else.
-class WithoutDacOverride {
-public:
-    WithoutDacOverride() {
-        if (syscall(SYS_capget, &Header, Saved) != 0) return;
-        __user_cap_data_struct reduced[2] = {Saved[0], Saved[1]};
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        Dropped = syscall(SYS_capset, &Header, reduced) == 0;
-    }
-    ~WithoutDacOverride() {
-        if (Dropped) syscall(SYS_capset, &Header, Saved);
-    }
-    WithoutDacOverride(const WithoutDacOverride&) = delete;
-    WithoutDacOverride& operator=(const WithoutDacOverride&) = delete;
-
-    bool Dropped = false;
-
-private:
-    __user_cap_header_struct Header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct Saved[2]{};
 };
 
 // Sets an environment variable for the length of a test.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "program_script.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"
 #include "tv/memory_screen.h"
@@ -79,12 +80,9 @@ public:
     TCommandProbe* Probe = nullptr;
 };
 
-class MenusTest : public testing::Test {
+class MenusTest : public testing::Test, protected DisabledCommands {
 protected:
-    void TearDown() override {
-        App.reset();
-        for (uint16_t command : Disabled) TView::EnableCommand(command);
-    }
+    void TearDown() override { App.reset(); }
 
     TMenuApp& Start(bool statusLine = false) {
         App.reset();
@@ -92,30 +90,9 @@ protected:
         return *App;
     }
 
-    void Disable(std::initializer_list<uint16_t> commands) {
-        for (uint16_t command : commands) {
-            TView::DisableCommand(command);
-            Disabled.push_back(command);
-        }
-    }
-
-    // Runs the program until the scripted events have run out. Each step then looks at the
-    // screen and pushes more events, within the same run: a menu left open at the end of
-    // the script is still open for the next step.
+    // A menu left open at the end of one step is still open for the next.
     void Run(std::vector<std::function<void()>> steps = {}) {
-        size_t next = 0;
-        Screen.OnEmpty = [&] {
-            if (next == steps.size()) return false;
-            steps[next++]();
-            return true;
-        };
-        try {
-            App->Run();
-            ADD_FAILURE() << "the program ended";
-        } catch (const TScriptEnd&) {
-        }
-        Screen.OnEmpty = nullptr;
-        EXPECT_EQ(next, steps.size()) << "a step pushed no events";
+        RunScript(*App, Screen, std::move(steps));
     }
 
     std::vector<uint16_t> Received() const { return App->Probe->Received; }
@@ -145,7 +122,6 @@ protected:
 
     TMemoryScreen Screen;
     std::unique_ptr<TMenuApp> App;
-    std::vector<uint16_t> Disabled;
 };
 
 TEvent Mouse(uint16_t what, TPoint where) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "program_script.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"
 #include "tv/memory_screen.h"
@@ -64,37 +65,13 @@ public:
     TEventProbe* Probe = nullptr;
 };
 
-class StatusLineTest : public testing::Test {
+class StatusLineTest : public testing::Test, protected DisabledCommands {
 protected:
     void SetUp() override { App = std::make_unique<TStatusApp>(Screen); }
-    void TearDown() override {
-        App.reset();
-        for (uint16_t command : Disabled) TView::EnableCommand(command);
-    }
+    void TearDown() override { App.reset(); }
 
-    void Disable(std::initializer_list<uint16_t> commands) {
-        for (uint16_t command : commands) {
-            TView::DisableCommand(command);
-            Disabled.push_back(command);
-        }
-    }
-
-    // Runs the program until the scripted events have run out; each step then looks at
-    // the screen and pushes more, within the same run.
     void Run(std::vector<std::function<void()>> steps = {}) {
-        size_t next = 0;
-        Screen.OnEmpty = [&] {
-            if (next == steps.size()) return false;
-            steps[next++]();
-            return true;
-        };
-        try {
-            App->Run();
-            ADD_FAILURE() << "the program ended";
-        } catch (const TScriptEnd&) {
-        }
-        Screen.OnEmpty = nullptr;
-        EXPECT_EQ(next, steps.size()) << "a step pushed no events";
+        RunScript(*App, Screen, std::move(steps));
     }
 
     // The attributes along the bottom row as letters: n normal, h hot, d disabled,
@@ -117,7 +94,6 @@ protected:
 
     TMemoryScreen Screen;
     std::unique_ptr<TStatusApp> App;
-    std::vector<uint16_t> Disabled;
 };
 
 TEvent Mouse(uint16_t what, TPoint where) {

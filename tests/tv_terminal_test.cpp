@@ -2,28 +2,20 @@
 // with keys and the mouse as a person would, read back with capture-pane.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
-#include "app/utf8.h"
 #include "test_support.h"
+#include "tmux_session.h"
 #include "tv/terminal_screen.h"
-
-extern char** environ;
 
 namespace {
 
@@ -57,192 +49,24 @@ TEST(DecodeCsiKey, KeysWithModifiersAsTerminalsSendThem) {
     }
 }
 
-struct TRun {
-    int Status = -1;
-    std::string Output;  // stdout and stderr
-};
-
-// Runs a program without a shell in between, so that nothing needs quoting.
-TRun RunProgram(const std::vector<std::string>& args) {
-    TRun result;
-    int fds[2];
-    if (pipe(fds) != 0) return result;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid;
-    int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned == 0) {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-            result.Output.append(buffer, size_t(n));
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    close(fds[0]);
-    return result;
-}
-
-bool HaveTmux() { return RunProgram({"tmux", "-V"}).Status == 0; }
-
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// A cell of capture-pane -e: its character and the terminal's colours (-1: default).
-struct TShownCell {
-    std::string Char;
-    int Fg = -1;
-    int Bg = -1;
-    bool Bold = false;
-};
-
-// Takes tmux's SGR sequences apart, one cell per character; they tell only what changes,
-// from one row to the next too.
-std::vector<std::vector<TShownCell>> ParseColoredScreen(const std::string& row) {
-    std::vector<std::vector<TShownCell>> rows(1);
-    TShownCell pen;
-    for (size_t at = 0; at < row.size();) {
-        if (row[at] == '\n') {
-            rows.emplace_back();
-            ++at;
-            continue;
-        }
-        if (row.compare(at, 2, "\x1b[") == 0) {
-            size_t end = row.find_first_of("ABCDEFGHJKSTfmhl", at + 2);
-            if (end == std::string::npos) break;
-            if (row[end] == 'm') {
-                std::vector<int> params;
-                std::istringstream in(row.substr(at + 2, end - at - 2));
-                for (std::string field; std::getline(in, field, ';');) {
-                    params.push_back(field.empty() ? 0 : std::stoi(field));
-                }
-                if (params.empty()) params.push_back(0);
-                for (size_t i = 0; i < params.size(); ++i) {
-                    int p = params[i];
-                    if (p == 0) pen = TShownCell();
-                    else if (p == 1) pen.Bold = true;
-                    else if (p == 22) pen.Bold = false;
-                    else if (p >= 30 && p <= 37) pen.Fg = p - 30;
-                    else if (p >= 90 && p <= 97) pen.Fg = p - 90 + 8;
-                    else if (p == 39) pen.Fg = -1;
-                    else if (p >= 40 && p <= 47) pen.Bg = p - 40;
-                    else if (p >= 100 && p <= 107) pen.Bg = p - 100 + 8;
-                    else if (p == 49) pen.Bg = -1;
-                    else if ((p == 38 || p == 48) && i + 2 < params.size() && params[i + 1] == 5) {
-                        (p == 38 ? pen.Fg : pen.Bg) = params[i + 2];
-                        i += 2;
-                    }
-                }
-            }
-            at = end + 1;
-            continue;
-        }
-        size_t next = at;
-        if (!DecodeUtf8(row, next)) next = at + 1;
-        TShownCell cell = pen;
-        cell.Char = row.substr(at, next - at);
-        rows.back().push_back(cell);
-        at = next;
-    }
-    return rows;
-}
-
-// The terminal's colour number of a PC colour: red and blue change places.
-int TerminalColor(int pc) { return (pc & 0x0A) | ((pc & 1) << 2) | ((pc & 4) >> 2); }
-
 // tv-demo in a tmux session of its own, under a shell that says how it ended and keeps
 // the terminal's modes before and after.
-class TerminalTest : public TempDirTest {
+class TerminalTest : public TempDirTest, protected TmuxSession {
 protected:
     void TearDown() override {
-        if (!Socket.empty()) {
-            Tmux({"kill-server"});
-            // The server leaves its socket behind.
-            std::error_code ignored;
-            if (!SocketPath.empty()) std::filesystem::remove(SocketPath, ignored);
-        }
+        StopTmux();
         TempDirTest::TearDown();
     }
 
     void Start(const std::string& term, TPoint size = {80, 25}) {
         if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
-        static int sessions = 0;
-        Socket = "tapirex-tv-" + std::to_string(getpid()) + "-" + std::to_string(++sessions);
-        Size = size;
-        std::string command = "cd " + Quote(Dir) + " && ulimit -c 0 && stty -g > tty-before && "
-                              "env LANG=C.UTF-8 TERM=" + term + " " + Quote(TAPIREX_TV_DEMO) +
-                              "; echo \"exit status $?\"; stty -g > tty-after; exec sleep 60";
-        TRun started =
-            RunProgram({"tmux", "-L", Socket, "-f", "/dev/null", "new-session", "-d", "-x",
-                        std::to_string(size.X), "-y", std::to_string(size.Y), command});
-        ASSERT_EQ(started.Status, 0) << started.Output;
-        SocketPath = Format("#{socket_path}");
+        ProcessRun started = StartTmux("tv", Dir, size,
+                                       "env LANG=C.UTF-8 TERM=" + term + " " +
+                                           Quote(TAPIREX_TV_DEMO) + "; echo \"exit status $?\"");
+        ASSERT_EQ(started.ExitCode, 0) << started.Out;
         ASSERT_TRUE(WaitFor([&] {
             return Row(EventRow()).find("Event 0: none yet") != std::string::npos;
         })) << Screen();
-    }
-
-    TRun Tmux(std::vector<std::string> args) const {
-        args.insert(args.begin(), {"tmux", "-L", Socket});
-        return RunProgram(args);
-    }
-    std::string Screen(bool colors = false) const {
-        std::vector<std::string> args = {"capture-pane", "-p"};
-        if (colors) args.push_back("-e");
-        return Tmux(args).Output;
-    }
-    std::string Row(int y) const {
-        std::vector<std::string> rows = SplitLines(Screen());
-        return y < int(rows.size()) ? rows[size_t(y)] : std::string();
-    }
-    std::string Format(const std::string& format) const {
-        std::string text = Tmux({"display-message", "-p", format}).Output;
-        while (!text.empty() && text.back() == '\n') text.pop_back();
-        return text;
-    }
-    void Keys(const std::string& key) const { Tmux({"send-keys", key}); }
-    void Type(const std::string& text) const { Tmux({"send-keys", "-l", text}); }
-    // An SGR report, as a terminal sends it for a button (0 left, 64 wheel up...) at a cell.
-    void Mouse(int button, TPoint cell, bool press) const {
-        Type("\x1b[<" + std::to_string(button) + ";" + std::to_string(cell.X + 1) + ";" +
-             std::to_string(cell.Y + 1) + (press ? "M" : "m"));
-    }
-    void Click(TPoint cell) const {
-        Mouse(0, cell, true);
-        Mouse(0, cell, false);
-    }
-
-    static bool WaitFor(const std::function<bool()>& test, std::chrono::milliseconds timeout = 5s) {
-        auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            if (test()) return true;
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(10ms);
-        }
-    }
-    bool WaitForText(const std::string& text) const {
-        return WaitFor([&] { return Screen().find(text) != std::string::npos; });
     }
 
     // The row above the status line, where tv-demo tells the last event it got.
@@ -271,28 +95,6 @@ protected:
     }
     void ExpectKeys(const std::vector<std::pair<std::string, std::string>>& keys) {
         for (const auto& [key, text] : keys) ExpectEvent([&] { Keys(key); }, "Key " + text);
-    }
-
-    // Where a text stands on the screen, as a cell; {-1, -1} when it does not.
-    TPoint Find(const std::string& text) const {
-        std::vector<std::string> rows = SplitLines(Screen());
-        for (size_t y = 0; y < rows.size(); ++y) {
-            size_t at = rows[y].find(text);
-            if (at == std::string::npos) continue;
-            int x = 0;
-            for (size_t i = 0; i < at;) {
-                if (!DecodeUtf8(rows[y], i)) ++i;
-                ++x;
-            }
-            return {x, int(y)};
-        }
-        return {-1, -1};
-    }
-    TShownCell CellAt(TPoint cell) const {
-        auto rows = ParseColoredScreen(Screen(true));
-        if (cell.Y < 0 || cell.Y >= int(rows.size())) return {};
-        const auto& cells = rows[size_t(cell.Y)];
-        return cell.X >= 0 && cell.X < int(cells.size()) ? cells[size_t(cell.X)] : TShownCell();
     }
 
     // Every attribute of the colour chart shows in the terminal's colours: bright
@@ -339,28 +141,10 @@ protected:
         ExpectRestored();
     }
     void ExpectRestored() {
-        EXPECT_EQ(Format("#{alternate_on}"), "0");
-        EXPECT_EQ(Format("#{cursor_flag}"), "1");
-        EXPECT_EQ(
-            Format("#{mouse_any_flag}#{mouse_button_flag}#{mouse_standard_flag}#{mouse_sgr_flag}"),
-            "0000");
-        EXPECT_EQ(Format("#{keypad_cursor_flag}"), "0");
-        ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(Path("tty-after")); }));
-        ASSERT_TRUE(WaitFor([&] { return !ReadText("tty-after").empty(); }));
-        EXPECT_EQ(ReadText("tty-after"), ReadText("tty-before"));
+        ExpectTerminalRestored();
         // The shell's screen is back, without the demo's rows on it.
         EXPECT_EQ(Screen().find("Alt-X Exit"), std::string::npos) << Screen();
     }
-    std::string ReadText(const std::string& name) const {
-        std::ifstream in(Path(name));
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    std::string Socket;
-    std::string SocketPath;
-    TPoint Size;
 };
 
 TEST_F(TerminalTest, KeysMouseMenusDialogsAndResizeInTmux) {
