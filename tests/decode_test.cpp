@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -331,6 +333,26 @@ TEST_F(DecodeTest, Phase2PairsOneSymbols) {
         Put("TX1", tx1);
         ASSERT_TRUE(Phase2Decode(Names, Report));
         EXPECT_EQ(GetText("TX2"), tx2);
+    }
+}
+
+// Long random symbol texts, against the pairing rule written out one symbol at a time.
+TEST_F(DecodeTest, Phase2PairsLongRandomTexts) {
+    std::mt19937 random(7);
+    for (size_t length : {7u, 8u, 9u, 64u, 1001u, 300000u}) {
+        SCOPED_TRACE(length);
+        std::string tx1, expected;
+        bool waiting = false;
+        for (size_t i = 0; i < length; ++i) {
+            unsigned pick = random() % 8;
+            char symbol = pick < 3 ? '0' : pick < 7 ? '1' : char(random() % 256);
+            tx1 += symbol;
+            if (symbol == '0' || !waiting) expected += symbol;
+            waiting = symbol != '0' && !waiting;
+        }
+        Put("TX1", tx1);
+        ASSERT_TRUE(Phase2Decode(Names, Report));
+        EXPECT_EQ(GetText("TX2"), expected);
     }
 }
 
