@@ -3,6 +3,7 @@
 #include "app/cp866.h"
 #include "app/file_step.h"
 #include "app/text.h"
+#include "basic/numeric_text.h"
 #include "basic/program_lister.h"
 
 bool BasDecode(StepNames& names, StepReport& report) {
@@ -17,8 +18,10 @@ bool BasDecode(StepNames& names, StepReport& report) {
                       ProgressMeter progress(report, image.Size());
                       ListingEnd end = ListProgram(
                           image, progress, [&](uint16_t number, std::string_view text) {
-                              std::string head = IntToText(number) + " ";
-                              listing.Write(head.data(), head.size());
+                              char head[kConstantTextSize];
+                              size_t length = WriteInteger(number, head);
+                              head[length++] = ' ';
+                              listing.Write(head, length);
                               listing.Write(text.data(), text.size());
                               listing.Write("\r\n", 2);
                           });

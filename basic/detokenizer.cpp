@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstring>
-#include <optional>
+#include <span>
+#include <string>
 
-#include "app/text.h"
 #include "basic/numeric_text.h"
 #include "basic/token_tables.h"
 
@@ -20,265 +19,309 @@ constexpr uint8_t kDataCode = 0x84;
 constexpr uint8_t kElseCode = 0xA2;
 constexpr uint8_t kFunctionPrefix = 0xFF;
 
-// Payload length of a numeric constant's prefix, or nothing when the byte is none.
-constexpr std::optional<size_t> PayloadSize(uint8_t prefix) {
-    switch (prefix) {
-        case 0x0B: case 0x0C: case 0x0D: case 0x0E: case 0x1C: return 2;
-        case 0x0F: return 1;
-        case 0x1D: return 4;
-        case 0x1F: return 8;
-        default: break;
-    }
-    if (prefix >= 0x11 && prefix <= 0x1B) return 0;
-    return std::nullopt;
-}
-
-// What a byte of a line body is, for the main loop.
-enum ByteKind : uint8_t { kPlain, kKeyword, kSpecial };
-
-constexpr std::array<ByteKind, 256> MakeByteKinds() {
-    std::array<ByteKind, 256> kinds{};
-    for (int b = 0; b < 256; ++b) {
-        auto byte = static_cast<uint8_t>(b);
-        if (byte == kEndOfLine || byte == kColon || byte == kQuote || byte == kRemCode ||
-            byte == kDataCode || byte == kFunctionPrefix || PayloadSize(byte)) {
-            kinds[size_t(b)] = kSpecial;
-        } else if (byte >= 0x80) {
-            kinds[size_t(b)] = kKeyword;  // or a code without one, copied as it is
-        }
-    }
-    return kinds;
-}
-constexpr std::array<ByteKind, 256> kByteKinds = MakeByteKinds();
-
-struct KeywordText {
-    char Bytes[12];
-    size_t Length;
+// How a byte of a line body is listed: as a text of its own, by a rule of its own, or as the
+// prefix of a numeric constant of one kind. One kind per constant, so that a single switch
+// leads to the code that writes it.
+enum class ByteRule : uint8_t {
+    Text, Colon, Function, String, Rem, Data, End, Integer, Octal, Hex, Single, Double,
 };
 
-std::array<KeywordText, 128> MakeKeywordTexts() {
-    std::array<KeywordText, 128> texts{};
-    for (int code = 0x80; code < 0x100; ++code) {
-        std::string_view keyword = KeywordOf(static_cast<uint8_t>(code));
-        KeywordText& text = texts[size_t(code - 0x80)];
-        if (keyword.empty()) {
-            text.Bytes[0] = static_cast<char>(code);
-            text.Length = 1;
-        } else {
-            keyword.copy(text.Bytes, sizeof text.Bytes);
-            text.Length = keyword.size();
-        }
+constexpr ByteRule RuleOf(uint8_t byte) {
+    switch (byte) {
+        case kEndOfLine: return ByteRule::End;
+        case kColon: return ByteRule::Colon;
+        case kQuote: return ByteRule::String;
+        case kRemCode: return ByteRule::Rem;
+        case kDataCode: return ByteRule::Data;
+        case kFunctionPrefix: return ByteRule::Function;
+        case 0x0B: return ByteRule::Octal;
+        case 0x0C: return ByteRule::Hex;
+        case 0x0D: case 0x0E: case 0x0F: case 0x1C: return ByteRule::Integer;
+        case 0x1D: return ByteRule::Single;
+        case 0x1F: return ByteRule::Double;
+        default: return byte >= 0x11 && byte <= 0x1B ? ByteRule::Integer : ByteRule::Text;
     }
+}
+
+// The bytes after the first of a token of a fixed size (the byte after a colon is only looked
+// at, for ELSE).
+constexpr size_t PayloadSize(uint8_t byte) {
+    switch (byte) {
+        case 0x0B: case 0x0C: case 0x0D: case 0x0E: case 0x1C: return 2;
+        case 0x0F: case kFunctionPrefix: return 1;
+        case 0x1D: return 4;
+        case 0x1F: return 8;
+        default: return 0;
+    }
+}
+
+// The longest token of a fixed size: a prefix and an 8-byte payload.
+constexpr size_t kLongestToken = 9;
+
+// What the main loop needs of a byte first: its rule and the size of its payload.
+struct ByteInfo {
+    ByteRule Rule;
+    uint8_t PayloadSize;
+};
+
+constexpr std::array<ByteInfo, 256> MakeByteInfos() {
+    std::array<ByteInfo, 256> infos{};
+    for (int b = 0; b < 256; ++b) {
+        auto byte = static_cast<uint8_t>(b);
+        infos[size_t(b)] = {RuleOf(byte), static_cast<uint8_t>(PayloadSize(byte))};
+    }
+    return infos;
+}
+constexpr std::array<ByteInfo, 256> kByteInfos = MakeByteInfos();
+
+// The texts that come from a table, each copied as a whole block of 32 bytes, which is
+// cheapest: first those of the bytes themselves (the keyword, or the byte itself for a
+// character or a code without a keyword), then those of the function codes after the 0xFF
+// prefix (for an undefined one the message and the code byte), then ELSE for a colon in
+// front of it, which is not shown.
+struct TokenText {
+    char Bytes[31];
+    uint8_t Length;
+};
+constexpr size_t kFunctionTexts = 256;
+constexpr size_t kElseText = 512;
+
+std::array<TokenText, 513> MakeTokenTexts() {
+    std::array<TokenText, 513> texts{};
+    auto set = [&texts](size_t index, std::string_view text) {
+        text.copy(texts[index].Bytes, sizeof texts[index].Bytes);
+        texts[index].Length = static_cast<uint8_t>(text.size());
+    };
+    for (int b = 0; b < 256; ++b) {
+        auto byte = static_cast<uint8_t>(b);
+        char self = static_cast<char>(byte);
+        std::string_view keyword = KeywordOf(byte);
+        set(size_t(b), keyword.empty() ? std::string_view(&self, 1) : keyword);
+        std::string_view function = FunctionOf(byte);
+        set(kFunctionTexts + size_t(b),
+            !function.empty() ? function : std::string(kUndefinedFunctionText) + self);
+    }
+    set(kElseText, "ELSE");
     return texts;
 }
-const std::array<KeywordText, 128> kKeywordTexts = MakeKeywordTexts();
+const std::array<TokenText, 513> kTokenTexts = MakeTokenTexts();
+
+// Every text but a copied run is written whole behind the line's kept text.
+static_assert(sizeof(LineText::Bytes) >= kMaxLineText + kConstantTextSize);
+static_assert(sizeof(TokenText) <= kConstantTextSize);
+
+// The bytes that end the copied runs of text, one bit per rule.
+enum RunStop : uint8_t { kStringStop = 1, kRemStop = 2, kDataStop = 4 };
+
+constexpr std::array<uint8_t, 256> MakeRunStops() {
+    std::array<uint8_t, 256> stops{};
+    stops[kEndOfLine] = kStringStop | kRemStop | kDataStop;
+    stops[kQuote] = kStringStop | kDataStop;
+    stops[kColon] = kDataStop;
+    return stops;
+}
+constexpr std::array<uint8_t, 256> kRunStops = MakeRunStops();
+
+char* WriteHexByte(uint8_t byte, char* out) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    *out++ = kDigits[byte >> 4];
+    *out++ = kDigits[byte & 0x0F];
+    return out;
+}
+
+uint16_t WordAt(const uint8_t* bytes) { return static_cast<uint16_t>(bytes[0] | bytes[1] << 8); }
+
+struct Listed {
+    size_t Used;     // bytes of the body
+    size_t Written;  // characters of the line
+};
+
+// Lists the token of a fixed size at `in`, all of whose bytes `in` holds, at `out`: a text
+// from the table, or a constant, each kind a single jump away. A byte of another rule uses no
+// bytes; the caller takes it from there.
+[[gnu::always_inline]] inline Listed ListToken(const uint8_t* in, char* out) {
+    ByteInfo info = kByteInfos[*in];
+    if (info.Rule <= ByteRule::Function) {
+        // The commonest tokens, a text from the table each: a keyword or a character, a
+        // colon, a function.
+        size_t index = *in;
+        unsigned used = 1;
+        if (info.Rule == ByteRule::Function) {
+            index = kFunctionTexts + in[1];
+            used = 2;
+        } else if (info.Rule == ByteRule::Colon && in[1] == kElseCode) {
+            index = kElseText;
+            used = 2;
+        }
+        const TokenText& text = kTokenTexts[index];
+        std::memcpy(out, &text, sizeof text);
+        return {used, text.Length};
+    }
+    switch (info.Rule) {
+        case ByteRule::Octal:
+            std::memcpy(out, "&O", 2);
+            return {3, 2 + WriteWordOctal(WordAt(in + 1), out + 2)};
+        case ByteRule::Hex: {
+            std::memcpy(out, "&H", 2);
+            char* end = out + 2;
+            if (in[2] != 0) end = WriteHexByte(in[2], end);
+            return {3, size_t(WriteHexByte(in[1], end) - out)};
+        }
+        case ByteRule::Integer: {
+            // The kinds in the same few steps: a word (signed for 0x1C), a byte, or for
+            // 0x11..0x1B no payload but the values 0..10.
+            unsigned size = info.PayloadSize;
+            uint32_t bits = WordAt(in + 1) & ((1u << (8 * size)) - 1);
+            int value = in[0] == 0x1C ? static_cast<int16_t>(bits)
+                                      : size == 0 ? in[0] - 0x11 : static_cast<int>(bits);
+            return {1 + size, WriteInteger(value, out)};
+        }
+        case ByteRule::Single: return {5, WriteSingleConstant(MbfSingleToReal(in + 1), out)};
+        case ByteRule::Double: return {9, WriteDoubleConstant(MbfDoubleToReal(in + 1), out)};
+        default: break;  // String, Rem, Data, End
+    }
+    return {0, 0};
+}
 
 class Detokenizer {
 public:
-    explicit Detokenizer(InputFile& input) : Input(input) {}
+    Detokenizer(InputFile& input, LineText& text) : Input(input), Line(text.Bytes) {}
     bool Run();  // false when the file ended before the line did
-    std::string_view Text() const { return {Line, Length}; }
+    size_t TextLength() const { return Length; }
 
 private:
-    void Append(std::string_view piece) {
-        size_t part = std::min(piece.size(), kMaxLineText - Length);
-        std::memcpy(Line + Length, piece.data(), part);
-        Length += part;
+    size_t Quick(std::span<const uint8_t> bytes);
+    bool Careful(uint8_t byte);
+
+    // Every text but a copied run is short enough to be written whole into the slack behind
+    // the line; the length is then cut back to the characters kept.
+    void Kept(size_t written) { Length = std::min(Length + written, kMaxLineText); }
+    char* End() { return Line + Length; }
+    void Put(const TokenText& text) {
+        std::memcpy(End(), &text, sizeof text);
+        Kept(text.Length);
     }
-    // Copies bytes of the body to the line up to the first one that `stops` marks, which
-    // it consumes and returns; -1 when the file ends first.
-    template <typename Stops>
-    int CopyUntil(Stops stops) {
+    void PutRunByte(uint8_t byte) {
+        *End() = static_cast<char>(byte);
+        Kept(1);
+    }
+    // Copies bytes of the body to the line up to the first one that is a stop of `rule`,
+    // which it leaves unread and returns; -1 when the file ends first.
+    int CopyRun(RunStop rule) {
         for (auto chunk = Input.Buffered(); !chunk.empty(); chunk = Input.Buffered()) {
             size_t i = 0;
-            while (i < chunk.size() && !stops(chunk[i])) ++i;
-            Append(std::string_view(reinterpret_cast<const char*>(chunk.data()), i));
-            if (i < chunk.size()) {
-                Input.Skip(i + 1);
-                return chunk[i];
-            }
+            while (i < chunk.size() && (kRunStops[chunk[i]] & rule) == 0) ++i;
+            size_t part = std::min(i, kMaxLineText - Length);
+            std::memcpy(End(), chunk.data(), part);
+            Length += part;
             Input.Skip(i);
+            if (i < chunk.size()) return chunk[i];
         }
         return -1;
     }
-    void Append(uint8_t byte) {
-        if (Length < kMaxLineText) Line[Length++] = static_cast<char>(byte);
-    }
-    // A keyword, or the code itself when it has none: a fixed-size copy into the slack
-    // behind the line, the commonest piece of a line made cheap.
-    void AppendKeyword(uint8_t code) {
-        const KeywordText& keyword = kKeywordTexts[code - 0x80];
-        std::memcpy(Line + Length, keyword.Bytes, sizeof keyword.Bytes);
-        Length = std::min(Length + keyword.Length, kMaxLineText);
-    }
-    void AppendNumber(int value) {
-        char digits[12];
-        auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        Append(std::string_view(digits, size_t(end - digits)));
-    }
-    void AppendConstant(uint8_t prefix, const uint8_t* payload);
-    // Each rule returns false when the line has ended (at its 0x00 or the file's end).
-    bool Colon();
-    bool String();
-    bool Rem();
-    bool Data();
-    bool Function();
-    bool Constant(uint8_t prefix, size_t size);
-    bool Cut() {
-        Complete = false;
-        return false;
-    }
+    void String();
+    void Data();
 
     InputFile& Input;
-    char Line[kMaxLineText + sizeof(KeywordText::Bytes)];
+    char* const Line;
     size_t Length = 0;
-    bool Complete = true;
-    std::optional<uint8_t> Pending;
 };
 
-void Detokenizer::AppendConstant(uint8_t prefix, const uint8_t* payload) {
-    auto word = static_cast<uint16_t>(payload[0] | payload[1] << 8);
-    switch (prefix) {
-        case 0x0B:
-            Append("&O");
-            Append(WordToOctal(word));
-            break;
-        case 0x0C:
-            Append("&H");
-            if (payload[1]) Append(ByteToHex(payload[1]));
-            Append(ByteToHex(payload[0]));
-            break;
-        case 0x0D: case 0x0E: AppendNumber(word); break;
-        case 0x0F: AppendNumber(payload[0]); break;
-        case 0x1C: AppendNumber(static_cast<int16_t>(word)); break;
-        case 0x1D: Append(SingleConstantText(MbfSingleToReal(payload))); break;
-        case 0x1F: Append(DoubleConstantText(MbfDoubleToReal(payload))); break;
-        default: AppendNumber(prefix - 0x11); break;  // 0x11..0x1B stand for 0..10
+// The tokens straight from the buffered `bytes`, as long as a token of a fixed size is sure to
+// lie whole in them; returns the bytes used. It leaves the rest of the line to Careful() from
+// the first byte of another rule on.
+size_t Detokenizer::Quick(std::span<const uint8_t> bytes) {
+    if (bytes.size() <= kLongestToken) return 0;
+    const uint8_t* in = bytes.data();
+    const uint8_t* const last = in + bytes.size() - kLongestToken;
+    // Kept here rather than in the members, which each write of a character may alias.
+    char* const line = Line;
+    size_t length = Length;
+    while (in < last) {
+        if (kByteInfos[*in].Rule == ByteRule::Text) {  // the commonest, on a path of its own
+            const TokenText& text = kTokenTexts[*in];
+            std::memcpy(line + length, &text, sizeof text);
+            length = std::min(length + text.Length, kMaxLineText);
+            ++in;
+            continue;
+        }
+        Listed listed = ListToken(in, line + length);
+        if (listed.Used == 0) break;
+        in += listed.Used;
+        length = std::min(length + listed.Written, kMaxLineText);
     }
+    Length = length;
+    return size_t(in - bytes.data());
 }
 
-bool Detokenizer::Colon() {
-    uint8_t next;
-    if (!Input.ReadByte(next)) {
-        Append(":");
-        return Cut();
+// One token whose first byte has been read; the file may end anywhere in it. What ends the
+// line, its 0x00 (then it returns false) or the end of the file, is left to Run().
+bool Detokenizer::Careful(uint8_t byte) {
+    ByteInfo info = kByteInfos[byte];
+    switch (info.Rule) {
+        case ByteRule::String: String(); return true;
+        case ByteRule::Rem: Put(kTokenTexts[byte]); CopyRun(kRemStop); return true;
+        case ByteRule::Data: Put(kTokenTexts[byte]); Data(); return true;
+        case ByteRule::End: return false;
+        default: break;
     }
-    if (next == kElseCode) {
-        Append("ELSE");  // the colon in front of ELSE is not shown
-        return true;
+    // A token of a fixed size, which the end of the block may cut: its bytes gathered first.
+    // The byte after a colon is only looked at.
+    uint8_t token[kLongestToken] = {byte};
+    if (info.Rule == ByteRule::Colon) {
+        auto next = Input.Buffered();
+        if (!next.empty()) token[1] = next[0];
+    } else if (Input.Read(token + 1, info.PayloadSize) < info.PayloadSize) {
+        return true;  // payload bytes never end a line, but the file may
     }
-    Append(":");
-    if (next == kEndOfLine) return false;
-    Pending = next;
+    Listed listed = ListToken(token, End());
+    Input.Skip(listed.Used - 1 - info.PayloadSize);  // the ELSE after a colon
+    Kept(listed.Written);
     return true;
 }
 
-bool Detokenizer::String() {
-    Append(kQuote);
-    int stop = CopyUntil([](uint8_t b) { return b == kEndOfLine || b == kQuote; });
-    if (stop < 0) return Cut();
-    if (stop == kEndOfLine) return false;  // the string stays open
-    Append(kQuote);
-    return true;
-}
-
-bool Detokenizer::Rem() {
-    Append("REM");
-    int stop = CopyUntil([](uint8_t b) { return b == kEndOfLine; });
-    return stop < 0 ? Cut() : false;
+void Detokenizer::String() {
+    PutRunByte(kQuote);
+    if (CopyRun(kStringStop) == kQuote) {
+        Input.Skip(1);
+        PutRunByte(kQuote);
+    }  // else the string stays open
 }
 
 // DATA text is copied as it stands, up to the first colon outside double quotes.
-bool Detokenizer::Data() {
-    Append("DATA");
+void Detokenizer::Data() {
     bool quoted = false;
     for (;;) {
-        int stop = CopyUntil([](uint8_t b) { return b == kEndOfLine || b == kColon || b == kQuote; });
-        if (stop < 0) return Cut();
-        if (stop == kEndOfLine) return false;
-        if (stop == kColon && !quoted) {
-            Pending = kColon;
-            return true;
-        }
-        Append(static_cast<uint8_t>(stop));
+        int stop = CopyRun(kDataStop);
+        if (stop < 0 || stop == kEndOfLine || (stop == kColon && !quoted)) return;
+        Input.Skip(1);
+        PutRunByte(static_cast<uint8_t>(stop));
         if (stop == kQuote) quoted = !quoted;
     }
 }
 
-bool Detokenizer::Function() {
-    uint8_t code;
-    if (!Input.ReadByte(code)) return Cut();
-    std::string_view function = FunctionOf(code);
-    if (!function.empty()) {
-        Append(function);
-    } else {
-        Append(kUndefinedFunctionText);
-        Append(code);
-    }
-    return true;
-}
-
-bool Detokenizer::Constant(uint8_t prefix, size_t size) {
-    uint8_t payload[8] = {};
-    auto buffered = Input.Buffered();
-    if (buffered.size() >= size) {
-        if (size > 0) std::memcpy(payload, buffered.data(), size);  // empty: data() may be null
-        Input.Skip(size);
-    } else if (Input.Read(payload, size) < size) {
-        return Cut();  // payload bytes never end a line, but the file may
-    }
-    AppendConstant(prefix, payload);
-    return true;
-}
-
 bool Detokenizer::Run() {
     for (;;) {
+        auto chunk = Input.Buffered();
+        if (chunk.empty()) return false;
+        Input.Skip(Quick(chunk));
         uint8_t byte;
-        if (Pending) {
-            byte = *Pending;
-            Pending.reset();
-        } else if (!Input.ReadByte(byte)) {
-            return Cut();
-        }
-        ByteKind kind = kByteKinds[byte];
-        if (kind == kPlain) {
-            Append(byte);
-            continue;
-        }
-        if (kind == kKeyword) {
-            AppendKeyword(byte);
-            continue;
-        }
-        bool going;
-        if (byte == kEndOfLine) {
-            return true;
-        } else if (byte == kColon) {
-            going = Colon();
-        } else if (byte == kQuote) {
-            going = String();
-        } else if (byte == kRemCode) {
-            going = Rem();
-        } else if (byte == kDataCode) {
-            going = Data();
-        } else if (byte == kFunctionPrefix) {
-            going = Function();
-        } else {
-            going = Constant(byte, *PayloadSize(byte));
-        }
-        if (!going) return Complete;
+        if (!Input.ReadByte(byte)) return false;
+        if (!Careful(byte)) return true;
     }
 }
 
 }  // namespace
 
-void DetokenizeLine(InputFile& input, DetokenizedLine& line) {
-    Detokenizer detokenizer(input);
-    line.Complete = detokenizer.Run();
-    line.Text.assign(detokenizer.Text());
+bool DetokenizeLine(InputFile& input, LineText& line) {
+    Detokenizer detokenizer(input, line);
+    bool complete = detokenizer.Run();
+    line.Length = detokenizer.TextLength();
+    return complete;
 }
 
 DetokenizedLine DetokenizeLine(InputFile& input) {
-    DetokenizedLine line;
-    DetokenizeLine(input, line);
-    return line;
+    LineText text;
+    bool complete = DetokenizeLine(input, text);
+    return {std::string(text.View()), complete};
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "app/files.h"
 
@@ -16,5 +17,14 @@ struct DetokenizedLine {
 // of the file). Text beyond 255 characters is dropped, but the body is still read to
 // its end, so that the next line starts in the right place.
 DetokenizedLine DetokenizeLine(InputFile& input);
-// The same into `line`, reusing its storage: the lister's way, one line after another.
-void DetokenizeLine(InputFile& input, DetokenizedLine& line);
+
+// A line's text in storage of its own, which the lister reuses line after line. The room
+// behind the text lets each piece of it be written whole before the text is cut.
+struct LineText {
+    char Bytes[kMaxLineText + 64];
+    size_t Length = 0;
+    std::string_view View() const { return {Bytes, Length}; }
+};
+
+// The same into `line`, with no copy; false when the file ended before the body's 0x00.
+bool DetokenizeLine(InputFile& input, LineText& line);

@@ -1,8 +1,10 @@
 #include "basic/numeric_text.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 // Every finite double is m * 2^e with integers m and e, so its decimal expansion is finite: the
 // integer m * 5^-e divided by 10^-e, or the integer m * 2^e when e >= 0. The digits below come
@@ -76,14 +78,6 @@ private:
     static constexpr int kMaxLimbs = 90;
     uint32_t limbs_[kMaxLimbs];  // only the first size_ are in use
     int size_ = 0;
-};
-
-constexpr int kSignificantDigits = 18;
-
-// A nonzero magnitude rounded half up to 18 significant digits.
-struct SignificantDigits {
-    char Digits[kSignificantDigits];
-    int Exponent;  // Digits[0] counts 10^Exponent
 };
 
 constexpr uint64_t kTenTo18 = 1000000000000000000u;
@@ -160,125 +154,307 @@ void ExactLeadingDigits(uint64_t mantissa, int exponent, uint64_t& leading, int&
     for (char digit : digits) leading = leading * 10 + static_cast<uint64_t>(digit - '0');
 }
 
-// Nine digits with leading zeros, in independent steps of two.
-void WriteNineDigits(uint32_t value, char* digits) {
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    digits[0] = char('0' + value / 100000000);
-    const uint32_t pairs[4] = {value / 1000000 % 100, value / 10000 % 100, value / 100 % 100,
-                               value % 100};
-    for (int i = 0; i < 4; ++i) {
-        digits[1 + 2 * i] = kPairs[2 * pairs[i]];
-        digits[2 + 2 * i] = kPairs[2 * pairs[i] + 1];
+__extension__ typedef unsigned __int128 Uint128;
+
+// base^0, base^1, ... up to the last power below 2^128.
+template <size_t Count>
+constexpr std::array<Uint128, Count> PowersOf(unsigned base) {
+    std::array<Uint128, Count> powers{};
+    Uint128 power = 1;
+    for (Uint128& entry : powers) {
+        entry = power;
+        power *= base;
+    }
+    return powers;
+}
+constexpr auto kWidePowersOf5 = PowersOf<56>(5);
+constexpr auto kWidePowersOf10 = PowersOf<39>(10);
+
+constexpr int BitWidth(Uint128 value) {
+    auto high = static_cast<uint64_t>(value >> 64);
+    return high != 0 ? 64 + std::bit_width(high) : std::bit_width(static_cast<uint64_t>(value));
+}
+
+constexpr std::array<uint8_t, kWidePowersOf5.size()> kWidePowerOf5Bits = [] {
+    std::array<uint8_t, kWidePowersOf5.size()> bits{};
+    for (size_t i = 0; i < bits.size(); ++i) {
+        bits[i] = static_cast<uint8_t>(BitWidth(kWidePowersOf5[i]));
+    }
+    return bits;
+}();
+
+uint64_t PowerOf10(int exponent) {  // up to 10^19
+    return static_cast<uint64_t>(kWidePowersOf10[static_cast<size_t>(exponent)]);
+}
+
+// Q = floor(m * 2^e * 10^s) in 128-bit steps, for most magnitudes: m * 5^s shifted by s + e
+// bits, or for a negative s the whole number m * 2^e divided by 10^-s. Returns false when a
+// step does not fit.
+bool WideScaled(uint64_t mantissa, int exponent, int scale, Uint128& scaled) {
+    if (scale < 0) {
+        if (exponent < 0 || -scale >= static_cast<int>(kWidePowersOf10.size()) ||
+            std::bit_width(mantissa) + exponent > 128) {
+            return false;
+        }
+        scaled = (Uint128{mantissa} << exponent) / kWidePowersOf10[static_cast<size_t>(-scale)];
+        return true;
+    }
+    if (scale >= static_cast<int>(kWidePowersOf5.size()) ||
+        std::bit_width(mantissa) + kWidePowerOf5Bits[static_cast<size_t>(scale)] > 128) {
+        return false;
+    }
+    Uint128 product = kWidePowersOf5[static_cast<size_t>(scale)] * mantissa;
+    int shift = scale + exponent;
+    if (shift < 0) {
+        scaled = -shift < 128 ? product >> -shift : 0;
+    } else if (BitWidth(product) + shift <= 128) {
+        scaled = product << shift;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The long ways, kept out of line so that the 128-bit one stays small.
+[[gnu::noinline]] void LongLeadingDigits(uint64_t mantissa, int exponent, uint64_t& leading,
+                                         int& leadingPlace) {
+    if (!ScaledLeadingDigits(mantissa, exponent, leading, leadingPlace)) {
+        ExactLeadingDigits(mantissa, exponent, leading, leadingPlace);
     }
 }
 
-SignificantDigits RoundedDigits(double magnitude) {
+// The first 19 digits of m * 2^e, truncated, and the place of the first: in 128 bits when it
+// can, else one of the long ways.
+void LeadingDigits(uint64_t mantissa, int exponent, uint64_t& leading, int& leadingPlace) {
+    int binaryPlace = std::bit_width(mantissa) - 1 + exponent;  // the value lies in [2^p, 2^(p+1))
+    int guess = (binaryPlace * 1262611) >> 22;                   // floor(p * log10 2), or one off
+    Uint128 scaled;
+    if (WideScaled(mantissa, exponent, 18 - guess, scaled)) {
+        if (scaled >= kTenTo19) {  // the first digit is one place higher
+            scaled /= 10;
+            ++guess;
+        }
+        if (scaled >= kTenTo18 && scaled < kTenTo19) {
+            leading = static_cast<uint64_t>(scaled);
+            leadingPlace = guess;
+            return;
+        }
+    }
+    LongLeadingDigits(mantissa, exponent, leading, leadingPlace);
+}
+
+constexpr int kSignificantDigits = 18;
+
+// A nonzero finite magnitude as m * 2^e with an odd m: fewer bits, less work (1, 10 and 0.5
+// become 1 * 2^0, 5 * 2^1 and 1 * 2^-1).
+struct Binary {
+    uint64_t Mantissa;
+    int Exponent;
+};
+
+Binary Decompose(double magnitude) {
     uint64_t bits = std::bit_cast<uint64_t>(magnitude);
     int biased = static_cast<int>(bits >> 52) & 0x7FF;
-    uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
-    int exponent = -1074;
+    Binary value{bits & ((uint64_t{1} << 52) - 1), -1074};
     if (biased != 0) {
-        mantissa |= uint64_t{1} << 52;
-        exponent = biased - 1075;
+        value.Mantissa |= uint64_t{1} << 52;
+        value.Exponent = biased - 1075;
     }
-    // Fewer bits, less work: 1, 10 and 0.5 become 1 * 2^0, 5 * 2^1 and 1 * 2^-1.
-    int zeros = std::countr_zero(mantissa);
-    mantissa >>= zeros;
-    exponent += zeros;
+    int zeros = std::countr_zero(value.Mantissa);
+    value.Mantissa >>= zeros;
+    value.Exponent += zeros;
+    return value;
+}
 
+// A magnitude rounded half up to 18 significant digits: Digits * 10^(Exponent - 17).
+struct SignificantDigits {
+    uint64_t Digits;  // 10^17 <= Digits < 10^18
+    int Exponent;     // the place of the first digit
+};
+
+SignificantDigits RoundedDigits(Binary value) {
     uint64_t leading;
     SignificantDigits result;
-    if (!ScaledLeadingDigits(mantissa, exponent, leading, result.Exponent)) {
-        ExactLeadingDigits(mantissa, exponent, leading, result.Exponent);
-    }
+    LeadingDigits(value.Mantissa, value.Exponent, leading, result.Exponent);
     // Half up on the exact value: only the 19th digit decides.
-    uint64_t rounded = leading / 10 + (leading % 10 >= 5 ? 1 : 0);
-    if (rounded == kTenTo18) {  // 999...9 became 1000...0
-        rounded /= 10;
+    result.Digits = leading / 10 + (leading % 10 >= 5 ? 1 : 0);
+    if (result.Digits == kTenTo18) {  // 999...9 became 1000...0
+        result.Digits /= 10;
         ++result.Exponent;
     }
-    WriteNineDigits(static_cast<uint32_t>(rounded / 1000000000), result.Digits);
-    WriteNineDigits(static_cast<uint32_t>(rounded % 1000000000), result.Digits + 9);
     return result;
 }
 
-std::string ScientificText(const SignificantDigits& value, bool negative) {
-    std::string text(1, negative ? '-' : ' ');
-    text += value.Digits[0];
-    text += '.';
-    text.append(value.Digits + 1, kSignificantDigits - 1);
-    text += "E+";
-    std::string exponent = std::to_string(value.Exponent);
-    if (exponent.size() < 4) text.append(4 - exponent.size(), '0');
-    return text + exponent;
+// 0 for 0. The guess floor(bits * log10 2) is the count or one less.
+int DigitCount(uint64_t value) {
+    int guess = (std::bit_width(value) * 1233) >> 12;
+    return guess + (value >= PowerOf10(guess) ? 1 : 0);
 }
 
-std::string FixedText(const SignificantDigits& value, int decimals, bool negative) {
-    // The places 10^top down to 10^-decimals, written straight into the text around the point;
-    // places past the 18 digits stay '0'.
-    size_t top = value.Exponent > 0 ? static_cast<size_t>(value.Exponent) : 0;
-    size_t signLength = negative ? 1 : 0;
-    size_t point = signLength + top + 1;
-    std::string text(point + (decimals > 0 ? 1 + static_cast<size_t>(decimals) : 0), '0');
-    if (negative) text[0] = '-';
-    if (decimals > 0) text[point] = '.';
-    // Digits[i] counts 10^(Exponent - i): the places 10^Exponent to 10^0 come first, then 10^-1 on.
-    int integerDigits = value.Exponent >= 0 ? std::min(value.Exponent + 1, kSignificantDigits) : 0;
-    std::copy_n(value.Digits, integerDigits, text.data() + signLength);
-    // The first and last places 10^-j that both the text and Digits hold.
-    int firstDecimal = value.Exponent >= 0 ? 1 : -value.Exponent;
-    int lastDecimal = std::min(decimals, kSignificantDigits - 1 - value.Exponent);
-    if (firstDecimal <= lastDecimal) {
-        std::copy_n(value.Digits + (value.Exponent + firstDecimal), lastDecimal - firstDecimal + 1,
-                    text.data() + point + firstDecimal);
-    }
-    // The digit of the place 10^-(decimals + 1) decides the rounding.
-    int firstDropped = value.Exponent + decimals + 1;
-    if (firstDropped >= 0 && firstDropped < kSignificantDigits &&
-        value.Digits[firstDropped] >= '5') {
-        size_t i = text.size();
-        for (; i > signLength; --i) {
-            char& digit = text[i - 1];
-            if (digit == '.') continue;
-            if (digit != '9') break;
-            digit = '0';
-        }
-        if (i > signLength) {
-            ++text[i - 1];
-        } else {
-            text.insert(signLength, 1, '1');  // 99.9 became 100.0
-        }
-    }
-    return text;
+// The eight digits of value < 10^8, with leading zeros, as characters in one word, the first
+// in the low byte. All of them at once in the lanes of the word: the two halves of four
+// digits in 32-bit lanes, their pairs in 16-bit lanes, the digits in bytes, each step a
+// multiplication that divides every lane (by 100 as x * 10486 >> 20, by 10 as x * 103 >> 10,
+// exact for these lane values) and a mask.
+uint64_t EightDigits(uint32_t value) {
+    uint64_t halves = value / 10000 | uint64_t{value % 10000} << 32;
+    uint64_t high = (halves * 10486 >> 20) & 0x0000007F0000007F;
+    uint64_t pairs = (halves - high * 100) << 16 | high;
+    uint64_t tens = (pairs * 103 >> 10) & 0x000F000F000F000F;
+    return ((pairs - tens * 10) << 8 | tens) + 0x3030303030303030;
 }
 
-std::string UnpaddedText(double value, int decimals) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
-    if (value == 0) {
-        return decimals == 0 ? "0" : "0." + std::string(static_cast<size_t>(decimals), '0');
+// The last `length` digits of `value`, with leading zeros, written straight to `out` in words
+// of eight characters, the first word cut to the digits it holds: the writers need room for
+// 8 characters more than they write.
+[[gnu::always_inline]] inline char* WriteDigits(uint64_t value, int length, char* out) {
+    static_assert(std::endian::native == std::endian::little, "the first digit is the low byte");
+    if (length <= 8) {  // the usual case, one word
+        uint64_t digits = EightDigits(static_cast<uint32_t>(value)) >> (8 * (8 - length));
+        std::memcpy(out, &digits, 8);
+        return out + length;
     }
+    if (length > 24) {  // more than any 64-bit value has
+        out = std::fill_n(out, length - 24, '0');
+        length = 24;
+    }
+    uint32_t words[2];  // the last eight digits, then the eight in front of them
+    int count = 0;
+    for (; length - 8 * count > 8; ++count, value /= 100000000) {
+        words[count] = static_cast<uint32_t>(value % 100000000);
+    }
+    int firstLength = length - 8 * count;
+    uint64_t first = EightDigits(static_cast<uint32_t>(value)) >> (8 * (8 - firstLength));
+    std::memcpy(out, &first, 8);
+    out += firstLength;
+    while (count > 0) {
+        uint64_t word = EightDigits(words[--count]);
+        std::memcpy(out, &word, 8);
+        out += 8;
+    }
+    return out;
+}
+
+char* WriteNumber(uint64_t value, char* out) {  // no leading zeros, "0" for 0
+    return WriteDigits(value, std::max(DigitCount(value), 1), out);
+}
+
+char* WriteScientific(const SignificantDigits& value, bool negative, char* out) {
+    *out++ = negative ? '-' : ' ';
+    WriteDigits(value.Digits, kSignificantDigits, out + 1);
+    out[0] = out[1];  // the first digit in front of the point
+    out[1] = '.';
+    out += 1 + kSignificantDigits;
+    *out++ = 'E';
+    *out++ = '+';
+    return WriteDigits(static_cast<uint64_t>(value.Exponent), 4, out);
+}
+
+char* WriteSign(bool negative, char* out) {
+    *out = '-';
+    return out + (negative ? 1 : 0);
+}
+
+// A count of 10^-decimals as text.
+[[gnu::always_inline]] inline char* WriteUnits(uint64_t units, int decimals, char* out) {
+    uint64_t scale = decimals < 20 ? PowerOf10(decimals) : 0;  // 0: more places than digits
+    out = WriteNumber(scale != 0 ? units / scale : 0, out);
+    if (decimals == 0) return out;
+    *out = '.';
+    return WriteDigits(scale != 0 ? units % scale : units, decimals, out + 1);
+}
+
+// The fixed form: `units` of 10^-decimals followed by `zeros` zeros.
+[[gnu::always_inline]] inline char* WritePlaces(uint64_t units, int zeros, int decimals,
+                                                char* out) {
+    if (zeros == 0) return WriteUnits(units, decimals, out);
+    if (zeros < decimals) {  // the last places are zeros
+        return std::fill_n(WriteUnits(units, decimals - zeros, out), zeros, '0');
+    }
+    out = std::fill_n(WriteNumber(units, out), zeros - decimals, '0');  // no digit behind the point
+    if (decimals == 0) return out;
+    *out++ = '.';
+    return std::fill_n(out, decimals, '0');
+}
+
+// The usual magnitudes the short way: the value in units of 10^-decimals, rounded as
+// RoundedDigits and then the rounding to the decimals round it, straight from the exact
+// X = v * 10^d = m * 5^d * 2^(e + d), when that has at most 17 digits in front of the point.
+// With n the whole part of X and f the rest, the 18 significant digits keep
+// j = 18 - (digits of n) places of f, so the first rounding lands on n + 1/2 from below
+// exactly when f >= 1/2 - 10^-j / 2, and the second then goes up: the units are n, plus 1
+// when 2 * f * 10^j >= 10^j - 1. Returns false for other magnitudes, and where a step would
+// not fit in 128 bits.
+bool QuickUnits(Binary value, int decimals, uint64_t& units) {
+    constexpr uint64_t kLimit = kTenTo18 / 10;  // 17 digits
+    if (decimals > 27) return false;
+    // m < 2^53 and 5^27 < 2^63
+    Uint128 scaled = static_cast<uint64_t>(kWidePowersOf5[static_cast<size_t>(decimals)]) *
+                     Uint128{value.Mantissa};
+    int shift = value.Exponent + decimals;
+    if (shift >= 0) {  // a whole number of units, nothing to round
+        if (BitWidth(scaled) + shift > 64) return false;
+        units = static_cast<uint64_t>(scaled << shift);
+        return units < kLimit;
+    }
+    int rest = -shift;  // bits behind the point
+    if (rest > 66) return false;  // with 10^j < 2^57, the test below then fits in 128 bits
+    Uint128 whole = scaled >> rest;
+    if (whole == 0 || whole >= kLimit) return false;
+    uint64_t kept = PowerOf10(kSignificantDigits - DigitCount(static_cast<uint64_t>(whole)));
+    Uint128 fraction = scaled - (whole << rest);  // f * 2^rest
+    bool up = 2 * fraction * kept >= Uint128{kept - 1} << rest;
+    units = static_cast<uint64_t>(whole) + (up ? 1 : 0);
+    return true;
+}
+
+// Writes at most 38 + decimals characters, into room for 8 more. Inlined where `decimals` is
+// a constant, which makes its divisions cheap.
+[[gnu::always_inline]] inline char* WriteReal(double value, int decimals, char* out) {
+    if (std::isnan(value)) return std::copy_n("NaN", 3, out);
+    if (std::isinf(value)) {
+        return value < 0 ? std::copy_n("-Inf", 4, out) : std::copy_n("Inf", 3, out);
+    }
+    if (value == 0) return WriteUnits(0, decimals, out);  // no "-" for -0 either
     bool negative = value < 0;
-    SignificantDigits digits = RoundedDigits(std::fabs(value));
-    return digits.Exponent >= 36 ? ScientificText(digits, negative)
-                                 : FixedText(digits, decimals, negative);
+    Binary binary = Decompose(std::fabs(value));
+    uint64_t units;
+    int zeros = 0;
+    if (!QuickUnits(binary, decimals, units)) {
+        SignificantDigits digits = RoundedDigits(binary);
+        if (digits.Exponent >= 36) return WriteScientific(digits, negative, out);
+        // The 18 digits are units of 10^-decimals followed by zeros, or fewer units when
+        // places past the decimals are rounded away.
+        units = digits.Digits;
+        zeros = digits.Exponent - (kSignificantDigits - 1) + decimals;
+        if (zeros < 0) {
+            units = -zeros < 20 ? (units + PowerOf10(-zeros) / 2) / PowerOf10(-zeros) : 0;
+            zeros = 0;
+        }
+    }
+    return WritePlaces(units, zeros, decimals, WriteSign(negative, out));
 }
 
 }  // namespace
 
+size_t WriteWordOctal(uint16_t value, char* out) {
+    int length = std::max((std::bit_width(value) + 2) / 3, 1);
+    for (int i = length - 1; i >= 0; --i, value = static_cast<uint16_t>(value >> 3)) {
+        out[i] = char('0' + (value & 7));
+    }
+    return static_cast<size_t>(length);
+}
+
+size_t WriteInteger(int32_t value, char* out) {
+    *out = '-';
+    char* digits = out + (value < 0 ? 1 : 0);
+    auto magnitude = static_cast<uint64_t>(value < 0 ? -int64_t{value} : value);
+    return static_cast<size_t>(WriteNumber(magnitude, digits) - out);
+}
+
 std::string WordToOctal(uint16_t value) {
-    char digits[6];
-    int length = 0;
-    do {
-        digits[length++] = char('0' + (value & 7));
-        value = static_cast<uint16_t>(value >> 3);
-    } while (value != 0);
-    std::string text;
-    while (length > 0) text += digits[--length];
-    return text;
+    char text[6] = {};
+    return {text, WriteWordOctal(value, text)};
 }
 
 float MbfSingleToReal(const uint8_t bytes[4]) {
@@ -311,16 +487,32 @@ double MbfDoubleToReal(const uint8_t bytes[8]) {
 }
 
 std::string RealToText(double value, int width, int decimals) {
-    std::string text = UnpaddedText(value, decimals < 0 ? 0 : decimals);
+    decimals = std::max(decimals, 0);
+    std::string text(static_cast<size_t>(48 + decimals), ' ');
+    text.resize(static_cast<size_t>(WriteReal(value, decimals, text.data()) - text.data()));
     if (static_cast<int>(text.size()) < width) {
         text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
     }
     return text;
 }
 
-std::string SingleConstantText(float value) {
-    if (value - std::trunc(value) == 0.0f) return RealToText(value, 0, 0) + "!";
-    return RealToText(value, 0, 7);
+size_t WriteSingleConstant(float value, char* out) {
+    bool whole = value - std::trunc(value) == 0.0f;
+    char* end = whole ? WriteReal(value, 0, out) : WriteReal(value, 7, out);
+    if (whole) *end++ = '!';
+    return static_cast<size_t>(end - out);
 }
 
-std::string DoubleConstantText(double value) { return RealToText(value, 0, 16); }
+size_t WriteDoubleConstant(double value, char* out) {
+    return static_cast<size_t>(WriteReal(value, 16, out) - out);
+}
+
+std::string SingleConstantText(float value) {
+    char text[kConstantTextSize];
+    return {text, WriteSingleConstant(value, text)};
+}
+
+std::string DoubleConstantText(double value) {
+    char text[kConstantTextSize];
+    return {text, WriteDoubleConstant(value, text)};
+}

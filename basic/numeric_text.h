@@ -1,6 +1,7 @@
 // The texts of the numeric constants of a tokenized BASIC line, and the conversions they need.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -29,3 +30,12 @@ std::string SingleConstantText(float value);
 
 // A double constant: 16 decimals, no suffix.
 std::string DoubleConstantText(double value);
+
+// The same three texts, and an integer's digits with "-" in front of a negative one, written
+// into `out`, which holds at least kConstantTextSize characters, with no allocation: the
+// detokenizer's way. Each returns the length written.
+inline constexpr size_t kConstantTextSize = 64;
+size_t WriteWordOctal(uint16_t value, char* out);
+size_t WriteInteger(int32_t value, char* out);
+size_t WriteSingleConstant(float value, char* out);
+size_t WriteDoubleConstant(double value, char* out);

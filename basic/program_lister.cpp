@@ -8,9 +8,9 @@ namespace {
 constexpr uint8_t kMarker = 0xFF;
 
 bool ReadWord(InputFile& image, uint16_t& word) {
-    uint8_t bytes[2];
-    if (image.Read(bytes, 2) < 2) return false;
-    word = static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
+    uint8_t low, high;
+    if (!image.ReadByte(low) || !image.ReadByte(high)) return false;
+    word = static_cast<uint16_t>(low | high << 8);
     return true;
 }
 }  // namespace
@@ -20,16 +20,16 @@ ListingEnd ListProgram(InputFile& image, ProgressMeter& progress,
     uint8_t first;
     if (!image.ReadByte(first)) return {};
     if (first != kMarker) image.StepBack();  // no marker: the first byte starts a line link
-    DetokenizedLine body;  // its storage serves every line
+    LineText body;  // its storage serves every line
     for (;;) {
         uint16_t link, number;
         if (!ReadWord(image, link)) return {true, std::nullopt};
         if (link == 0) return {};
         if (!ReadWord(image, number)) return {true, std::nullopt};
-        DetokenizeLine(image, body);
+        bool complete = DetokenizeLine(image, body);
         progress.Update(image.Position());
-        line(number, body.Text);
-        if (!body.Complete) return {true, number};
+        line(number, body.View());
+        if (!complete) return {true, number};
         if (image.Position() >= image.Size()) return {};
     }
 }
