@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "app/files.h"
 #include "encode/cassette.h"
 #include "encode/signal_writer.h"
@@ -125,47 +126,6 @@ void BM_PlainWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The usual table, and the time of each benchmark kept for the ratio line: the median
-// of the repetitions where there are some, else the one run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    RatioReporter() : benchmark::ConsoleReporter(OO_Tabular) {}
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.iterations <= 0) continue;
-            double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            const std::string& name = run.run_name.function_name;
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                Medians[name] = seconds;
-            } else if (run.run_type == Run::RT_Iteration) {
-                Singles[name] = seconds;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatio(const std::string& a, const std::string& b) const {
-        std::optional<double> secondsA = SecondsOf(a), secondsB = SecondsOf(b);
-        if (!secondsA || !secondsB) return;
-        std::printf("%s / %s: %.2fx the time for the same %zu output bytes\n", a.c_str(),
-                    b.c_str(), *secondsA / *secondsB, kOutputBytes);
-    }
-
-private:
-    std::optional<double> SecondsOf(const std::string& name) const {
-        for (const auto* times : {&Medians, &Singles}) {
-            auto found = times->find(name);
-            if (found != times->end()) return found->second;
-        }
-        return std::nullopt;
-    }
-
-    // Real time per iteration.
-    std::map<std::string, double> Medians;
-    std::map<std::string, double> Singles;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -181,7 +141,12 @@ int main(int argc, char** argv) {
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_WriteTapeByte", "BM_PlainWrite");
+    auto writer = reporter.SecondsOf("BM_WriteTapeByte");
+    auto plain = reporter.SecondsOf("BM_PlainWrite");
+    if (writer && plain) {
+        std::printf("BM_WriteTapeByte / BM_PlainWrite: %.2fx the time for the same %zu output bytes\n",
+                    *writer / *plain, kOutputBytes);
+    }
     benchmark::Shutdown();
 
     std::error_code ignored;
