@@ -25,6 +25,7 @@
 #include "tv/colors.h"
 #include "tv/desktop.h"
 #include "tv/history.h"
+#include "program_script.h"
 #include "tv/memory_screen.h"
 
 namespace {
@@ -33,12 +34,6 @@ namespace fs = std::filesystem;
 
 constexpr std::initializer_list<uint16_t> kDecodeCommands = {
     cmRawRecode, cmBasDecode, cmPhase1Decode, cmPhase2Decode, cmCasDecode};
-
-// The enabled commands are one set for the whole test program.
-class TCommandSetAccess : public TView {
-public:
-    using TView::Commands;
-};
 
 // All the cells of the screen, to tell whether something came back as it was.
 struct TSnapshot {
@@ -98,15 +93,11 @@ class ConverterAppTest : public TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        SavedCommands = TCommandSetAccess::Commands();
-        // As when the program starts: every command enabled, no names remembered.
-        TCommandSetAccess::Commands() = TCommandSet();
-        ClearHistory();
+        ClearHistory();  // as when the program starts: no names remembered
     }
     void TearDown() override {
         App.reset();
         Screen.reset();
-        TCommandSetAccess::Commands() = SavedCommands;
         ClearHistory();
         TempDirTest::TearDown();
     }
@@ -128,14 +119,7 @@ protected:
     void Then(std::function<void()> stage) { Stages.push_back(std::move(stage)); }
 
     // True when the program ended by itself, false when the script ran out.
-    bool Run() {
-        try {
-            App->Run();
-            return true;
-        } catch (const TScriptEnd&) {
-            return false;
-        }
-    }
+    bool Run() { return RunUntilScriptEnds(*App); }
 
     void Keys(std::initializer_list<TKeyCode> keys) { Screen->PushKeys(keys); }
     // Types a name into the file dialog that the key or menu opened, and accepts it.
@@ -239,7 +223,7 @@ protected:
     std::unique_ptr<TMemoryScreen> Screen;
     std::unique_ptr<TConverterApp> App;
     std::deque<std::function<void()>> Stages;
-    TCommandSet SavedCommands;
+    FreshCommandSet Commands;  // as when the program starts: every command enabled
 };
 
 std::vector<TShownItem> FileItems(bool) {

@@ -13,36 +13,23 @@
 #include "app/converter_app.h"
 #include "app/report.h"
 #include "tv/desktop.h"
+#include "program_script.h"
+#include "test_support.h"
 #include "tv/memory_screen.h"
 
 namespace {
-
-// The enabled commands are one set for the whole test program.
-class TCommandSetAccess : public TView {
-public:
-    using TView::Commands;
-};
-
-std::string Repeat(std::string_view piece, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += piece;
-    return text;
-}
 
 std::string LineText(int number) { return "line " + std::to_string(number); }
 
 class LogWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { SavedCommands = TCommandSetAccess::Commands(); }
     void TearDown() override {
         App.reset();
         Screen.reset();
-        TCommandSetAccess::Commands() = SavedCommands;
     }
 
     // The program on a screen of `rows`, with a log window of its own on the desktop.
     void Start(int rows = 25) {
-        TCommandSetAccess::Commands() = TCommandSet();
         Screen = std::make_unique<TMemoryScreen>(TPoint{80, rows});
         App = std::make_unique<TConverterApp>(*Screen);
         Log = new TLogWindow("/tapes/GAME.RAW", Screen->IsTallScreen());
@@ -50,14 +37,7 @@ protected:
         View = Log->LogView;
     }
 
-    bool Run() {
-        try {
-            App->Run();
-            return true;
-        } catch (const TScriptEnd&) {
-            return false;
-        }
-    }
+    bool Run() { return RunUntilScriptEnds(*App); }
 
     void AddLines(int from, int to) {
         for (int i = from; i <= to; ++i) Log->AddLine(LineText(i));
@@ -75,7 +55,7 @@ protected:
     std::unique_ptr<TConverterApp> App;
     TLogWindow* Log = nullptr;
     TLogView* View = nullptr;
-    TCommandSet SavedCommands;
+    FreshCommandSet Commands;
 };
 
 // ---- Geometry ----
@@ -92,7 +72,6 @@ class LogWindowGeometryTest : public LogWindowTest,
 // 50-row screen, where its bottom frame line lies below the desktop under the status line.
 TEST_P(LogWindowGeometryTest, FileOpenMakesTheWindowOfTheScreensHeight) {
     const TScreenCase& c = GetParam();
-    TCommandSetAccess::Commands() = TCommandSet();
     Screen = std::make_unique<TMemoryScreen>(TPoint{80, c.Rows});
     App = std::make_unique<TConverterApp>(*Screen);
     Screen->PushKey(kbF(3));

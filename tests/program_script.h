@@ -33,6 +33,35 @@ inline void RunScript(TProgram& app, TMemoryScreen& screen,
     EXPECT_EQ(next, steps.size()) << "a step pushed no events";
 }
 
+// Runs the program until it ends by itself (true) or its script runs out (false).
+inline bool RunUntilScriptEnds(TProgram& app) {
+    try {
+        app.Run();
+        return true;
+    } catch (const TScriptEnd&) {
+        return false;
+    }
+}
+
+// The one command set every view shares, as it is when the program starts (every command
+// enabled) for the length of a test, and as it was again afterwards.
+class FreshCommandSet {
+public:
+    FreshCommandSet() : Saved(Access::Commands()) { Access::Commands() = TCommandSet(); }
+    ~FreshCommandSet() { Access::Commands() = Saved; }
+    FreshCommandSet(const FreshCommandSet&) = delete;
+    FreshCommandSet& operator=(const FreshCommandSet&) = delete;
+
+    // The set itself, for a test that compares or replaces it.
+    static TCommandSet& Current() { return Access::Commands(); }
+
+private:
+    struct Access : TView {
+        using TView::Commands;
+    };
+    TCommandSet Saved;
+};
+
 // Commands a test disables. Every view shares the one command set, so they are enabled
 // again when the test's fixture goes.
 class DisabledCommands {

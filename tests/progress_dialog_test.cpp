@@ -15,33 +15,20 @@
 #include "app/screen_report.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"
+#include "program_script.h"
+#include "test_support.h"
 #include "tv/memory_screen.h"
 
 namespace {
 
-// The enabled commands are one set for the whole test program.
-class TCommandSetAccess : public TView {
-public:
-    using TView::Commands;
-};
-
-std::string Repeat(std::string_view piece, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += piece;
-    return text;
-}
-
 class ProgressDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override { SavedCommands = TCommandSetAccess::Commands(); }
     void TearDown() override {
         App.reset();
         Screen.reset();
-        TCommandSetAccess::Commands() = SavedCommands;
     }
 
     void Start(int rows = 25) {
-        TCommandSetAccess::Commands() = TCommandSet();
         Screen = std::make_unique<TMemoryScreen>(TPoint{80, rows});
         App = std::make_unique<TConverterApp>(*Screen);
     }
@@ -68,7 +55,7 @@ protected:
     TProgressDialog* Dialog = nullptr;
     TProgressBar* Bar = nullptr;
     TPoint Corner;  // the dialog's top left corner on the screen
-    TCommandSet SavedCommands;
+    FreshCommandSet Commands;
 };
 
 class ProgressDialogPlaceTest : public ProgressDialogTest,
@@ -256,10 +243,7 @@ protected:
         Screen->PushKey(kbF(3));
         Screen->PushText("/tapes/GAME.RAW");
         Screen->PushKey(kbEnter);
-        try {
-            App->Run();
-        } catch (const TScriptEnd&) {
-        }
+        RunUntilScriptEnds(*App);
         ASSERT_NE(App->LogWindow, nullptr);
     }
     int DialogsOnDesktop() const {

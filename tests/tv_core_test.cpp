@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
 #include "tv/colors.h"
 #include "tv/commands.h"
 #include "tv/desktop.h"
@@ -28,12 +29,6 @@ static void PrintTo(const TPoint& p, std::ostream* out) { *out << "(" << p.X << 
 namespace {
 
 constexpr uint16_t cmProbe = 700;  // a command no view of the framework knows
-
-std::string Repeat(std::string_view text, int count) {
-    std::string out;
-    for (int i = 0; i < count; ++i) out += text;
-    return out;
-}
 
 // What a probe logs of an event: "key a", "command 700", "broadcast 52", "mouse down 3,4".
 std::string Describe(const TEvent& event) {
