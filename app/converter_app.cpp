@@ -1,6 +1,6 @@
 #include "app/converter_app.h"
 
-#include "app/cp866.h"
+#include "text/cp866.h"
 #include "app/log_window.h"
 #include "app/screen_report.h"
 #include "basic/bas_decode.h"

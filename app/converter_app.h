@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/names.h"
+#include "core/names.h"
 #include "tv/program.h"
 
 class TLogWindow;

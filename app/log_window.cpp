@@ -1,9 +1,9 @@
 #include "app/log_window.h"
 
-#include "app/cp866.h"
-#include "app/markup.h"
-#include "app/text.h"
-#include "app/utf8.h"
+#include "text/cp866.h"
+#include "core/markup.h"
+#include "core/number_text.h"
+#include "text/utf8.h"
 
 TLogView::TLogView(const TRect& bounds, TScrollBar* vScrollBar)
     : TScroller(bounds, nullptr, vScrollBar) {

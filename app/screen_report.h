@@ -1,7 +1,7 @@
 // The program's side of a step: lines into the log window, progress in the dialog.
 #pragma once
 
-#include "app/report.h"
+#include "core/report.h"
 
 class TLogWindow;
 class TProgressDialog;

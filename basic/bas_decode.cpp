@@ -1,8 +1,8 @@
 #include "basic/bas_decode.h"
 
-#include "app/cp866.h"
-#include "app/file_step.h"
-#include "app/text.h"
+#include "text/cp866.h"
+#include "core/file_step.h"
+#include "core/number_text.h"
 #include "basic/numeric_text.h"
 #include "basic/program_lister.h"
 

@@ -2,8 +2,8 @@
 // file: one line per program line, the number, a blank and the text, ended by CR LF.
 #pragma once
 
-#include "app/names.h"
-#include "app/report.h"
+#include "core/names.h"
+#include "core/report.h"
 
 // Returns true when the BAS file was written, false after a failure line.
 bool BasDecode(StepNames& names, StepReport& report);

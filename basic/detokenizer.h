@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/files.h"
+#include "core/files.h"
 
 inline constexpr size_t kMaxLineText = 255;  // what a listing line holds after its number
 

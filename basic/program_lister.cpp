@@ -1,7 +1,7 @@
 #include "basic/program_lister.h"
 
-#include "app/cp866.h"
-#include "app/text.h"
+#include "text/cp866.h"
+#include "core/number_text.h"
 #include "basic/detokenizer.h"
 
 namespace {

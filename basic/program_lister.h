@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "app/files.h"
-#include "app/report.h"
+#include "core/files.h"
+#include "core/report.h"
 
 struct ListingEnd {
     bool Early = false;                 // the file ended inside a line

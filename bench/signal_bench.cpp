@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
-#include "app/files.h"
+#include "core/files.h"
 #include "encode/cassette.h"
 #include "encode/signal_writer.h"
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
-#include "app/names.h"
-#include "app/report.h"
+#include "core/names.h"
+#include "core/report.h"
 #include "decode/decoders.h"
 #include "encode/encoders.h"
 #include "tv/colors.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/markup.h"
-#include "app/utf8.h"
+#include "core/markup.h"
+#include "text/utf8.h"
 
 namespace {
 constexpr size_t kLogLineLength = 100;  // the log window keeps this much of a line

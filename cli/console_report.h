@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/report.h"
+#include "core/report.h"
 
 class ConsoleReport : public StepReport {
 public:

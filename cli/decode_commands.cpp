@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/cp866.h"
-#include "app/text.h"
+#include "text/cp866.h"
+#include "core/number_text.h"
 #include "cli/command_line.h"
 #include "basic/bas_decode.h"
 #include "cli/console_report.h"

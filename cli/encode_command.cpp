@@ -1,7 +1,7 @@
 // tapirex-cli encode: a source file becomes its tape recording, as File > New does it.
 #include <string>
 
-#include "app/names.h"
+#include "core/names.h"
 #include "cli/command_line.h"
 #include "cli/console_report.h"
 #include "encode/encoders.h"

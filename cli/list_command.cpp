@@ -2,9 +2,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/cp866.h"
-#include "app/file_step.h"
-#include "app/text.h"
+#include "text/cp866.h"
+#include "core/file_step.h"
+#include "core/number_text.h"
 #include "basic/program_lister.h"
 #include "cli/command_line.h"
 

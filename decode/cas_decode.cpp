@@ -3,9 +3,9 @@
 #include <array>
 #include <optional>
 
-#include "app/cp866.h"
-#include "app/file_step.h"
-#include "app/text.h"
+#include "text/cp866.h"
+#include "core/file_step.h"
+#include "core/number_text.h"
 #include "decode/decoders.h"
 #include "decode/tape_reader.h"
 #include "encode/cassette.h"

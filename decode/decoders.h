@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "app/names.h"
-#include "app/report.h"
+#include "core/names.h"
+#include "core/report.h"
 
 // Each returns true when its output was written, false after a failure line.
 bool RawRecode(StepNames& names, StepReport& report);

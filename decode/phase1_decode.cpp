@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "app/cp866.h"
-#include "app/file_step.h"
+#include "text/cp866.h"
+#include "core/file_step.h"
 #include "decode/decoders.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstring>
 
-#include "app/cp866.h"
-#include "app/file_step.h"
+#include "text/cp866.h"
+#include "core/file_step.h"
 #include "decode/decoders.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <bit>
 
-#include "app/cp866.h"
-#include "app/file_step.h"
+#include "text/cp866.h"
+#include "core/file_step.h"
 #include "decode/decoders.h"
 #include "encode/cassette.h"
 

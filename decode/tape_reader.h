@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "app/files.h"
-#include "app/report.h"
+#include "core/files.h"
+#include "core/report.h"
 
 class TapeReader {
 public:

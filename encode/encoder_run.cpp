@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/cp866.h"
-#include "app/file_step.h"
+#include "text/cp866.h"
+#include "core/file_step.h"
 #include "encode/cassette.h"
 
 namespace {

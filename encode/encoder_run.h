@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/files.h"
-#include "app/names.h"
-#include "app/report.h"
+#include "core/files.h"
+#include "core/names.h"
+#include "core/report.h"
 #include "encode/signal_writer.h"
 
 // Sends the source's bytes after the header block, updating the progress per byte.

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "app/names.h"
-#include "app/report.h"
+#include "core/names.h"
+#include "core/report.h"
 
 // Each returns true when the recording was written, false after a failure line.
 bool EncodeTextFile(std::string_view sourceName, StepNames& names, StepReport& report);

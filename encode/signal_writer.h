@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/files.h"
+#include "core/files.h"
 
 class SignalWriter {
 public:

@@ -8,8 +8,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/names.h"
-#include "app/report.h"
+#include "core/names.h"
+#include "core/report.h"
 
 struct SilentReport : StepReport {
     void AddLine(std::string_view) override {}

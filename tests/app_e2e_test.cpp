@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/utf8.h"
+#include "text/utf8.h"
 #include "test_support.h"
 #include "tmux_session.h"
 #include "tv/geometry.h"

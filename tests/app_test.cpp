@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "app/log_window.h"
-#include "app/markup.h"
-#include "app/report.h"
+#include "core/markup.h"
+#include "core/report.h"
 #include "test_support.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"

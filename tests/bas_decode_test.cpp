@@ -4,7 +4,7 @@
 
 #include <initializer_list>
 
-#include "app/names.h"
+#include "core/names.h"
 #include "file_failures.h"
 #include "test_support.h"
 

@@ -2,7 +2,7 @@
 // encoders made.
 #include <gtest/gtest.h>
 
-#include "app/names.h"
+#include "core/names.h"
 #include "cli_fixture.h"
 #include "encode/encoders.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/utf8.h"
+#include "text/utf8.h"
 #include "cli_fixture.h"
 
 namespace {

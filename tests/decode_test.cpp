@@ -12,7 +12,7 @@
 #include <functional>
 #include <map>
 
-#include "app/names.h"
+#include "core/names.h"
 #include "encode/encoders.h"
 #include "file_failures.h"
 #include "test_support.h"

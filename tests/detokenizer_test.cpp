@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cp866.h"
+#include "text/cp866.h"
 #include "test_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/names.h"
+#include "core/names.h"
 #include "file_failures.h"
 #include "test_support.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/converter_app.h"
-#include "app/report.h"
+#include "core/report.h"
 #include "tv/desktop.h"
 #include "program_script.h"
 #include "test_support.h"

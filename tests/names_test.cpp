@@ -1,5 +1,5 @@
-#include "app/names.h"
-#include "app/text.h"
+#include "core/names.h"
+#include "core/number_text.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 
 #include "app/converter_app.h"
 #include "app/log_window.h"
-#include "app/report.h"
+#include "core/report.h"
 #include "app/screen_report.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"

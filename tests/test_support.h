@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/report.h"
+#include "core/report.h"
 
 inline std::set<std::string> DirEntries(const std::string& dir) {
     std::set<std::string> names;

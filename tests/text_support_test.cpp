@@ -1,7 +1,7 @@
-#include "app/cp866.h"
-#include "app/markup.h"
-#include "app/report.h"
-#include "app/utf8.h"
+#include "text/cp866.h"
+#include "core/markup.h"
+#include "core/report.h"
+#include "text/utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/utf8.h"
+#include "text/utf8.h"
 #include "process_runner.h"
 #include "test_support.h"
 #include "tv/geometry.h"

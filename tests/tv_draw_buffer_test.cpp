@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/utf8.h"
+#include "text/utf8.h"
 #include "tv/draw_buffer.h"
 
 namespace {

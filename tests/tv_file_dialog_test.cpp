@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/utf8.h"
+#include "text/utf8.h"
 #include "file_failures.h"
 #include "test_support.h"
 #include "tv/colors.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/utf8.h"
+#include "text/utf8.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"
 #include "tv/program.h"

@@ -1,6 +1,6 @@
 #include "tv/draw_buffer.h"
 
-#include "app/utf8.h"
+#include "text/utf8.h"
 
 namespace {
 char32_t NextChar(std::string_view text, size_t& at) {

@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/cp866.h"
-#include "app/utf8.h"
+#include "text/cp866.h"
+#include "text/utf8.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"
 #include "tv/history.h"

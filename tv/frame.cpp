@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <string>
 
-#include "app/utf8.h"
+#include "text/utf8.h"
 #include "tv/window.h"
 
 namespace {

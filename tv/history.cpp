@@ -4,7 +4,7 @@
 #include <deque>
 #include <map>
 
-#include "app/cp866.h"
+#include "text/cp866.h"
 #include "tv/colors.h"
 #include "tv/group.h"
 #include "tv/input_line.h"

@@ -1,7 +1,7 @@
 #include "tv/input_line.h"
 
-#include "app/cp866.h"
-#include "app/utf8.h"
+#include "text/cp866.h"
+#include "text/utf8.h"
 #include "tv/colors.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/utf8.h"
+#include "text/utf8.h"
 #include "tv/colors.h"
 #include "tv/group.h"
 #include "tv/window.h"

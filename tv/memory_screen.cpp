@@ -1,6 +1,6 @@
 #include "tv/memory_screen.h"
 
-#include "app/utf8.h"
+#include "text/utf8.h"
 
 bool TMemoryScreen::ReadEvent(TEvent& event, int) {
     if (Script.empty() && !(OnEmpty && OnEmpty() && !Script.empty())) throw TScriptEnd();

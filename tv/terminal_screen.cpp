@@ -21,7 +21,7 @@
 
 #include <curses.h>
 
-#include "app/cp866.h"
+#include "text/cp866.h"
 #include "tv/commands.h"
 
 namespace {

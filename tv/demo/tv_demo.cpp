@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/cp866.h"
-#include "app/utf8.h"
+#include "text/cp866.h"
+#include "text/utf8.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"
 #include "tv/dialogs.h"

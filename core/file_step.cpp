@@ -1,6 +1,6 @@
-#include "app/file_step.h"
+#include "core/file_step.h"
 
-#include "app/cp866.h"
+#include "text/cp866.h"
 
 std::string SameFileRefusal(const std::string& inputName, const std::string& outputName) {
     if (!IsSameFile(inputName, outputName)) return {};

@@ -1,4 +1,4 @@
-#include "app/names.h"
+#include "core/names.h"
 
 PathParts SplitPath(std::string_view path) {
     size_t fileStart = 0;                  // just past the last separator

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/files.h"
-#include "app/report.h"
+#include "core/files.h"
+#include "core/report.h"
 
 // Why a step must not touch its files, or an empty text when it may.
 std::string SameFileRefusal(const std::string& inputName, const std::string& outputName);

@@ -1,6 +1,6 @@
-#include "app/cp866.h"
+#include "text/cp866.h"
 
-#include "app/utf8.h"
+#include "text/utf8.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/report.h"
+#include "core/report.h"
 
 namespace {
 std::string Prefixed(std::string_view prefix, std::string_view text) {

@@ -1,4 +1,4 @@
-#include "app/markup.h"
+#include "core/markup.h"
 
 std::string StripMarkup(std::string_view line) {
     std::string text;

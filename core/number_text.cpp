@@ -1,4 +1,4 @@
-#include "app/text.h"
+#include "core/number_text.h"
 
 std::string IntToText(int32_t value) { return std::to_string(value); }
 

@@ -1,4 +1,4 @@
-#include "app/files.h"
+#include "core/files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/cp866.h"
+#include "text/cp866.h"
 
 void ThrowFileError(std::string_view action, std::string_view name, int error) {
     std::string message = "Cannot ";
