@@ -76,29 +76,29 @@ bool TConverterApp::ChooseFile(const std::string& wildcard, std::string& name) {
 
 void TConverterApp::ReplaceLogWindow() {
     if (LogWindow) DeskTop->Destroy(LogWindow);
-    LogWindow = new TLogWindow(FileName, Display.Size().Y >= 43);
+    LogWindow = new TLogWindow(Names.FileName, Display.IsTallScreen());
     InsertWindow(LogWindow);
 }
 
 void TConverterApp::OpenFile() {
     std::string chosen;
     if (!ChooseFile("*.RAW", chosen)) return;
-    FileName = chosen;
+    Names.FileName = chosen;
     ReplaceLogWindow();
-    LogWindow->AddLine(BulletLine("Reading file " + FileNameToText(FileName)));
+    LogWindow->AddLine(BulletLine("Reading file " + FileNameToText(Names.FileName)));
     EnableCommands(kDecodeCommands);
 }
 
 void TConverterApp::EncodeFile() {
     std::string chosen;
     if (!ChooseFile("*.*", chosen)) return;
-    FileName = chosen;
+    Names.FileName = chosen;
     ReplaceLogWindow();
     // The extension as it stands, letter case included: ".txt" converts nothing.
-    EncoderKind kind = ChooseEncoder(ExtOf(FileName));
+    EncoderKind kind = ChooseEncoder(ExtOf(Names.FileName));
     if (kind == EncoderKind::None) return;
     TScreenReport report(*DeskTop, LogWindow);
-    RunEncoderOfKind(kind, FileName, *this, report);
+    RunEncoderOfKind(kind, Names.FileName, Names, report);
 }
 
 void TConverterApp::ShowAbout() { MessageBox("\x03Tapirex v2.0", mfInformation | mfOKButton); }
@@ -106,7 +106,7 @@ void TConverterApp::ShowAbout() { MessageBox("\x03Tapirex v2.0", mfInformation |
 template <typename Step>
 void TConverterApp::RunStep(Step step) {
     TScreenReport report(*DeskTop, LogWindow);
-    step(*this, report);
+    step(Names, report);
 }
 
 void TConverterApp::RawRecode() { RunStep(::RawRecode); }

@@ -18,9 +18,7 @@ enum : uint16_t {
     cmCasDecode = 177,
 };
 
-// The name fields (FileName, MsrName, Tx1Name, Tx2Name, CasName, BasName) come from
-// StepNames, so that each step reads and stores them on the application itself.
-class TConverterApp : public TApplication, public StepNames {
+class TConverterApp : public TApplication {
 public:
     explicit TConverterApp(TScreen& screen);
 
@@ -37,6 +35,9 @@ public:
     void CasDecode();
     void BasDecode();
 
+    // The current file and the names derived from it (FileName, MsrName, Tx1Name, Tx2Name,
+    // CasName, BasName): each step reads and stores them here.
+    StepNames Names;
     TLogWindow* LogWindow = nullptr;
 
 private:

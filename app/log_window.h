@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/report.h"
 #include "tv/window.h"
 
 inline constexpr int kLogCapacity = 200;        // lines kept
-inline constexpr size_t kLogLineLength = 100;   // characters kept of a line, markup included
 inline constexpr uint8_t kLogBaseColor = 23;    // light grey on blue
 
 class TLogView : public TScroller {

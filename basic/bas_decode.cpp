@@ -3,7 +3,6 @@
 #include "text/cp866.h"
 #include "core/file_step.h"
 #include "core/number_text.h"
-#include "basic/numeric_text.h"
 #include "basic/program_lister.h"
 
 bool BasDecode(StepNames& names, StepReport& report) {
@@ -18,12 +17,10 @@ bool BasDecode(StepNames& names, StepReport& report) {
                       ProgressMeter progress(report, image.Size());
                       ListingEnd end = ListProgram(
                           image, progress, [&](uint16_t number, std::string_view text) {
-                              char head[kConstantTextSize];
-                              size_t length = WriteInteger(number, head);
-                              head[length++] = ' ';
-                              listing.Write(head, length);
-                              listing.Write(text.data(), text.size());
-                              listing.Write("\r\n", 2);
+                              PutListingLine(number, text, kListingLineEnd,
+                                             [&](std::string_view piece) {
+                                                 listing.Write(piece.data(), piece.size());
+                                             });
                           });
                       if (end.Early) report.AddLine(WarningLine(EarlyEndWarning(end, image.Name())));
                       listing.Commit();

@@ -6,7 +6,6 @@
 #include "text/utf8.h"
 
 namespace {
-constexpr size_t kLogLineLength = 100;  // the log window keeps this much of a line
 constexpr int kBarCells = 36;
 }  // namespace
 

@@ -4,7 +4,6 @@
 
 #include "text/cp866.h"
 #include "core/file_step.h"
-#include "core/number_text.h"
 #include "basic/program_lister.h"
 #include "cli/command_line.h"
 
@@ -49,12 +48,14 @@ int RunList(const CommandArgs& args) {
         StdoutWriter out;
         ProgressMeter progress(silent, image.Size());
         ListingEnd end = ListProgram(image, progress, [&](uint16_t number, std::string_view text) {
-            out.Put(IntToText(number));
-            out.Put(" ");
             // As the BAS file holds it, or readable in a terminal: through the code page,
             // with the terminal's line end.
-            out.Put(utf8 ? std::string_view(TapeBytesToText(text)) : text);
-            out.Put(utf8 ? "\n" : "\r\n");
+            auto put = [&](std::string_view piece) { out.Put(piece); };
+            if (utf8) {
+                PutListingLine(number, TapeBytesToText(text), "\n", put);
+            } else {
+                PutListingLine(number, text, kListingLineEnd, put);
+            }
         });
         out.Flush();
         if (end.Early) std::fprintf(stderr, "%s\n", EarlyEndWarning(end, image.Name()).c_str());

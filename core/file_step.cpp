@@ -1,5 +1,6 @@
 #include "core/file_step.h"
 
+#include "core/step_frame.h"
 #include "text/cp866.h"
 
 std::string SameFileRefusal(const std::string& inputName, const std::string& outputName) {
@@ -13,25 +14,18 @@ std::string EmptyInputRefusal(const InputFile& input) {
     return "Cannot convert " + FileNameToText(input.Name()) + ": the file is empty";
 }
 
+void ThrowIfRefused(const std::string& refusal) {
+    if (!refusal.empty()) throw StepFailure{refusal};
+}
+
 bool RunFileStep(const FileStep& step, StepReport& report) {
-    ProgressDisplay display(report, step.Caption);
-    std::string failure = SameFileRefusal(step.InputName, step.OutputName);
-    if (failure.empty()) {
-        try {
-            InputFile input(step.InputName);
-            failure = EmptyInputRefusal(input);
-            if (failure.empty() && step.Refuse) failure = step.Refuse(input);
-            if (failure.empty()) {
-                OutputFile output(step.OutputName);
-                step.Work(input, output);
-                output.Commit();
-            }
-        } catch (const FileError& error) {
-            failure = error.what();
-        }
-    }
-    display.Close();
-    if (failure.empty()) return true;
-    report.AddLine(FailureLine(failure));
-    return false;
+    return RunStepFrame(step.Caption, report, [&] {
+        ThrowIfRefused(SameFileRefusal(step.InputName, step.OutputName));
+        InputFile input(step.InputName);
+        ThrowIfRefused(EmptyInputRefusal(input));
+        if (step.Refuse) ThrowIfRefused(step.Refuse(input));
+        OutputFile output(step.OutputName);
+        step.Work(input, output);
+        output.Commit();
+    });
 }

@@ -1,5 +1,5 @@
-// The frame of a step that reads one file and writes another: progress display,
-// refusals, files that replace their targets only when complete, and the failure line.
+// A step that reads one file and writes another, in the step frame: refusals, and an
+// output that replaces its target only when complete.
 #pragma once
 
 #include <functional>
@@ -12,6 +12,8 @@
 // Why a step must not touch its files, or an empty text when it may.
 std::string SameFileRefusal(const std::string& inputName, const std::string& outputName);
 std::string EmptyInputRefusal(const InputFile& input);
+// Stops the step with the refusal as its failure line, unless it is empty.
+void ThrowIfRefused(const std::string& refusal);
 
 struct FileStep {
     std::string_view Caption;
@@ -23,7 +25,7 @@ struct FileStep {
     std::function<void(InputFile&, OutputFile&)> Work;
 };
 
-// Shows the progress display, refuses a step whose output is its own input or whose
-// input is empty, runs the work and commits the output. On any failure it closes the
-// display, logs one failure line and returns false; the target stays as it was.
+// In the step frame: refuses a step whose output is its own input or whose input is
+// empty, runs the work and commits the output. False after the failure line; the target
+// then stays as it was.
 bool RunFileStep(const FileStep& step, StepReport& report);

@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+// A log line keeps this many characters, markup included.
+inline constexpr size_t kLogLineLength = 100;
+
 struct StepReport {
     virtual ~StepReport() = default;
     virtual void AddLine(std::string_view text) = 0;   // one log line, colour markup included

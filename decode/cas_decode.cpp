@@ -5,6 +5,7 @@
 
 #include "text/cp866.h"
 #include "core/file_step.h"
+#include "core/step_frame.h"
 #include "core/number_text.h"
 #include "decode/decoders.h"
 #include "decode/tape_reader.h"
@@ -32,11 +33,6 @@ const TapeKind* KindOf(uint8_t typeByte) {
     }
     return nullptr;
 }
-
-// A step that ends with one failure line; the output, if any, is not kept.
-struct StepFailure {
-    std::string Text;
-};
 
 class CasDecoder {
 public:
@@ -177,30 +173,16 @@ CasDecodeResult CasDecode(StepNames& names, StepReport& report) {
     names.CasName = DerivedName(names.FileName, "CAS");
     log("Process CAS file create");
 
-    ProgressDisplay display(report, "Process CAS file create");
     CasDecodeResult result;
-    std::string failure;
-    for (const TapeKind& kind : kKinds) {
-        if (failure.empty()) {
-            failure = SameFileRefusal(names.Tx2Name, DerivedName(names.FileName, kind.Extension));
+    bool ran = RunStepFrame("Process CAS file create", report, [&] {
+        for (const TapeKind& kind : kKinds) {
+            std::string output = DerivedName(names.FileName, kind.Extension);
+            ThrowIfRefused(SameFileRefusal(names.Tx2Name, output));
         }
-    }
-    if (failure.empty()) {
-        try {
-            InputFile input(names.Tx2Name);
-            failure = EmptyInputRefusal(input);
-            if (failure.empty()) {
-                ProgressMeter progress(report, input.Size());
-                result = CasDecoder(names, report, input, progress).Run();
-            }
-        } catch (const FileError& error) {
-            failure = error.what();
-        } catch (const StepFailure& stepFailure) {
-            failure = stepFailure.Text;
-        }
-    }
-    display.Close();
-    if (failure.empty()) return result;
-    report.AddLine(FailureLine(failure));
-    return {};
+        InputFile input(names.Tx2Name);
+        ThrowIfRefused(EmptyInputRefusal(input));
+        ProgressMeter progress(report, input.Size());
+        result = CasDecoder(names, report, input, progress).Run();
+    });
+    return ran ? result : CasDecodeResult{};
 }

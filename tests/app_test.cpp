@@ -267,7 +267,7 @@ TEST_F(ConverterAppTest, StartsWithoutFileOrLogWindowAndWithDecodeAndSaveDisable
     EXPECT_TRUE(NoneEnabled({cmSave, cmSaveAs, cmSaveAll}));
     EXPECT_TRUE(AllEnabled({cmNew, cmOpen, cmAbout, cmQuit, cmClose, cmDosShell, cmTile}));
     EXPECT_EQ(App->LogWindow, nullptr);
-    EXPECT_EQ(App->FileName, "");
+    EXPECT_EQ(App->Names.FileName, "");
     EXPECT_EQ(LogWindowsOnDesktop(), 0);
     EXPECT_FALSE(Run());
     // The desktop holds only its pattern.
@@ -283,7 +283,7 @@ TEST_F(ConverterAppTest, DisabledDecodeItemsDoNothing) {
     Keys({kbAlt('D'), kbEnter, 'r', '1', '2', 'c', 'b', kbDown, kbEnter, kbEsc, kbEsc});
     EXPECT_FALSE(Run());
     EXPECT_EQ(App->LogWindow, nullptr);
-    EXPECT_EQ(App->MsrName, "");
+    EXPECT_EQ(App->Names.MsrName, "");
     EXPECT_EQ(App->DeskTop->Children().size(), 1u);  // its background
     EXPECT_FALSE(Screen->Shows("┌──"));
 }
@@ -371,7 +371,7 @@ TEST_F(ConverterAppTest, OpenShowsTheNameInTheTitleAndAsFirstLineAndEnablesDecod
     Start();
     OpenFile(name);
     EXPECT_FALSE(Run());
-    EXPECT_EQ(App->FileName, name);
+    EXPECT_EQ(App->Names.FileName, name);
     ASSERT_NE(App->LogWindow, nullptr);
     EXPECT_EQ(App->LogWindow->Title, "Reading file " + name);
     EXPECT_EQ(LogLines(), std::vector<std::string>{"■ Reading file " + name});
@@ -396,7 +396,7 @@ TEST_F(ConverterAppTest, OpenAgainReplacesTheLogWindow) {
     OpenFile(Path("ONE.RAW"));
     OpenFile(Path("TWO.RAW"));
     EXPECT_FALSE(Run());
-    EXPECT_EQ(App->FileName, Path("TWO.RAW"));
+    EXPECT_EQ(App->Names.FileName, Path("TWO.RAW"));
     EXPECT_EQ(LogWindowsOnDesktop(), 1);
     ASSERT_NE(App->LogWindow, nullptr);
     EXPECT_EQ(App->LogWindow->Title, "Reading file " + Path("TWO.RAW"));
@@ -434,7 +434,7 @@ TEST_F(ConverterAppTest, FileDialogsStartWithTheirWildcardAndShareOneHistory) {
             });
         });
         EXPECT_FALSE(Run());
-        EXPECT_EQ(App->FileName, dialog.Name);
+        EXPECT_EQ(App->Names.FileName, dialog.Name);
     }
     ASSERT_EQ(HistoryCount(1), 2);
     EXPECT_EQ(HistoryStr(1, 0), Path("NOTE.TXT"));
@@ -450,7 +450,7 @@ TEST_F(ConverterAppTest, OpenCancelledChangesNothing) {
             Start();
             if (opened) OpenFile(Path("GAME.RAW"));
             EXPECT_FALSE(Run());
-            const std::string fileName = App->FileName;
+            const std::string fileName = App->Names.FileName;
             TLogWindow* logWindow = App->LogWindow;
             const std::vector<std::string> lines = LogLines();
             const bool decodeEnabled = TView::CommandEnabled(cmRawRecode);
@@ -467,7 +467,7 @@ TEST_F(ConverterAppTest, OpenCancelledChangesNothing) {
                 }
             });
             EXPECT_FALSE(Run());
-            EXPECT_EQ(App->FileName, fileName);
+            EXPECT_EQ(App->Names.FileName, fileName);
             EXPECT_EQ(App->LogWindow, logWindow);
             EXPECT_EQ(LogLines(), lines);
             EXPECT_EQ(LogWindowsOnDesktop(), opened ? 1 : 0);
@@ -519,7 +519,7 @@ TEST_P(CloseLogWindowTest, DisablesDecodeUntilTheNextFileOpen) {
     });
     EXPECT_FALSE(Run());
     ASSERT_NE(App->LogWindow, nullptr);
-    EXPECT_EQ(App->FileName, Path("GAME.TXT"));
+    EXPECT_EQ(App->Names.FileName, Path("GAME.TXT"));
     EXPECT_GT(App->LogWindow->LogView->Count, 1);
     EXPECT_TRUE(NoneEnabled(kDecodeCommands));
 
@@ -546,7 +546,7 @@ TEST_F(ConverterAppTest, FileNewAfterOpenKeepsDecodeEnabled) {
     OpenFile(Path("GAME.RAW"));
     NewFile(Path("NOTE.TXT"));
     EXPECT_FALSE(Run());
-    EXPECT_EQ(App->FileName, Path("NOTE.TXT"));
+    EXPECT_EQ(App->Names.FileName, Path("NOTE.TXT"));
     EXPECT_TRUE(AllEnabled(kDecodeCommands));
     EXPECT_EQ(LogWindowsOnDesktop(), 1);
     EXPECT_EQ(App->LogWindow->Title, "Reading file " + Path("NOTE.TXT"));
@@ -573,7 +573,7 @@ TEST_F(ConverterAppTest, FileNewChoosesTheEncoderByAPieceOfItsExtensionLists) {
         Start();
         NewFile(Path(c.Name));
         EXPECT_FALSE(Run());
-        EXPECT_EQ(App->FileName, Path(c.Name));
+        EXPECT_EQ(App->Names.FileName, Path(c.Name));
         ASSERT_NE(App->LogWindow, nullptr);
         EXPECT_EQ(App->LogWindow->Title, "Reading file " + Path(c.Name));
         std::vector<std::string> lines = LogLines();
@@ -585,7 +585,7 @@ TEST_F(ConverterAppTest, FileNewChoosesTheEncoderByAPieceOfItsExtensionLists) {
             EXPECT_EQ(lines[0], "■ Reading file " + Path(c.Name));
             const std::string kind = c.Kind;
             EXPECT_EQ(lines[1], "■ Convert source to MSX tape " + kind + " " + Path("X.RAW"));
-            EXPECT_EQ(App->MsrName, Path("X.RAW"));
+            EXPECT_EQ(App->Names.MsrName, Path("X.RAW"));
             EXPECT_TRUE(fs::exists(Path("X.RAW")));
         }
         App.reset();
@@ -718,7 +718,7 @@ TEST_F(ConverterAppTest, DecodeItemsRunTheirStepsOnTheOpenRecording) {
         Keys({kbAlt('D'), item.Letter});
         EXPECT_FALSE(Run());
         EXPECT_TRUE(fs::exists(item.Output));
-        EXPECT_EQ(static_cast<const StepNames&>(*App).*item.Field, item.Output);
+        EXPECT_EQ(App->Names.*item.Field, item.Output);
         std::vector<std::string> lines = LogLines();
         ASSERT_GT(lines.size(), before + 1);
         EXPECT_EQ(lines[before], "■ " + item.FirstLine);
@@ -732,7 +732,7 @@ TEST_F(ConverterAppTest, DecodeItemsRunTheirStepsOnTheOpenRecording) {
         const int lastRow = std::min<int>(static_cast<int>(lines.size()), 21) + 1;
         EXPECT_EQ(Trim(Screen->Text(2, lastRow, 77)), lines.back());
     }
-    EXPECT_EQ(App->FileName, base + ".RAW");
+    EXPECT_EQ(App->Names.FileName, base + ".RAW");
     EXPECT_EQ(LogLines().back(), "■ BAS file " + base + ".BAS create succesfully!!!");
     std::vector<uint8_t> extracted = image;
     extracted.insert(extracted.end(), 3, 0x00);

@@ -1,0 +1,21 @@
+// The frame that every step runs in: the progress display, and one failure line when the
+// work cannot go on.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "core/report.h"
+
+// Thrown by a step's work to stop it with one failure line; outputs not yet committed
+// are removed as they go out of scope, so every target stays as it was.
+struct StepFailure {
+    std::string Text;
+};
+
+// Shows the progress display with `caption`, runs `work`, and closes the display on every
+// path. A StepFailure or a FileError becomes one failure line, logged after the display
+// has closed. True when the work ran to its end.
+bool RunStepFrame(std::string_view caption, StepReport& report,
+                  const std::function<void()>& work);
