@@ -6,12 +6,10 @@
 #include <algorithm>
 #include <cctype>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <exception>
 #include <langinfo.h>
 #include <stdexcept>
 #include <string>
@@ -23,6 +21,8 @@
 
 #include "text/cp866.h"
 #include "tv/commands.h"
+#include "tv/terminal_keys.h"
+#include "tv/terminal_restore.h"
 
 namespace {
 
@@ -39,43 +39,7 @@ constexpr auto kDoubleClick = 300ms;
 constexpr auto kAutoFirst = 400ms;  // a held button repeats after this...
 constexpr auto kAutoNext = 100ms;   // ...and then this often
 
-// What a signal handler needs to put the terminal back; set while curses has it.
-TTerminalScreen* ActiveScreen = nullptr;
-volatile sig_atomic_t TerminalTaken = 0;
-int OutFd = 1;
-int InFd = 0;
-termios SavedTermios;
-bool HaveTermios = false;
-char ResetSequence[512];
-size_t ResetLength = 0;
-
-constexpr int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
-struct sigaction OldActions[std::size(kCaughtSignals)];
-stack_t OldStack;
-std::terminate_handler OldTerminate = nullptr;
-alignas(16) char SignalStack[64 * 1024];
-
-void WriteAll(const char* data, size_t length) {
-    while (length > 0) {
-        ssize_t n = write(OutFd, data, length);
-        if (n <= 0) return;  // nothing more can be done from here
-        data += n;
-        length -= size_t(n);
-    }
-}
-
-// Only what write(2) and tcsetattr can do: this runs inside a signal handler.
-void RestoreFromSignal(int sig) {
-    if (TerminalTaken) {
-        TerminalTaken = 0;
-        WriteAll(ResetSequence, ResetLength);
-        if (HaveTermios) tcsetattr(InFd, TCSANOW, &SavedTermios);
-    }
-    // The handler was reset on entry; the signal comes again with its default action.
-    raise(sig);
-}
-
-void AppendReset(const char* text) {
+void AppendReset(std::string& reset, const char* text) {
     for (; text && *text; ++text) {
         // Padding marks "$<5>" mean nothing to a terminal of today.
         if (text[0] == '$' && text[1] == '<') {
@@ -85,116 +49,18 @@ void AppendReset(const char* text) {
                 continue;
             }
         }
-        if (ResetLength + 1 < sizeof ResetSequence) ResetSequence[ResetLength++] = *text;
+        reset += *text;
     }
 }
 
-void AppendCapability(const char* name, const char* fallback) {
+void AppendCapability(std::string& reset, const char* name, const char* fallback) {
     const char* value = tigetstr(name);
     if (value == nullptr || value == reinterpret_cast<const char*>(-1)) value = fallback;
-    AppendReset(value);
+    AppendReset(reset, value);
 }
 
 // PC colour numbers have blue in bit 0 and red in bit 2; the terminal's the other way.
 int CursesColor(int pc) { return (pc & 0x0A) | ((pc & 1) << 2) | ((pc & 4) >> 2); }
-
-TKeyCode FunctionKey(int n, int bits) {
-    switch (bits) {
-        case 0: return kbF(n);
-        case 1: return kbShiftF(n);
-        case 2: return kbAltF(n);
-        case 4: return kbCtrlF(n);
-        default: return kbNoKey;
-    }
-}
-
-// Modifier bits as the terminals code them: 1 Shift, 2 Alt, 4 Ctrl.
-TKeyCode ModifiedKey(TKeyCode key, int bits) {
-    if (bits == 0) return key;
-    struct Variant {
-        TKeyCode Key, Shift, Ctrl;
-    };
-    static constexpr Variant variants[] = {
-        {kbUp, kbShiftUp, kbNoKey},          {kbDown, kbShiftDown, kbNoKey},
-        {kbLeft, kbShiftLeft, kbCtrlLeft},   {kbRight, kbShiftRight, kbCtrlRight},
-        {kbHome, kbShiftHome, kbCtrlHome},   {kbEnd, kbShiftEnd, kbCtrlEnd},
-        {kbPgUp, kbNoKey, kbCtrlPgUp},       {kbPgDn, kbNoKey, kbCtrlPgDn},
-    };
-    for (const Variant& v : variants) {
-        if (v.Key != key) continue;
-        if (bits == 1) return v.Shift;
-        if (bits == 4) return v.Ctrl;
-    }
-    return kbNoKey;
-}
-
-TKeyCode CursesKey(int code) {
-    if (code >= KEY_F(1) && code <= KEY_F(60)) {
-        int n = code - KEY_F(0);
-        int group = (n - 1) / 12;  // plain, Shift, Ctrl, Ctrl+Shift, Alt
-        static constexpr int bits[] = {0, 1, 4, 5, 2};
-        return FunctionKey((n - 1) % 12 + 1, bits[group]);
-    }
-    switch (code) {
-        case KEY_UP: return kbUp;
-        case KEY_DOWN: return kbDown;
-        case KEY_LEFT: return kbLeft;
-        case KEY_RIGHT: return kbRight;
-        case KEY_HOME: return kbHome;
-        case KEY_END: return kbEnd;
-        case KEY_PPAGE: return kbPgUp;
-        case KEY_NPAGE: return kbPgDn;
-        case KEY_IC: return kbIns;
-        case KEY_DC: return kbDel;
-        case KEY_BTAB: return kbShiftTab;
-        case KEY_BACKSPACE: return kbBack;
-        case KEY_ENTER: return kbEnter;
-        case KEY_SR: return kbShiftUp;
-        case KEY_SF: return kbShiftDown;
-        case KEY_SLEFT: return kbShiftLeft;
-        case KEY_SRIGHT: return kbShiftRight;
-        case KEY_SHOME: return kbShiftHome;
-        case KEY_SEND: return kbShiftEnd;
-        default: break;
-    }
-    // Keys with modifiers have no fixed codes; curses names them after their terminfo
-    // entries: kLFT5 is Ctrl+Left, kUP is Shift+Up.
-    const char* name = keyname(code);
-    if (!name) return kbNoKey;
-    if (std::strncmp(name, "kcbt", 4) == 0) return kbShiftTab;  // kcbt2 of the Linux console
-    struct Named {
-        const char* Name;
-        TKeyCode Base;
-    };
-    static constexpr Named bases[] = {{"kUP", kbUp},    {"kDN", kbDown},  {"kLFT", kbLeft},
-                                      {"kRIT", kbRight}, {"kHOM", kbHome}, {"kEND", kbEnd},
-                                      {"kPRV", kbPgUp},  {"kNXT", kbPgDn}};
-    for (const Named& b : bases) {
-        size_t length = std::strlen(b.Name);
-        if (std::strncmp(name, b.Name, length) != 0) continue;
-        const char* rest = name + length;
-        if (*rest == 0) return ModifiedKey(b.Base, 1);  // kUP, kDN: Shift
-        if (rest[0] >= '2' && rest[0] <= '8' && rest[1] == 0)
-            return ModifiedKey(b.Base, rest[0] - '1');
-        return kbNoKey;
-    }
-    return kbNoKey;
-}
-
-TKeyCode CharKey(int c) {
-    switch (c) {
-        case '\r':
-        case '\n': return kbEnter;
-        case '\t': return kbTab;
-        case 8:
-        case 127: return kbBack;
-        case 0: return kbNoKey;
-        default: break;
-    }
-    if (c < 0x20) return TKeyCode(c);  // Ctrl+letter
-    if (c >= 0x80 && c < 0xA0) return kbNoKey;
-    return TKeyCode(c);
-}
 
 // What a cell can show: one column, no control codes.
 char32_t Printable(char32_t c) {
@@ -207,65 +73,17 @@ char32_t Printable(char32_t c) {
 
 }  // namespace
 
-TKeyCode DecodeCsiKey(std::string_view params, char final) {
-    int numbers[2] = {1, 1};
-    size_t count = 0;
-    for (size_t at = 0; at <= params.size() && count < 2;) {
-        size_t end = params.find(';', at);
-        if (end == std::string_view::npos) end = params.size();
-        std::string_view field = params.substr(at, end - at);
-        int value = 0;
-        for (char c : field) {
-            if (c < '0' || c > '9' || value > 1000) return kbNoKey;
-            value = value * 10 + (c - '0');
-        }
-        if (!field.empty()) numbers[count] = value;
-        ++count;
-        at = end + 1;
-    }
-    int bits = std::max(numbers[1], 1) - 1;
-    TKeyCode key = kbNoKey;
-    switch (final) {
-        case 'A': key = kbUp; break;
-        case 'B': key = kbDown; break;
-        case 'C': key = kbRight; break;
-        case 'D': key = kbLeft; break;
-        case 'H': key = kbHome; break;
-        case 'F': key = kbEnd; break;
-        case 'P': case 'Q': case 'R': case 'S': return FunctionKey(final - 'P' + 1, bits);
-        case 'Z': return bits == 0 ? kbShiftTab : kbNoKey;
-        case '~':
-            switch (numbers[0]) {
-                case 1: case 7: key = kbHome; break;
-                case 2: key = kbIns; break;
-                case 3: key = kbDel; break;
-                case 4: case 8: key = kbEnd; break;
-                case 5: key = kbPgUp; break;
-                case 6: key = kbPgDn; break;
-                case 11: case 12: case 13: case 14: case 15:
-                    return FunctionKey(numbers[0] - 10, bits);
-                case 17: case 18: case 19: case 20: case 21:
-                    return FunctionKey(numbers[0] - 11, bits);
-                case 23: case 24: return FunctionKey(numbers[0] - 12, bits);
-                default: return kbNoKey;
-            }
-            if (bits != 0 && (key == kbIns || key == kbDel)) return kbNoKey;
-            break;
-        default: return kbNoKey;
-    }
-    return ModifiedKey(key, bits);
-}
-
 TTerminalScreen::TTerminalScreen() {
-    if (ActiveScreen) throw std::runtime_error("the terminal is in use already");
+    if (TerminalHeld()) throw std::runtime_error("the terminal is in use already");
     std::setlocale(LC_ALL, "");
     // Without a UTF-8 character type curses draws every character past ASCII blank.
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 
     OutFd = fileno(stdout);
-    InFd = fileno(stdin);
-    if (!isatty(InFd) || !isatty(OutFd)) throw std::runtime_error("the screen needs a terminal");
-    HaveTermios = tcgetattr(InFd, &SavedTermios) == 0;
+    int inFd = fileno(stdin);
+    if (!isatty(inFd) || !isatty(OutFd)) throw std::runtime_error("the screen needs a terminal");
+    termios savedModes{};
+    bool haveModes = tcgetattr(inFd, &savedModes) == 0;
     const char* term = std::getenv("TERM");
     std::string termName = term && *term ? term : "(none)";
     Terminal = newterm(nullptr, stdout, stdin);
@@ -286,13 +104,13 @@ TTerminalScreen::TTerminalScreen() {
     mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
     mouseinterval(0);
 
-    ResetLength = 0;
-    AppendReset(kMouseOff);
-    AppendCapability("sgr0", "\x1b[m");
-    AppendCapability("cnorm", "\x1b[?25h");
-    AppendCapability("rmkx", nullptr);
-    AppendCapability("clear", "\x1b[H\x1b[2J");
-    AppendCapability("rmcup", nullptr);
+    std::string reset;
+    AppendReset(reset, kMouseOff);
+    AppendCapability(reset, "sgr0", "\x1b[m");
+    AppendCapability(reset, "cnorm", "\x1b[?25h");
+    AppendCapability(reset, "rmkx", nullptr);
+    AppendCapability(reset, "clear", "\x1b[H\x1b[2J");
+    AppendCapability(reset, "rmcup", nullptr);
 
     curs_set(0);
     CursorState = 0;
@@ -302,71 +120,48 @@ TTerminalScreen::TTerminalScreen() {
     doupdate();
     TakeMouse();
 
-    ActiveScreen = this;
-    TerminalTaken = 1;
-    stack_t stack{};
-    stack.ss_sp = SignalStack;
-    stack.ss_size = sizeof SignalStack;
-    sigaltstack(&stack, &OldStack);  // a stack overflow still gets its terminal back
-    struct sigaction action{};
-    action.sa_handler = RestoreFromSignal;
-    action.sa_flags = SA_RESETHAND | SA_ONSTACK;
-    sigemptyset(&action.sa_mask);
-    for (size_t i = 0; i < std::size(kCaughtSignals); ++i) {
-        sigaction(kCaughtSignals[i], &action, &OldActions[i]);
-    }
-    // An exception nobody caught: the terminal first, so that its message can be read.
-    OldTerminate = std::set_terminate([] {
-        if (ActiveScreen) ActiveScreen->End();
-        if (OldTerminate) OldTerminate();
-        std::abort();
-    });
-    static bool atExitSet = false;
-    if (!atExitSet) {
-        atExitSet = true;
-        std::atexit([] {
-            if (ActiveScreen) ActiveScreen->End();
-        });
-    }
+    TTerminalHold hold;
+    hold.InFd = inFd;
+    hold.OutFd = OutFd;
+    hold.Modes = haveModes ? &savedModes : nullptr;
+    hold.ResetSequence = reset;
+    hold.End = [](void* screen) { static_cast<TTerminalScreen*>(screen)->End(); };
+    hold.Context = this;
+    HoldTerminal(hold);
 }
 
 TTerminalScreen::~TTerminalScreen() {
     End();
-    for (size_t i = 0; i < std::size(kCaughtSignals); ++i) {
-        sigaction(kCaughtSignals[i], &OldActions[i], nullptr);
-    }
-    sigaltstack(&OldStack, nullptr);
-    std::set_terminate(OldTerminate);
+    ReleaseTerminal();
     delscreen(static_cast<SCREEN*>(Terminal));
-    ActiveScreen = nullptr;
 }
 
 void TTerminalScreen::TakeMouse() {
     // Curses decodes only the reports of the terminal's own kind; with its key for them
     // turned off every report comes here as it is, and one parser reads them all.
     keyok(KEY_MOUSE, FALSE);
-    WriteAll(kMouseOn, sizeof kMouseOn - 1);
+    WriteToTerminal(OutFd, kMouseOn);
 }
 
 void TTerminalScreen::End() {
     if (Ended) return;
     Ended = true;
     if (!Suspended) {
-        TerminalTaken = 0;
+        SetTerminalTaken(false);
         // A blank screen to leave: tmux, when it has changed size meanwhile, may carry
         // rows of the alternate screen over into the shell's.
         werase(stdscr);
         wnoutrefresh(stdscr);
         doupdate();
-        WriteAll(kMouseOff, sizeof kMouseOff - 1);
+        WriteToTerminal(OutFd, kMouseOff);
         endwin();
     }
 }
 
 void TTerminalScreen::Suspend() {
     if (Suspended || Ended) return;
-    TerminalTaken = 0;
-    WriteAll(kMouseOff, sizeof kMouseOff - 1);
+    SetTerminalTaken(false);
+    WriteToTerminal(OutFd, kMouseOff);
     def_prog_mode();
     endwin();
     Suspended = true;
@@ -388,7 +183,7 @@ void TTerminalScreen::Resume() {
     wnoutrefresh(stdscr);
     doupdate();
     TakeMouse();
-    TerminalTaken = 1;
+    SetTerminalTaken(true);
 }
 
 void TTerminalScreen::SetUpColors() {

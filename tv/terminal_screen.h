@@ -4,15 +4,9 @@
 
 #include <chrono>
 #include <deque>
-#include <string_view>
 #include <vector>
 
 #include "tv/screen.h"
-
-// The key of a CSI or SS3 sequence that curses did not know: `params` is what stands
-// between the introducer and the final byte ("17;2" of ESC [ 17 ; 2 ~). kbNoKey when the
-// sequence names no key the framework has.
-TKeyCode DecodeCsiKey(std::string_view params, char final);
 
 class TTerminalScreen : public TScreen {
 public:
@@ -53,6 +47,7 @@ private:
     void ApplyCursor();
 
     void* Terminal = nullptr;  // the curses SCREEN
+    int OutFd = 1;
     bool Ended = false;
     int PairOf[256] = {};
     unsigned AttrsOf[256] = {};

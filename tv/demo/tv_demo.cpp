@@ -200,9 +200,9 @@ public:
 };
 
 // A bar that fills while nothing else happens, as a long step's progress would.
-class TProgressBar : public TView {
+class TDemoBar : public TView {
 public:
-    explicit TProgressBar(const TRect& bounds) : TView(bounds) {}
+    explicit TDemoBar(const TRect& bounds) : TView(bounds) {}
     void Draw() override {
         TDrawBuffer row(Size.X);
         int filled = Size.X * Percent / 100;
@@ -328,7 +328,7 @@ private:
         // Draws without reading events, as a step does.
         auto* box = new TDialog(TRect(0, 0, 44, 6), "Progress");
         box->Options |= ofCentered;
-        auto* bar = new TProgressBar(TRect(3, 2, 41, 3));
+        auto* bar = new TDemoBar(TRect(3, 2, 41, 3));
         box->Insert(bar);
         DeskTop->Insert(box);
         for (int percent = 0; percent <= 100; ++percent) {
