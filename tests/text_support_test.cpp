@@ -1,3 +1,4 @@
+#include "text/case_fold.h"
 #include "text/cp866.h"
 #include "core/markup.h"
 #include "core/report.h"
@@ -94,6 +95,35 @@ TEST(Utf8, CutToCharsCountsCharactersAndNeverSplitsOne) {
     }
 }
 
+// A bad byte is one character, shown as U+FFFD, and the next character starts right after
+// it: a cut sequence never swallows the character that follows.
+TEST(Utf8, NextCharStepsOverABadByteAsOneReplacementCharacter) {
+    struct Case { std::string text; std::u32string chars; };
+    const Case cases[] = {
+        {"", U""},
+        {"ab", U"ab"},
+        {"a\xC3\xA9\xF0\x9F\x98\x80", U"a\u00E9\U0001F600"},
+        {"a\xFF" "b", U"a\uFFFDb"},
+        {"\xE2\x82" "A", U"\uFFFD\uFFFDA"},       // cut, then a character
+        {"\xC0\x80", U"\uFFFD\uFFFD"},            // overlong: byte by byte
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // a surrogate
+        {"x\xF0\x9F\x98", U"x\uFFFD\uFFFD\uFFFD"},  // cut at the end
+        {"\x80\xC3\xA9", U"\uFFFD\u00E9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        EXPECT_EQ(DecodeChars(c.text), c.chars);
+        EXPECT_EQ(CharCount(c.text), c.chars.size());
+        std::u32string stepped;
+        for (size_t at = 0; at < c.text.size();) {
+            const size_t before = at;
+            stepped.push_back(NextChar(c.text, at));
+            ASSERT_GT(at, before);
+        }
+        EXPECT_EQ(stepped, c.chars);
+    }
+}
+
 // ---- code page 866 ----
 
 TEST(Cp866, TapeBytesShowAsThePcShowedThem) {
@@ -159,6 +189,79 @@ TEST(Cp866, FileNamesKeepUtf8AndShowOtherBytesThroughTheTable) {
     for (const Case& c : cases) {
         EXPECT_EQ(FileNameToText(c.name), c.shown) << testing::PrintToString(c.name);
     }
+}
+
+// The input line edits a name by these steps, so a control or a bad byte must be a step of
+// one byte, and a printable character one step however long.
+TEST(Cp866, NextNameCharStepsByCharacterAndSplitsControlsIntoBytes) {
+    struct Case { std::string name; std::u32string chars; std::vector<size_t> ends; };
+    const Case cases[] = {
+        {"a\xC3\xA9", U"a\u00E9", {1, 3}},
+        {"\xF0\x9F\x98\x80", U"\U0001F600", {4}},
+        {"\x01\x7F", U"\u263A\u2302", {1, 2}},
+        {"\xC2\x85", U"\u252C\u0415", {1, 2}},        // NEL, a C1 control: ┬Е
+        {"\xC2\xA0", U"\u00A0", {2}},                  // the first character past C1
+        {"\xFF\xE2\x82" "A", U"\u00A0\u0442\u0412A", {1, 2, 3, 4}},  // bad bytes: т, В
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.name));
+        std::u32string chars;
+        std::vector<size_t> ends;
+        for (size_t at = 0; at < c.name.size();) {
+            chars.push_back(NextNameChar(c.name, at));
+            ends.push_back(at);
+        }
+        EXPECT_EQ(chars, c.chars);
+        EXPECT_EQ(ends, c.ends);
+    }
+}
+
+// ---- letter case ----
+
+TEST(CaseFold, CapitalsOfAsciiLatin1AndCyrillicBecomeSmall) {
+    struct Case { char32_t from, to; };
+    const Case cases[] = {
+        {U'A', U'a'}, {U'Z', U'z'}, {U'@', U'@'}, {U'[', U'['}, {U'a', U'a'}, {U'7', U'7'},
+        {U'\u00C0', U'\u00E0'},  // À
+        {U'\u00DE', U'\u00FE'},  // Þ
+        {U'\u00D7', U'\u00D7'},  // × is no letter
+        {U'\u00DF', U'\u00DF'},  // ß has no capital here
+        {U'\u00BF', U'\u00BF'},
+        {U'\u0410', U'\u0430'},  // А
+        {U'\u042F', U'\u044F'},  // Я
+        {U'\u0401', U'\u0451'},  // Ё
+        {U'\u0400', U'\u0450'},  // Ѐ
+        {U'\u040F', U'\u045F'},  // Џ
+        {U'\u0430', U'\u0430'},
+        {U'\u0451', U'\u0451'},
+        {U'\u0460', U'\u0460'},  // beyond the basic Cyrillic letters
+        {U'\u03A3', U'\u03A3'},  // Greek stays
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(uint32_t(FoldCase(c.from)), uint32_t(c.to)) << std::hex << uint32_t(c.from);
+    }
+}
+
+TEST(CaseFold, UpperAsciiTouchesOnlyTheAsciiSmallLetters) {
+    struct Case { char32_t from, to; };
+    const Case cases[] = {
+        {U'a', U'A'}, {U'z', U'Z'}, {U'`', U'`'}, {U'{', U'{'}, {U'Q', U'Q'}, {U'5', U'5'},
+        {U'\u00E9', U'\u00E9'}, {U'\u0430', U'\u0430'},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(uint32_t(UpperAscii(c.from)), uint32_t(c.to)) << std::hex << uint32_t(c.from);
+    }
+}
+
+// Folded, names compare letter case aside; a bad byte stays apart from every other byte
+// and from every character, also from the one it shows as.
+TEST(CaseFold, FoldedCharsKeepBadBytesApart) {
+    EXPECT_EQ(FoldedChars("G\xC3\x89\xD0\x81.Raw"), FoldedChars("g\xC3\xA9\xD1\x91.rAW"));  // Éё
+    EXPECT_EQ(FoldedChars("a\xFF"), (std::u32string{U'a', char32_t(0x1100FF)}));
+    EXPECT_EQ(FoldedChars("\xE2\x82" "A"), (std::u32string{0x1100E2, 0x110082, U'a'}));
+    EXPECT_NE(FoldedChars("\x80"), FoldedChars("\xA0"));  // А and а through the table
+    EXPECT_NE(FoldedChars("\xA0"), FoldedChars("\xD0\xB0"));
+    EXPECT_NE(FoldedChars("\xFF"), FoldedChars("\xEF\xBF\xBD"));  // not U+FFFD either
 }
 
 // ---- colour markup ----

@@ -43,23 +43,18 @@ std::string TapeBytesToText(std::string_view bytes) {
     return text;
 }
 
+char32_t NextNameChar(std::string_view name, size_t& at) {
+    const size_t start = at;
+    auto c = DecodeUtf8(name, at);
+    // No control codes on screen, also not the C1 ones that a terminal may obey.
+    if (c && *c >= 0x20 && *c != 0x7F && !(*c >= 0x80 && *c < 0xA0)) return *c;
+    at = start + 1;
+    return Cp866Char(static_cast<unsigned char>(name[start]));
+}
+
 std::string FileNameToText(std::string_view name) {
     std::string text;
     text.reserve(name.size());
-    size_t at = 0;
-    while (at < name.size()) {
-        size_t start = at;
-        auto c = DecodeUtf8(name, at);
-        if (c && *c >= 0x20 && *c != 0x7F && !(*c >= 0x80 && *c < 0xA0)) {
-            AppendUtf8(text, *c);
-        } else if (c) {
-            // No control codes on screen, also not the C1 ones that a terminal may obey.
-            for (size_t i = start; i < at; ++i) {
-                AppendUtf8(text, Cp866Char(static_cast<unsigned char>(name[i])));
-            }
-        } else {
-            AppendUtf8(text, Cp866Char(static_cast<unsigned char>(name[at++])));
-        }
-    }
+    for (size_t at = 0; at < name.size();) AppendUtf8(text, NextNameChar(name, at));
     return text;
 }

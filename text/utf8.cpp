@@ -46,10 +46,21 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& at) {
     return c;
 }
 
+std::u32string DecodeChars(std::string_view text) {
+    std::u32string chars;
+    chars.reserve(text.size());
+    for (size_t at = 0; at < text.size();) chars.push_back(NextChar(text, at));
+    return chars;
+}
+
+size_t CharCount(std::string_view text) {
+    size_t count = 0;
+    for (size_t at = 0; at < text.size(); ++count) NextChar(text, at);
+    return count;
+}
+
 std::string_view CutToChars(std::string_view text, size_t count) {
     size_t at = 0;
-    for (size_t n = 0; n < count && at < text.size(); ++n) {
-        if (!DecodeUtf8(text, at)) ++at;
-    }
+    for (size_t n = 0; n < count && at < text.size(); ++n) NextChar(text, at);
     return text.substr(0, at);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "text/case_fold.h"
 #include "text/utf8.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"
@@ -24,28 +25,13 @@ uint8_t StaticTextColor(const TView* view) {
     return WindowColors(window->Palette).Interior;
 }
 
-std::u32string Decode(std::string_view text) {
-    std::u32string chars;
-    for (size_t at = 0; at < text.size();) {
-        if (auto c = DecodeUtf8(text, at)) {
-            chars.push_back(*c);
-        } else {
-            chars.push_back(U'\uFFFD');
-            ++at;
-        }
-    }
-    return chars;
-}
-
-char32_t Upper(char32_t c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
-
 // Alt with the hot letter, from any pass; the plain letter only once the focused view
 // has passed it on, so that typing into an input line never presses anything.
 bool IsHotKey(const TView* view, std::string_view text, TKeyCode code) {
     char32_t hot = HotKeyOf(text);
     if (hot == 0) return false;
-    if (char alt = AltCharOf(code)) return Upper(char32_t(alt)) == hot;
-    return code < kbSpecial && code > kbSpace && Upper(code) == hot && view->Owner &&
+    if (char alt = AltCharOf(code)) return UpperAscii(char32_t(alt)) == hot;
+    return code < kbSpecial && code > kbSpace && UpperAscii(code) == hot && view->Owner &&
            view->Owner->GetPhase() == TGroup::phPostProcess;
 }
 
@@ -250,7 +236,7 @@ TStaticText::TStaticText(const TRect& bounds, std::string text)
 
 void TStaticText::Draw() {
     const uint8_t color = StaticTextColor(this);
-    const std::u32string s = Decode(GetText());
+    const std::u32string s = DecodeChars(GetText());
     const size_t length = s.size();
     const size_t width = size_t(std::max(Size.X, 0));
     size_t p = 0;

@@ -1,18 +1,7 @@
 #include "tv/draw_buffer.h"
 
+#include "text/case_fold.h"
 #include "text/utf8.h"
-
-namespace {
-char32_t NextChar(std::string_view text, size_t& at) {
-    if (auto byte = static_cast<unsigned char>(text[at]); byte < 0x80) {
-        ++at;
-        return byte;
-    }
-    if (auto c = DecodeUtf8(text, at)) return *c;
-    ++at;
-    return U'\uFFFD';
-}
-}  // namespace
 
 void TDrawBuffer::MoveChar(int x, char32_t c, uint8_t attr, int count) {
     for (int i = std::max(x, 0); i < x + count && i < Width(); ++i) {
@@ -80,7 +69,5 @@ char32_t HotKeyOf(std::string_view text) {
     size_t tilde = text.find('~');
     if (tilde == std::string_view::npos || tilde + 1 >= text.size()) return 0;
     size_t at = tilde + 1;
-    char32_t c = NextChar(text, at);
-    if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
-    return c;
+    return UpperAscii(NextChar(text, at));
 }

@@ -23,8 +23,8 @@ public:
     // `count` cells of `c` from column x; attribute 0 keeps the cells' attribute.
     void MoveChar(int x, char32_t c, uint8_t attr, int count);
     // UTF-8 text from column x, one cell per character; returns the columns it took from
-    // x, up to the right edge. Attribute 0 keeps the cells' attribute. Bytes that are not
-    // UTF-8 show as U+FFFD.
+    // x, up to the right edge. Attribute 0 keeps the cells' attribute. A byte that is not
+    // UTF-8 shows as U+FFFD in a cell of its own (NextChar, text/utf8.h).
     int MoveStr(int x, std::string_view text, uint8_t attr);
     // Like MoveStr, but text between '~' marks is drawn in `hotAttr`.
     int MoveCStr(int x, std::string_view text, uint8_t attr, uint8_t hotAttr);

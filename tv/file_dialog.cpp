@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "text/case_fold.h"
 #include "text/cp866.h"
 #include "text/utf8.h"
 #include "tv/colors.h"
@@ -23,20 +24,8 @@
 
 namespace {
 
-// A name as characters for matching: folded code points; a byte that belongs to no
-// sequence stands for itself beyond the Unicode range, so it only matches itself or '?'.
-std::u32string MatchUnits(std::string_view text) {
-    std::u32string units;
-    for (size_t at = 0; at < text.size();) {
-        if (auto c = DecodeUtf8(text, at)) {
-            units.push_back(FoldCase(*c));
-        } else {
-            units.push_back(char32_t(0x110000 + static_cast<unsigned char>(text[at++])));
-        }
-    }
-    return units;
-}
-
+// The pattern and the name as FoldedChars: letter case aside, a byte outside UTF-8 matches
+// only itself or '?'.
 bool MatchUnits(const std::u32string& pattern, const std::u32string& name) {
     // Greedy with a step back to the last '*': linear enough for file names.
     size_t p = 0, n = 0, starP = std::u32string::npos, starN = 0;
@@ -76,7 +65,7 @@ std::string JoinPath(const std::string& directory, std::string_view name) {
 void SortByName(std::vector<TDirEntry>& entries) {
     std::vector<std::pair<std::u32string, size_t>> keys;
     keys.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) keys.emplace_back(MatchUnits(entries[i].Name), i);
+    for (size_t i = 0; i < entries.size(); ++i) keys.emplace_back(FoldedChars(entries[i].Name), i);
     std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
         if (a.first != b.first) return a.first < b.first;
         return entries[a.second].Name < entries[b.second].Name;
@@ -91,11 +80,11 @@ void SortByName(std::vector<TDirEntry>& entries) {
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
     if (pattern.empty()) return true;
-    const std::u32string n = MatchUnits(name);
-    if (MatchUnits(MatchUnits(pattern), n)) return true;
+    const std::u32string n = FoldedChars(name);
+    if (MatchUnits(FoldedChars(pattern), n)) return true;
     // As on DOS, "X.*" also means X without an extension.
     if (pattern.size() >= 2 && pattern.ends_with(".*") && name.find('.') == std::string_view::npos) {
-        return MatchUnits(MatchUnits(pattern.substr(0, pattern.size() - 2)), n);
+        return MatchUnits(FoldedChars(pattern.substr(0, pattern.size() - 2)), n);
     }
     return false;
 }
@@ -269,16 +258,6 @@ void TFileList::NewList(std::vector<TDirEntry> entries, std::string_view focusNa
 
 namespace {
 
-std::u32string Chars(std::string_view text) {
-    std::u32string chars;
-    for (size_t at = 0; at < text.size();) {
-        auto c = DecodeUtf8(text, at);
-        if (!c) ++at;
-        chars.push_back(c.value_or(U'\uFFFD'));
-    }
-    return chars;
-}
-
 std::string TimeText(std::time_t time) {
     static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -320,7 +299,7 @@ TFileInfoPane::TFileInfoPane(const TRect& bounds) : TView(bounds) { EventMask |=
 void TFileInfoPane::Draw() {
     const int width = Size.X - 2;  // a blank on either side
     // A directory that cannot be read: why, over the whole pane.
-    const std::vector<std::u32string> error = WrapRows(Chars(Error), width, Size.Y);
+    const std::vector<std::u32string> error = WrapRows(DecodeChars(Error), width, Size.Y);
     for (int y = 0; y < Size.Y; ++y) {
         TDrawBuffer row(Size.X);
         auto put = [&](int x, const std::u32string& text) {
@@ -334,7 +313,7 @@ void TFileInfoPane::Draw() {
         } else if (y == 0) {
             row.MoveChar(0, U' ', colors::kInfoPane, Size.X);
             // A long path shows its end, where the directory's own name is.
-            std::u32string text = Chars(FileNameToText(Path));
+            std::u32string text = DecodeChars(FileNameToText(Path));
             if (int(text.size()) > width && width > 1) {
                 text.erase(0, text.size() - size_t(width - 1));
                 text.insert(text.begin(), U'\u25C4');  // ◄
@@ -345,9 +324,9 @@ void TFileInfoPane::Draw() {
             if (y == 1 && HasEntry) {
                 std::string right = Entry.Directory ? "Directory" : std::to_string(Entry.Size);
                 if (Entry.Time != 0) right += "  " + TimeText(Entry.Time);
-                std::u32string details = Chars(right);
+                std::u32string details = DecodeChars(right);
                 int detailsAt = std::max(width - int(details.size()), 0);
-                std::u32string name = Chars(FileNameToText(Entry.Name));
+                std::u32string name = DecodeChars(FileNameToText(Entry.Name));
                 if (Entry.Directory) name += U'/';
                 int room = std::max(detailsAt - 2, 0);
                 if (int(name.size()) > room && room > 0) {

@@ -13,14 +13,6 @@ struct TFrameLines {
 constexpr TFrameLines kDouble{U'╔', U'╗', U'╚', U'╝', U'═', U'║'};
 constexpr TFrameLines kSingle{U'┌', U'┐', U'└', U'┘', U'─', U'│'};
 
-int CharCount(std::string_view text) {
-    int count = 0;
-    for (size_t at = 0; at < text.size(); ++count) {
-        if (!DecodeUtf8(text, at)) ++at;
-    }
-    return count;
-}
-
 }  // namespace
 
 TFrame::TFrame(const TRect& bounds) : TView(bounds) { GrowMode = gfGrowHiX | gfGrowHiY; }
@@ -47,7 +39,7 @@ void TFrame::Draw() {
         std::string title = window->GetTitle(room);
         if (room > 0 && !title.empty()) {
             title = std::string(CutToChars(title, size_t(room)));
-            int length = CharCount(title);
+            int length = int(CharCount(title));
             int at = (width - length) / 2;
             row.PutChar(at - 1, U' ');
             row.MoveStr(at, title, line);

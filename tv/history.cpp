@@ -5,6 +5,7 @@
 #include <map>
 
 #include "text/cp866.h"
+#include "text/utf8.h"
 #include "tv/colors.h"
 #include "tv/group.h"
 #include "tv/input_line.h"
@@ -50,7 +51,7 @@ THistoryViewer::THistoryViewer(const TRect& bounds, TScrollBar* hScrollBar,
     if (HScrollBar) {
         // The bar shifts the texts until the widest one ends at the right edge.
         int widest = 0;
-        for (int i = 0; i < Range; ++i) widest = std::max(widest, int(FoldedChars(GetText(i)).size()));
+        for (int i = 0; i < Range; ++i) widest = std::max(widest, int(CharCount(GetText(i))));
         HScrollBar->SetRange(0, std::max(widest - (Size.X - 2), 0));
     }
 }

@@ -8,13 +8,11 @@ namespace {
 
 bool IsC1(char32_t c) { return c >= 0x80 && c < 0xA0; }
 
-// One character: a well-formed sequence, or a single byte that belongs to none. A C1
-// control is split into its bytes, so that each shows as its own glyph.
+// One character, as a file name shows it: a well-formed sequence, or a single byte that
+// belongs to none. A C1 control is split into its bytes, so that each shows as its own glyph.
 size_t NextStart(std::string_view text, size_t at) {
-    size_t start = at;
-    auto c = DecodeUtf8(text, at);
-    if (c && !IsC1(*c)) return at;
-    return start + 1;
+    NextNameChar(text, at);
+    return at;
 }
 
 bool Typeable(TKeyCode code) {
@@ -35,13 +33,8 @@ void TInputLine::Reindex() {
 }
 
 char32_t TInputLine::CharAt(int pos) const {
-    size_t from = ByteAt(pos), to = ByteAt(pos + 1);
-    if (to - from == 1) {
-        auto byte = static_cast<unsigned char>(Data[from]);
-        return byte < 0x20 || byte >= 0x7F ? Cp866Char(byte) : char32_t(byte);
-    }
-    size_t at = from;
-    return DecodeUtf8(Data, at).value_or(U'\uFFFD');
+    size_t at = ByteAt(pos);
+    return NextNameChar(Data, at);
 }
 
 void TInputLine::Draw() {

@@ -2,31 +2,11 @@
 
 #include <algorithm>
 
+#include "text/case_fold.h"
 #include "text/utf8.h"
 #include "tv/colors.h"
 #include "tv/group.h"
 #include "tv/window.h"
-
-char32_t FoldCase(char32_t c) {
-    if (c >= U'A' && c <= U'Z') return c + 0x20;
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
-    if (c >= 0x410 && c <= 0x42F) return c + 0x20;  // А..Я
-    if (c >= 0x400 && c <= 0x40F) return c + 0x50;  // Ѐ..Џ, Ё among them
-    return c;
-}
-
-std::u32string FoldedChars(std::string_view text) {
-    std::u32string chars;
-    for (size_t at = 0; at < text.size();) {
-        if (auto c = DecodeUtf8(text, at)) {
-            chars.push_back(FoldCase(*c));
-        } else {
-            chars.push_back(U'\uFFFD');
-            ++at;
-        }
-    }
-    return chars;
-}
 
 TListViewer::TListViewer(const TRect& bounds, int numCols, TScrollBar* hScrollBar,
                          TScrollBar* vScrollBar)
@@ -75,16 +55,7 @@ void TListViewer::Draw() {
             row.MoveChar(x, U' ', color, std::min(colWidth, Size.X - x));
             if (item < Range) {
                 // The text from Indent, cut to the column; a cut shows as a mark at its end.
-                const std::u32string chars = [&] {
-                    std::u32string all;
-                    std::string text = GetText(item);
-                    for (size_t at = 0; at < text.size();) {
-                        auto c = DecodeUtf8(text, at);
-                        if (!c) ++at;
-                        all.push_back(c.value_or(U'\uFFFD'));
-                    }
-                    return all;
-                }();
+                const std::u32string chars = DecodeChars(GetText(item));
                 const int room = colWidth - 2;
                 for (int i = 0; i < room && size_t(Indent + i) < chars.size(); ++i) {
                     if (x + 1 + i < Size.X) row.PutChar(x + 1 + i, chars[size_t(Indent + i)]);

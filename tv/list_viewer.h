@@ -61,10 +61,3 @@ private:
 
     std::u32string Search;  // the letters typed in a row so far
 };
-
-// A character with its letter case dropped (ASCII, Latin-1, Cyrillic), for comparing
-// names the way the user reads them.
-char32_t FoldCase(char32_t c);
-// UTF-8 text as characters; bytes that belong to no sequence come out one by one as
-// U+FFFD.
-std::u32string FoldedChars(std::string_view text);

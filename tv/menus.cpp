@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "text/case_fold.h"
 #include "tv/colors.h"
 #include "tv/group.h"
 
@@ -71,8 +72,6 @@ ItemColors ColorsOf(const TMenuItem& item, bool selected) {
     if (selected) return {colors::kMenuSelected, colors::kMenuSelectedHot};
     return {colors::kMenuNormal, colors::kMenuHot};
 }
-
-char32_t UpperAscii(char32_t c) { return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c; }
 
 bool Printable(TKeyCode key) { return key >= 0x20 && key < kbSpecial && key != 0x7F; }
 
