@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cli/standard_output.h"
 #include "core/markup.h"
 #include "text/utf8.h"
 
@@ -18,8 +19,7 @@ void ConsoleReport::AddLine(std::string_view text) {
         Failed = true;
         std::fprintf(stderr, "%s\n", StripMarkup(text).c_str());
     } else {
-        std::fprintf(stdout, "%s\n", StripMarkup(CutToChars(text, kLogLineLength)).c_str());
-        std::fflush(stdout);
+        WriteStdout(StripMarkup(CutToChars(text, kLogLineLength)) + "\n");
     }
     if (!Caption.empty()) DrawBar();
 }

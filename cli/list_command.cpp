@@ -6,6 +6,7 @@
 #include "core/file_step.h"
 #include "basic/program_lister.h"
 #include "cli/command_line.h"
+#include "cli/standard_output.h"
 
 namespace {
 
@@ -17,25 +18,6 @@ struct NoReport : StepReport {
     void End() override {}
 };
 
-// The listing goes out in large blocks.
-class StdoutWriter {
-public:
-    ~StdoutWriter() { Flush(); }
-    void Put(std::string_view bytes) {
-        Pending.append(bytes);
-        if (Pending.size() >= kBlock) Flush();
-    }
-    void Flush() {
-        std::fwrite(Pending.data(), 1, Pending.size(), stdout);
-        Pending.clear();
-        std::fflush(stdout);
-    }
-
-private:
-    static constexpr size_t kBlock = 256 * 1024;
-    std::string Pending;
-};
-
 int RunList(const CommandArgs& args) {
     const bool utf8 = args.Flag("--utf8");
     try {
@@ -45,7 +27,7 @@ int RunList(const CommandArgs& args) {
             return kExitFailed;
         }
         NoReport silent;
-        StdoutWriter out;
+        StdoutBlocks out;  // the listing goes out in large blocks
         ProgressMeter progress(silent, image.Size());
         ListingEnd end = ListProgram(image, progress, [&](uint16_t number, std::string_view text) {
             // As the BAS file holds it, or readable in a terminal: through the code page,
@@ -63,7 +45,6 @@ int RunList(const CommandArgs& args) {
         std::fprintf(stderr, "%s\n", error.what());
         return kExitFailed;
     }
-    if (std::ferror(stdout)) return kExitFailed;
     return kExitSuccess;
 }
 

@@ -101,6 +101,30 @@ TEST_F(CliTest, FailureGoesToStderrOnlyAndExitsOne) {
     }
 }
 
+// A log, a listing or a help text that did not arrive is a failure, told on stderr; the
+// files of the steps are written all the same.
+TEST_F(CliTest, FailedWriteToStdoutIsAFailure) {
+    WriteFile("x.txt", "hello\r\n");
+    WriteFile("GAME.CAS", std::string("\xFF\x0A\x80\x0A\x00\x91 \"HI\"\x00\x00\x00", 14));
+    ASSERT_EQ(Run({"encode", "-q", "x.txt"}).ExitCode, 0);
+    const std::vector<std::string> cases[] = {
+        {"encode", "x.txt"}, {"decode", "x.RAW"}, {"list", "GAME.CAS"},
+        {"--help"},          {"list", "--help"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        ProcessRun run = RunWithStdoutOn("/dev/full", args);
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Err, "tapirex-cli: cannot write to stdout: No space left on device\n");
+    }
+    EXPECT_EQ(ReadFile("x.TXT"), "hello\r\n");
+
+    // Nothing to print, nothing lost.
+    ProcessRun quiet = RunWithStdoutOn("/dev/full", {"encode", "-q", "x.txt"});
+    EXPECT_EQ(quiet.ExitCode, 0);
+    EXPECT_EQ(quiet.Err, "");
+}
+
 // A log line keeps 100 characters, markup included, and is never cut inside a character;
 // the failure on stderr keeps its whole reason.
 TEST_F(CliTest, LongLogLinesAreCutToTheLogWidthButFailuresAreNot) {
