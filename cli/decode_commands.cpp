@@ -79,17 +79,17 @@ const Command kPhase2Command{
     {}, [](const CommandArgs& args) { return RunOneStep(args, Phase2Decode); }};
 
 const Command kExtractCommand{
-    "extract", "extract FILE", "write the file stored in FILE's .TX2 as .CAS, .TXT or .BIN",
+    "extract", "extract FILE", "write the file stored in FILE's .TX2: .CAS, .TXT or .BIN",
     "Reads the header block of the tape in the TX2 file beside FILE and writes the\n"
     "BASIC image (.CAS), text (.TXT) or machine code (.BIN) stored on it.\n"
     "Exits 1 when the tape holds none of these.\n",
     {}, RunExtract};
 
 const Command kDecodeCommand{
-    "decode", "decode RECORDING", "the whole chain: RECORDING to .CAS, .TXT or .BIN",
+    "decode", "decode RECORDING", "the whole chain: .CAS and its .BAS listing, .TXT or .BIN",
     "Runs recode, phase1, phase2 and extract in this order, stopping at the first\n"
-    "failure, and lists a BASIC program as .BAS. Every intermediate file stays\n"
-    "beside the recording.\n"
+    "failure; for a BASIC program it then runs bas, which writes its listing as\n"
+    ".BAS. Every intermediate file stays beside the recording.\n"
     "Exits 0 when a file was extracted.\n",
     {}, RunDecode};
 

@@ -1,5 +1,4 @@
 // tapirex-cli list: the listing of a program image, straight to stdout.
-#include <cstdio>
 #include <string>
 
 #include "text/cp866.h"
@@ -23,7 +22,7 @@ int RunList(const CommandArgs& args) {
     try {
         InputFile image(args.Files.front());
         if (std::string refusal = EmptyInputRefusal(image); !refusal.empty()) {
-            std::fprintf(stderr, "%s\n", refusal.c_str());
+            PrintMessage(refusal);
             return kExitFailed;
         }
         NoReport silent;
@@ -40,9 +39,9 @@ int RunList(const CommandArgs& args) {
             }
         });
         out.Flush();
-        if (end.Early) std::fprintf(stderr, "%s\n", EarlyEndWarning(end, image.Name()).c_str());
+        if (end.Early) PrintMessage(EarlyEndWarning(end, image.Name()));
     } catch (const FileError& error) {
-        std::fprintf(stderr, "%s\n", error.what());
+        PrintMessage(error.what());
         return kExitFailed;
     }
     return kExitSuccess;

@@ -4,11 +4,15 @@
 
 #include "cli/command_line.h"
 #include "cli/standard_output.h"
+#include "core/version.h"
 
 namespace {
 
 const Command kCommands[] = {kEncodeCommand, kDecodeCommand,  kRecodeCommand, kPhase1Command,
                              kPhase2Command, kExtractCommand, kBasCommand,    kListCommand};
+
+// The overview fits 80 columns: a synopsis too long for its column gets a line of its own.
+constexpr size_t kSynopsisColumn = 20;
 
 void PrintOverview() {
     std::string text =
@@ -17,13 +21,18 @@ void PrintOverview() {
         "little-endian mono at 44100 Hz) and the files stored on them.\n\nCommands:\n";
     for (const Command& command : kCommands) {
         std::string synopsis(command.Synopsis);
-        synopsis.resize(std::max<size_t>(synopsis.size(), 44), ' ');
+        if (synopsis.size() > kSynopsisColumn) {
+            synopsis += "\n" + std::string(2 + kSynopsisColumn, ' ');
+        } else {
+            synopsis.resize(kSynopsisColumn, ' ');
+        }
         text += "  " + synopsis + " " + std::string(command.Summary) + "\n";
     }
     text +=
         "\nOptions:\n"
-        "  --quiet   print only failures\n"
-        "  --help    describe the usage (also after a command)\n\n"
+        "  --quiet    print only failures\n"
+        "  --help     describe the usage (also after a command)\n"
+        "  --version  print the version of tapirex-cli\n\n"
         "Exit status: 0 on success, 1 when a step failed, 2 on a usage error.\n";
     WriteStdout(text);
 }
@@ -84,6 +93,10 @@ int RunCommandLine(int argc, char** argv) {
     std::string_view first = argv[1];
     if (first == "--help" || first == "-h" || first == "help") {
         PrintOverview();
+        return kExitSuccess;
+    }
+    if (first == "--version") {
+        WriteStdout("tapirex-cli " + std::string(kTapirexVersion) + "\n");
         return kExitSuccess;
     }
     for (const Command& command : kCommands) {

@@ -1,7 +1,6 @@
 #include "cli/standard_output.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
@@ -26,6 +25,6 @@ void WriteStdout(std::string_view bytes) {
 
 int WithStdoutOutcome(int status) {
     if (writeError == 0) return status;
-    std::fprintf(stderr, "tapirex-cli: cannot write to stdout: %s\n", std::strerror(writeError));
+    PrintMessage(std::string("cannot write to stdout: ") + std::strerror(writeError));
     return kExitFailed;
 }

@@ -70,8 +70,8 @@ TEST_F(CliBasicTest, BasKeepsTheListingOfACutImageAndWarns) {
 TEST_F(CliBasicTest, BasFailuresGoToStderr) {
     struct Case { const char* content; const char* failure; };
     const Case cases[] = {
-        {nullptr, "\u25A0 Cannot open GAME.CAS: No such file or directory\n"},
-        {"", "\u25A0 Cannot convert GAME.CAS: the file is empty\n"},
+        {nullptr, "tapirex-cli: Cannot open GAME.CAS: No such file or directory\n"},
+        {"", "tapirex-cli: Cannot convert GAME.CAS: the file is empty\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failure);
@@ -124,21 +124,23 @@ TEST_F(CliBasicTest, ListOfACutImageWarnsOnStderr) {
     ProcessRun run = Run({"list", "CUT.CAS", "--utf8"});
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Out, "10 PRINT\n");
-    EXPECT_EQ(run.Err, "The program image CUT.CAS ends early, in line 10\n");
+    EXPECT_EQ(run.Err, "tapirex-cli: The program image CUT.CAS ends early, in line 10\n");
 
     WriteFile("CUT.CAS", kImage.substr(0, 2));  // inside the first link
     run = Run({"list", "CUT.CAS"});
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(run.Err, "The program image CUT.CAS ends early\n");
+    EXPECT_EQ(run.Err, "tapirex-cli: The program image CUT.CAS ends early\n");
 }
 
 TEST_F(CliBasicTest, ListFailures) {
     WriteFile("EMPTY.CAS", "");
     struct Case { std::vector<std::string> args; int exitCode; std::string err; };
     const Case cases[] = {
-        {{"list", "MISSING.CAS"}, 1, "Cannot open MISSING.CAS: No such file or directory\n"},
-        {{"list", "EMPTY.CAS", "--utf8"}, 1, "Cannot convert EMPTY.CAS: the file is empty\n"},
+        {{"list", "MISSING.CAS"}, 1,
+         "tapirex-cli: Cannot open MISSING.CAS: No such file or directory\n"},
+        {{"list", "EMPTY.CAS", "--utf8"}, 1,
+         "tapirex-cli: Cannot convert EMPTY.CAS: the file is empty\n"},
     };
     for (const Case& c : cases) {
         ProcessRun run = Run(c.args);

@@ -90,14 +90,14 @@ TEST_F(CliDecodeTest, ExtractOfAnUnknownTypeExtractsNothing) {
 TEST_F(CliDecodeTest, FailedStepExitsOne) {
     ProcessRun run = Run({"phase1", "GONE.RAW"});
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Err, "■ Cannot open GONE.MSR: No such file or directory\n");
+    EXPECT_EQ(run.Err, "tapirex-cli: Cannot open GONE.MSR: No such file or directory\n");
     EXPECT_TRUE(DirEntries(Dir).empty());
 
     // The chain stops at its first failure.
     WriteFileBytes(Path("EMPTY.RAW"), {});
     run = Run({"decode", "EMPTY.RAW"});
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Err, "■ Cannot convert EMPTY.RAW: the file is empty\n");
+    EXPECT_EQ(run.Err, "tapirex-cli: Cannot convert EMPTY.RAW: the file is empty\n");
     EXPECT_EQ(run.Out.find("phase 1"), std::string::npos) << run.Out;
     EXPECT_EQ(DirEntries(Dir), std::set<std::string>{"EMPTY.RAW"});
 }
