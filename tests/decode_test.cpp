@@ -266,11 +266,30 @@ TEST_F(DecodeTest, Phase1ClassifiesNegativeRuns) {
          {{-5000, 7}, {0, 2}, {-5000, 20}, {3, 1}, {-5000, 3}, {5000, 1}, {-9, 13}, {0, 1}},
          "101"},
     };
+    const std::string noSignal = kWarning + Game("MSR") + " holds no tape signal";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Put("MSR", SampleBytes(c.runs));
+        Report = {};
         ASSERT_TRUE(Phase1Decode(Names, Report));
         EXPECT_EQ(GetText("TX1"), c.tx1);
+        // Without a single symbol the step says so, as its last word.
+        EXPECT_EQ(Report.Lines().back() == noSignal, c.tx1.empty()) << Report.Lines().back();
+    }
+}
+
+// Silence still gives its empty TX1, then the warning, after the progress display has gone.
+TEST_F(DecodeTest, Phase1OfSilenceWarnsOfNoSignal) {
+    for (const Bytes& msr : {Bytes(4000, 0), Bytes{0x80}}) {  // silence; half a sample
+        SCOPED_TRACE(msr.size());
+        Put("MSR", msr);
+        Report = {};
+        ASSERT_TRUE(Phase1Decode(Names, Report));
+        EXPECT_TRUE(std::filesystem::exists(Game("TX1")));
+        EXPECT_EQ(GetText("TX1"), "");
+        ASSERT_GE(Report.Events.size(), 2u);
+        EXPECT_EQ(Lines(Report.Events.end() - 2, Report.Events.end()),
+                  (Lines{"end", "line:" + kWarning + Game("MSR") + " holds no tape signal"}));
     }
 }
 
