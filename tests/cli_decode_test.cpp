@@ -78,9 +78,9 @@ TEST_F(CliDecodeTest, ExtractOfAnUnknownTypeExtractsNothing) {
     WriteFileBytes(Path("ODD.TX2"), Bytes(tx2.begin(), tx2.end()));
     ProcessRun run = Run({"extract", "ODD.RAW"});
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_NE(run.Err.find("nothing was extracted"), std::string::npos) << run.Err;
-    EXPECT_NE(run.Err.find("66 (42h)"), std::string::npos) << run.Err;
-    EXPECT_EQ(LinesOf(run.Err).size(), 1u) << run.Err;
+    // Said once, by the step, as the screen program's log shows it.
+    EXPECT_EQ(run.Err, "tapirex-cli: Nothing was extracted from ODD.TX2: its file type byte is 66 "
+                       "(42h), not a BASIC, text or machine-code file\n");
     Lines lines = LinesOf(run.Out);
     ASSERT_EQ(lines.size(), 12u) << run.Out;
     EXPECT_EQ(lines.back(), "■ Found FileType 10 66");

@@ -520,7 +520,9 @@ TEST_F(DecodeTest, TenthTypeByteAloneMakesAText) {
         }));
 }
 
-TEST_F(DecodeTest, UnknownTypeGivesTheTypeLinesOnly) {
+// No file of a known kind: the ten type lines, then a failure line that says why nothing
+// came of it, after the progress display has gone.
+TEST_F(DecodeTest, UnknownTypeExtractsNothingAndSaysWhy) {
     Bytes types{0xD3, 0xEA, 0xD0, 1, 2, 3, 4, 5, 6, 0x00};
     CasDecodeResult result = Extract(Ones(30) + Frames(types) + Frames(AsBytes("GAME  ")) +
                                      DataBlockBits({1, 2, 3}));
@@ -537,7 +539,8 @@ TEST_F(DecodeTest, UnknownTypeGivesTheTypeLinesOnly) {
             for (const std::string& line : FileTypeLines(types)) lines.push_back("line:" + line);
             return lines;
         }()),
-        {"end"}));
+        {"end", "line:" + kFailure + "Nothing was extracted from " + Game("TX2") +
+                    ": its file type byte is 0 (00h), not a BASIC, text or machine-code file"}));
     EXPECT_EQ(DirEntries(Dir), std::set<std::string>{"GAME.TX2"});
     EXPECT_EQ(Names.CasName, Game("CAS"));
 }
