@@ -4,6 +4,7 @@
 #include "app/log_window.h"
 #include "app/screen_report.h"
 #include "basic/bas_decode.h"
+#include "core/version.h"
 #include "decode/decoders.h"
 #include "encode/encoders.h"
 #include "tv/desktop.h"
@@ -101,7 +102,9 @@ void TConverterApp::EncodeFile() {
     RunEncoderOfKind(kind, Names.FileName, Names, report);
 }
 
-void TConverterApp::ShowAbout() { MessageBox("\x03Tapirex v2.0", mfInformation | mfOKButton); }
+void TConverterApp::ShowAbout() {
+    MessageBox("\x03Tapirex v" + std::string(kTapirexVersion), mfInformation | mfOKButton);
+}
 
 template <typename Step>
 void TConverterApp::RunStep(Step step) {

@@ -18,9 +18,13 @@ bool CommandArgs::Flag(std::string_view name) const {
     return false;
 }
 
+void PrintMessage(std::string_view message) {
+    std::fprintf(stderr, "tapirex-cli: %.*s\n", static_cast<int>(message.size()), message.data());
+}
+
 int UsageError(std::string_view message) {
-    std::fprintf(stderr, "tapirex-cli: %.*s\nTry 'tapirex-cli --help'.\n",
-                 static_cast<int>(message.size()), message.data());
+    PrintMessage(message);
+    std::fputs("Try 'tapirex-cli --help'.\n", stderr);
     return kExitUsage;
 }
 

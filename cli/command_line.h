@@ -34,6 +34,9 @@ struct Command {
 
 std::span<const Command> AllCommands();
 
+// Prints "tapirex-cli: MESSAGE" on stderr, as every message there starts.
+void PrintMessage(std::string_view message);
+
 // Prints "tapirex-cli: MESSAGE" and a hint on stderr; returns kExitUsage.
 int UsageError(std::string_view message);
 

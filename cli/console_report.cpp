@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
+#include "cli/command_line.h"
+#include "cli/standard_output.h"
 #include "core/markup.h"
-#include "text/utf8.h"
 
 namespace {
 constexpr int kBarCells = 36;
@@ -14,12 +15,13 @@ void ConsoleReport::AddLine(std::string_view text) {
     if (!failure && Quiet) return;
     ClearBar();
     if (failure) {
-        // The whole reason, even where the log would cut the line.
+        // A message of the program's own, as a shell shows them: its name, then the reason.
         Failed = true;
-        std::fprintf(stderr, "%s\n", StripMarkup(text).c_str());
+        text.remove_prefix(kFailurePrefix.size());
+        PrintMessage(StripMarkup(text));
     } else {
-        std::fprintf(stdout, "%s\n", StripMarkup(CutToChars(text, kLogLineLength)).c_str());
-        std::fflush(stdout);
+        // Whole: the log window cuts a line to its width, a shell does not.
+        WriteStdout(StripMarkup(text) + "\n");
     }
     if (!Caption.empty()) DrawBar();
 }

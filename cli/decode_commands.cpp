@@ -1,10 +1,7 @@
 // tapirex-cli recode / phase1 / phase2 / extract / decode: the decoding steps on a
 // current file, one at a time or the whole chain.
-#include <cstdio>
 #include <string>
 
-#include "text/cp866.h"
-#include "core/number_text.h"
 #include "cli/command_line.h"
 #include "basic/bas_decode.h"
 #include "cli/console_report.h"
@@ -27,23 +24,16 @@ int RunOneStep(const CommandArgs& args, Step step) {
     return step(names, report) ? kExitSuccess : kExitFailed;
 }
 
-// The block parser succeeds only when it found a known kind of file on the tape.
-int ExtractOutcome(const CasDecodeResult& result, const StepNames& names) {
-    if (result.Outcome == CasOutcome::Extracted) return kExitSuccess;
-    if (result.Outcome == CasOutcome::UnknownType) {
-        std::fprintf(stderr,
-                     "tapirex-cli: nothing was extracted from %s: its file type byte is %d "
-                     "(%sh), not a BASIC, text or machine-code file\n",
-                     FileNameToText(names.Tx2Name).c_str(), result.FileType,
-                     ByteToHex(result.FileType).c_str());
-    }
-    return kExitFailed;
+// The block parser succeeds only when it found a known kind of file on the tape; when it
+// did not, its failure line has said why.
+int ExtractOutcome(const CasDecodeResult& result) {
+    return result.Outcome == CasOutcome::Extracted ? kExitSuccess : kExitFailed;
 }
 
 int RunExtract(const CommandArgs& args) {
     StepNames names = NamesFor(args);
     ConsoleReport report(args.Quiet, ProgressWanted());
-    return ExtractOutcome(CasDecode(names, report), names);
+    return ExtractOutcome(CasDecode(names, report));
 }
 
 int RunDecode(const CommandArgs& args) {
@@ -53,7 +43,7 @@ int RunDecode(const CommandArgs& args) {
         if (!step(names, report)) return kExitFailed;
     }
     CasDecodeResult extracted = CasDecode(names, report);
-    int status = ExtractOutcome(extracted, names);
+    int status = ExtractOutcome(extracted);
     if (status != kExitSuccess || extracted.FileType != cassette::kTypeBasic) return status;
     return BasDecode(names, report) ? kExitSuccess : kExitFailed;  // list the BASIC tape
 }
@@ -79,17 +69,17 @@ const Command kPhase2Command{
     {}, [](const CommandArgs& args) { return RunOneStep(args, Phase2Decode); }};
 
 const Command kExtractCommand{
-    "extract", "extract FILE", "write the file stored in FILE's .TX2 as .CAS, .TXT or .BIN",
+    "extract", "extract FILE", "write the file stored in FILE's .TX2: .CAS, .TXT or .BIN",
     "Reads the header block of the tape in the TX2 file beside FILE and writes the\n"
     "BASIC image (.CAS), text (.TXT) or machine code (.BIN) stored on it.\n"
     "Exits 1 when the tape holds none of these.\n",
     {}, RunExtract};
 
 const Command kDecodeCommand{
-    "decode", "decode RECORDING", "the whole chain: RECORDING to .CAS, .TXT or .BIN",
+    "decode", "decode RECORDING", "the whole chain: .CAS and its .BAS listing, .TXT or .BIN",
     "Runs recode, phase1, phase2 and extract in this order, stopping at the first\n"
-    "failure, and lists a BASIC program as .BAS. Every intermediate file stays\n"
-    "beside the recording.\n"
+    "failure; for a BASIC program it then runs bas, which writes its listing as\n"
+    ".BAS. Every intermediate file stays beside the recording.\n"
     "Exits 0 when a file was extracted.\n",
     {}, RunDecode};
 

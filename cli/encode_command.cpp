@@ -51,11 +51,12 @@ constexpr std::string_view kValueOptions[] = {"--type"};
 const Command kEncodeCommand{
     "encode",
     "encode SOURCE [--type text|basic|binary]",
-    "write the tape recording of a source file as SOURCE's name with .RAW",
+    "write the tape recording of SOURCE as its name with .RAW",
     "The kind of tape file follows from the extension, in any letter case:\n"
     "  .TXT .BAS .PAS .DOC   ASCII text (a BASIC listing in plain text, too)\n"
     "  .CAS                  tokenized BASIC program image\n"
-    "  .COM .BIN             machine code, loaded and started at 9000h (at most 28672 bytes)\n"
+    "  .COM .BIN             machine code, loaded and started at 9000h\n"
+    "                        (at most 28672 bytes)\n"
     "--type text|basic|binary chooses the kind whatever the extension.\n"
     "An existing recording of that name is replaced once the new one is complete.\n",
     kValueOptions,

@@ -1,11 +1,11 @@
 // tapirex-cli list: the listing of a program image, straight to stdout.
-#include <cstdio>
 #include <string>
 
 #include "text/cp866.h"
 #include "core/file_step.h"
 #include "basic/program_lister.h"
 #include "cli/command_line.h"
+#include "cli/standard_output.h"
 
 namespace {
 
@@ -17,37 +17,20 @@ struct NoReport : StepReport {
     void End() override {}
 };
 
-// The listing goes out in large blocks.
-class StdoutWriter {
-public:
-    ~StdoutWriter() { Flush(); }
-    void Put(std::string_view bytes) {
-        Pending.append(bytes);
-        if (Pending.size() >= kBlock) Flush();
-    }
-    void Flush() {
-        std::fwrite(Pending.data(), 1, Pending.size(), stdout);
-        Pending.clear();
-        std::fflush(stdout);
-    }
-
-private:
-    static constexpr size_t kBlock = 256 * 1024;
-    std::string Pending;
-};
-
 int RunList(const CommandArgs& args) {
     const bool utf8 = args.Flag("--utf8");
     try {
         InputFile image(args.Files.front());
         if (std::string refusal = EmptyInputRefusal(image); !refusal.empty()) {
-            std::fprintf(stderr, "%s\n", refusal.c_str());
+            PrintMessage(refusal);
             return kExitFailed;
         }
         NoReport silent;
-        StdoutWriter out;
+        StdoutBlocks out;  // the listing goes out in large blocks
         ProgressMeter progress(silent, image.Size());
-        ListingEnd end = ListProgram(image, progress, [&](uint16_t number, std::string_view text) {
+        // A text or a COM file read as a program gives pages of noise: the listing stops
+        // where the lines stop looking like a program.
+        auto print = [&](uint16_t number, std::string_view text) {
             // As the BAS file holds it, or readable in a terminal: through the code page,
             // with the terminal's line end.
             auto put = [&](std::string_view piece) { out.Put(piece); };
@@ -56,14 +39,18 @@ int RunList(const CommandArgs& args) {
             } else {
                 PutListingLine(number, text, kListingLineEnd, put);
             }
-        });
+        };
+        ListingEnd end = ListProgram(image, progress, print, LineOrder::Increasing);
         out.Flush();
-        if (end.Early) std::fprintf(stderr, "%s\n", EarlyEndWarning(end, image.Name()).c_str());
+        if (std::string warning = NotAProgramWarning(end, image.Name()); !warning.empty()) {
+            PrintMessage(warning);
+            return kExitFailed;
+        }
+        if (end.Early) PrintMessage(EarlyEndWarning(end, image.Name()));
     } catch (const FileError& error) {
-        std::fprintf(stderr, "%s\n", error.what());
+        PrintMessage(error.what());
         return kExitFailed;
     }
-    if (std::ferror(stdout)) return kExitFailed;
     return kExitSuccess;
 }
 
@@ -76,5 +63,8 @@ const Command kListCommand{
     "Writes the listing of the program image IMAGE (a .CAS file) to stdout, as the\n"
     "BAS file holds it: code page 866 bytes with CR LF line ends. --utf8 shows it\n"
     "for a terminal instead: UTF-8 text, LF line ends.\n"
-    "A warning goes to stderr when the image ends inside a line.\n",
+    "A warning goes to stderr when the image ends inside a line. The listing stops\n"
+    "before a line whose number does not follow the one before it, and an image\n"
+    "that ends inside its first line lists nothing: such a file is no BASIC\n"
+    "program, and list exits 1.\n",
     {}, RunList, kFlags};

@@ -1,33 +1,45 @@
 // tapirex-cli: the steps of Tapirex from a shell.
-#include <cstdio>
+#include <algorithm>
 #include <string>
 
 #include "cli/command_line.h"
+#include "cli/standard_output.h"
+#include "core/version.h"
 
 namespace {
 
 const Command kCommands[] = {kEncodeCommand, kDecodeCommand,  kRecodeCommand, kPhase1Command,
                              kPhase2Command, kExtractCommand, kBasCommand,    kListCommand};
 
+// The overview fits 80 columns: a synopsis too long for its column gets a line of its own.
+constexpr size_t kSynopsisColumn = 20;
+
 void PrintOverview() {
-    std::printf(
+    std::string text =
         "Usage: tapirex-cli COMMAND [--quiet] FILE\n"
         "Converts between MSX / Korvet PK8020 cassette recordings (RAW: 16-bit signed\n"
-        "little-endian mono at 44100 Hz) and the files stored on them.\n\nCommands:\n");
+        "little-endian mono at 44100 Hz) and the files stored on them.\n\nCommands:\n";
     for (const Command& command : kCommands) {
-        std::printf("  %-44s %s\n", std::string(command.Synopsis).c_str(),
-                    std::string(command.Summary).c_str());
+        std::string synopsis(command.Synopsis);
+        if (synopsis.size() > kSynopsisColumn) {
+            synopsis += "\n" + std::string(2 + kSynopsisColumn, ' ');
+        } else {
+            synopsis.resize(kSynopsisColumn, ' ');
+        }
+        text += "  " + synopsis + " " + std::string(command.Summary) + "\n";
     }
-    std::printf(
+    text +=
         "\nOptions:\n"
-        "  --quiet   print only failures\n"
-        "  --help    describe the usage (also after a command)\n\n"
-        "Exit status: 0 on success, 1 when a step failed, 2 on a usage error.\n");
+        "  --quiet    print only failures\n"
+        "  --help     describe the usage (also after a command)\n"
+        "  --version  print the version of tapirex-cli\n\n"
+        "Exit status: 0 on success, 1 when a step failed, 2 on a usage error.\n";
+    WriteStdout(text);
 }
 
 void PrintCommandHelp(const Command& command) {
-    std::printf("Usage: tapirex-cli %s [--quiet]\n%s\n\n%s", std::string(command.Synopsis).c_str(),
-                std::string(command.Summary).c_str(), std::string(command.Details).c_str());
+    WriteStdout("Usage: tapirex-cli " + std::string(command.Synopsis) + " [--quiet]\n" +
+                std::string(command.Summary) + "\n\n" + std::string(command.Details));
 }
 
 bool Lists(std::span<const std::string_view> options, std::string_view option) {
@@ -76,15 +88,15 @@ int RunCommand(const Command& command, int argc, char** argv) {
     return command.Run(args);
 }
 
-}  // namespace
-
-std::span<const Command> AllCommands() { return kCommands; }
-
-int main(int argc, char** argv) {
+int RunCommandLine(int argc, char** argv) {
     if (argc < 2) return UsageError("no command given");
     std::string_view first = argv[1];
     if (first == "--help" || first == "-h" || first == "help") {
         PrintOverview();
+        return kExitSuccess;
+    }
+    if (first == "--version") {
+        WriteStdout("tapirex-cli " + std::string(kTapirexVersion) + "\n");
         return kExitSuccess;
     }
     for (const Command& command : kCommands) {
@@ -92,3 +104,9 @@ int main(int argc, char** argv) {
     }
     return UsageError("unknown command " + std::string(first));
 }
+
+}  // namespace
+
+std::span<const Command> AllCommands() { return kCommands; }
+
+int main(int argc, char** argv) { return WithStdoutOutcome(RunCommandLine(argc, argv)); }

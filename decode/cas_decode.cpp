@@ -174,7 +174,7 @@ CasDecodeResult CasDecode(StepNames& names, StepReport& report) {
     log("Process CAS file create");
 
     CasDecodeResult result;
-    bool ran = RunStepFrame("Process CAS file create", report, [&] {
+    RunStepFrame("Process CAS file create", report, [&] {
         for (const TapeKind& kind : kKinds) {
             std::string output = DerivedName(names.FileName, kind.Extension);
             ThrowIfRefused(SameFileRefusal(names.Tx2Name, output));
@@ -183,6 +183,14 @@ CasDecodeResult CasDecode(StepNames& names, StepReport& report) {
         ThrowIfRefused(EmptyInputRefusal(input));
         ProgressMeter progress(report, input.Size());
         result = CasDecoder(names, report, input, progress).Run();
+        if (result.Outcome == CasOutcome::UnknownType) {
+            // Noise, or a tape of another machine: the type lines alone would not say that
+            // nothing came of it.
+            throw StepFailure{"Nothing was extracted from " + FileNameToText(names.Tx2Name) +
+                              ": its file type byte is " + IntToText(result.FileType) + " (" +
+                              ByteToHex(result.FileType) +
+                              "h), not a BASIC, text or machine-code file"};
+        }
     });
-    return ran ? result : CasDecodeResult{};
+    return result;  // Failed unless the decoder came to its end
 }

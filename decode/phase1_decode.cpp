@@ -21,13 +21,14 @@ constexpr std::array<char, 256> MakeSymbols() {
 constexpr std::array<char, 256> kSymbols = MakeSymbols();
 
 // In stretches of samples up to the next change of the progress, so that the inner loop
-// only follows the signs.
-void Classify(InputFile& input, OutputFile& output, StepReport& report) {
+// only follows the signs. Returns the number of symbols written.
+uint64_t Classify(InputFile& input, OutputFile& output, StepReport& report) {
     ProgressMeter progress(report, input.Size() / 2);  // an odd last byte is no sample
     AlignedBuffer block(kReadSize);
     AlignedBuffer symbols(kReadSize / 2);
     uint8_t run = 0;  // wraps at 256, as the run counter always has
     uint64_t samples = 0;
+    uint64_t symbolCount = 0;
     for (size_t got; (got = input.Read(block.Data(), kReadSize)) > 1;) {
         const size_t count = got / 2;
         size_t done = 0;
@@ -49,11 +50,13 @@ void Classify(InputFile& input, OutputFile& output, StepReport& report) {
                 }
             }
             output.Write(out, written);
+            symbolCount += written;
             done += stretch;
             samples += stretch;
             progress.Update(samples);
         }
     }
+    return symbolCount;
 }
 
 }  // namespace
@@ -65,7 +68,16 @@ bool Phase1Decode(StepNames& names, StepReport& report) {
     names.Tx1Name = DerivedName(names.FileName, "TX1");
     log("Set output file " + FileNameToText(names.Tx1Name));
     log("Please wait...It's a very long operation");
+    uint64_t symbols = 0;
     FileStep step{"Phase 1 decode", names.MsrName, names.Tx1Name, nullptr,
-                  [&](InputFile& input, OutputFile& output) { Classify(input, output, report); }};
-    return RunFileStep(step, report);
+                  [&](InputFile& input, OutputFile& output) {
+                      symbols = Classify(input, output, report);
+                  }};
+    if (!RunFileStep(step, report)) return false;
+    // Silence, or nothing of the two tones: the empty TX1 stands, but say why it is empty
+    // before Phase 2 refuses it.
+    if (symbols == 0) {
+        report.AddLine(WarningLine(FileNameToText(names.MsrName) + " holds no tape signal"));
+    }
+    return true;
 }

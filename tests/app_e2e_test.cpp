@@ -395,6 +395,7 @@ TEST_F(AppTest, LongStepShowsProgressOnTallScreen) {
     ASSERT_TRUE(WaitForText("Raw recode")) << Screen();
     Keys("1");
     Append(log, Phase1Lines(base));
+    log.push_back(base + ".MSR holds no tape signal");  // silence, told when it is read
     bool sawDialog = false;
     std::vector<int> fills;
     std::string badDialog;

@@ -70,8 +70,8 @@ TEST_F(CliBasicTest, BasKeepsTheListingOfACutImageAndWarns) {
 TEST_F(CliBasicTest, BasFailuresGoToStderr) {
     struct Case { const char* content; const char* failure; };
     const Case cases[] = {
-        {nullptr, "\u25A0 Cannot open GAME.CAS: No such file or directory\n"},
-        {"", "\u25A0 Cannot convert GAME.CAS: the file is empty\n"},
+        {nullptr, "tapirex-cli: Cannot open GAME.CAS: No such file or directory\n"},
+        {"", "tapirex-cli: Cannot convert GAME.CAS: the file is empty\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.failure);
@@ -119,26 +119,63 @@ TEST_F(CliBasicTest, ListTakesAnyName) {
     EXPECT_EQ(Entries(), (Lines{"prog.bin"}));
 }
 
+// A program cut after its first line is listed as far as it goes, with a warning.
 TEST_F(CliBasicTest, ListOfACutImageWarnsOnStderr) {
-    WriteFile("CUT.CAS", kImage.substr(0, 6));  // inside line 10's body
+    WriteFile("CUT.CAS", kImage.substr(0, 18));  // inside line 20's body
     ProcessRun run = Run({"list", "CUT.CAS", "--utf8"});
     EXPECT_EQ(run.ExitCode, 0);
-    EXPECT_EQ(run.Out, "10 PRINT\n");
-    EXPECT_EQ(run.Err, "The program image CUT.CAS ends early, in line 10\n");
+    EXPECT_EQ(run.Out, "10 PRINT \"HI\"\n20 A=\n");
+    EXPECT_EQ(run.Err, "tapirex-cli: The program image CUT.CAS ends early, in line 20\n");
 
-    WriteFile("CUT.CAS", kImage.substr(0, 2));  // inside the first link
+    WriteFile("CUT.CAS", kImage.substr(0, 23));  // inside the number of line 30
     run = Run({"list", "CUT.CAS"});
     EXPECT_EQ(run.ExitCode, 0);
-    EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(run.Err, "The program image CUT.CAS ends early\n");
+    EXPECT_EQ(run.Out, kListing.substr(0, kListing.find("30 ")));
+    EXPECT_EQ(run.Err, "tapirex-cli: The program image CUT.CAS ends early\n");
+}
+
+// A text, a COM file or an image cut inside its first line is no program: list prints the
+// lines before the one that gives it away, names that line, and exits 1. bas lists them all.
+TEST_F(CliBasicTest, ListStopsWhereTheLinesStopLookingLikeAProgram) {
+    using namespace std::string_literals;
+    const std::string line100 = "\x01\x01\x64\x00\x91\x00"s;  // 100 PRINT
+    const std::string line30 = "\x01\x01\x1E\x00\x81\x00"s;   // 30 END
+    struct Case { const char* what; std::string image; std::string out; std::string reason; };
+    const Case cases[] = {
+        {"a text", "10 PRINT 1\r\n20 END\r\n", "",
+         "it ends inside line 20512, its first line"},  // "10" the link, " P" the number
+        {"numbers that go down", "\xFF" + line100 + line30 + "\0\0"s,
+         "100 PRINT\r\n", "line 30 follows line 100"},
+        {"a number repeated", line100 + line100 + line30, "100 PRINT\r\n",
+         "line 100 follows line 100"},
+        {"cut inside the first body", kImage.substr(0, 6), "",
+         "it ends inside line 10, its first line"},
+        {"cut inside the first link", kImage.substr(0, 2), "", "it ends inside its first line"},
+        {"only the marker", "\xFF", "", "it ends inside its first line"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("X.COM", c.image);
+        ProcessRun run = Run({"list", "X.COM"});
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Out, c.out);
+        EXPECT_EQ(run.Err,
+                  "tapirex-cli: X.COM does not look like a BASIC program: " + c.reason + "\n");
+
+        WriteFile("X.CAS", c.image);
+        EXPECT_EQ(Run({"bas", "X"}).ExitCode, 0);
+        EXPECT_EQ(ReadFile("X.BAS").rfind(c.out, 0), 0u) << ReadFile("X.BAS");
+    }
 }
 
 TEST_F(CliBasicTest, ListFailures) {
     WriteFile("EMPTY.CAS", "");
     struct Case { std::vector<std::string> args; int exitCode; std::string err; };
     const Case cases[] = {
-        {{"list", "MISSING.CAS"}, 1, "Cannot open MISSING.CAS: No such file or directory\n"},
-        {{"list", "EMPTY.CAS", "--utf8"}, 1, "Cannot convert EMPTY.CAS: the file is empty\n"},
+        {{"list", "MISSING.CAS"}, 1,
+         "tapirex-cli: Cannot open MISSING.CAS: No such file or directory\n"},
+        {{"list", "EMPTY.CAS", "--utf8"}, 1,
+         "tapirex-cli: Cannot convert EMPTY.CAS: the file is empty\n"},
     };
     for (const Case& c : cases) {
         ProcessRun run = Run(c.args);

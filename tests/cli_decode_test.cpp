@@ -78,9 +78,9 @@ TEST_F(CliDecodeTest, ExtractOfAnUnknownTypeExtractsNothing) {
     WriteFileBytes(Path("ODD.TX2"), Bytes(tx2.begin(), tx2.end()));
     ProcessRun run = Run({"extract", "ODD.RAW"});
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_NE(run.Err.find("nothing was extracted"), std::string::npos) << run.Err;
-    EXPECT_NE(run.Err.find("66 (42h)"), std::string::npos) << run.Err;
-    EXPECT_EQ(LinesOf(run.Err).size(), 1u) << run.Err;
+    // Said once, by the step, as the screen program's log shows it.
+    EXPECT_EQ(run.Err, "tapirex-cli: Nothing was extracted from ODD.TX2: its file type byte is 66 "
+                       "(42h), not a BASIC, text or machine-code file\n");
     Lines lines = LinesOf(run.Out);
     ASSERT_EQ(lines.size(), 12u) << run.Out;
     EXPECT_EQ(lines.back(), "■ Found FileType 10 66");
@@ -90,14 +90,14 @@ TEST_F(CliDecodeTest, ExtractOfAnUnknownTypeExtractsNothing) {
 TEST_F(CliDecodeTest, FailedStepExitsOne) {
     ProcessRun run = Run({"phase1", "GONE.RAW"});
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Err, "■ Cannot open GONE.MSR: No such file or directory\n");
+    EXPECT_EQ(run.Err, "tapirex-cli: Cannot open GONE.MSR: No such file or directory\n");
     EXPECT_TRUE(DirEntries(Dir).empty());
 
     // The chain stops at its first failure.
     WriteFileBytes(Path("EMPTY.RAW"), {});
     run = Run({"decode", "EMPTY.RAW"});
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Err, "■ Cannot convert EMPTY.RAW: the file is empty\n");
+    EXPECT_EQ(run.Err, "tapirex-cli: Cannot convert EMPTY.RAW: the file is empty\n");
     EXPECT_EQ(run.Out.find("phase 1"), std::string::npos) << run.Out;
     EXPECT_EQ(DirEntries(Dir), std::set<std::string>{"EMPTY.RAW"});
 }

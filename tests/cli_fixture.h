@@ -19,6 +19,13 @@ protected:
         return RunProcess(TAPIREX_CLI, args, Dir, ErrTo::Terminal);
     }
 
+    // As Run, but stdout goes to the device `path` (a full disk: /dev/full).
+    ProcessRun RunWithStdoutOn(const std::string& path, const std::vector<std::string>& args) const {
+        std::vector<std::string> shell{"-c", "exec \"$0\" \"$@\" >" + path, TAPIREX_CLI};
+        shell.insert(shell.end(), args.begin(), args.end());
+        return RunProcess("/bin/sh", shell, Dir);
+    }
+
     void WriteFile(const std::string& name, const std::string& bytes) const {
         WriteFileText(Path(name), bytes);
     }

@@ -89,7 +89,7 @@ TEST_F(CliTest, FailureGoesToStderrOnlyAndExitsOne) {
         if (quiet) args.push_back("-q");
         ProcessRun run = Run(args);
         EXPECT_EQ(run.ExitCode, 1);
-        EXPECT_EQ(run.Err, "\u25A0 Cannot open missing.txt: No such file or directory\n");
+        EXPECT_EQ(run.Err, "tapirex-cli: Cannot open missing.txt: No such file or directory\n");
         EXPECT_EQ(run.Out.find("Cannot"), std::string::npos);
         EXPECT_EQ(run.Out.find("Sucessfully"), std::string::npos);
         if (quiet) {
@@ -101,9 +101,33 @@ TEST_F(CliTest, FailureGoesToStderrOnlyAndExitsOne) {
     }
 }
 
-// A log line keeps 100 characters, markup included, and is never cut inside a character;
-// the failure on stderr keeps its whole reason.
-TEST_F(CliTest, LongLogLinesAreCutToTheLogWidthButFailuresAreNot) {
+// A log, a listing or a help text that did not arrive is a failure, told on stderr; the
+// files of the steps are written all the same.
+TEST_F(CliTest, FailedWriteToStdoutIsAFailure) {
+    WriteFile("x.txt", "hello\r\n");
+    WriteFile("GAME.CAS", std::string("\xFF\x0A\x80\x0A\x00\x91 \"HI\"\x00\x00\x00", 14));
+    ASSERT_EQ(Run({"encode", "-q", "x.txt"}).ExitCode, 0);
+    const std::vector<std::string> cases[] = {
+        {"encode", "x.txt"}, {"decode", "x.RAW"}, {"list", "GAME.CAS"},
+        {"--help"},          {"list", "--help"},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        ProcessRun run = RunWithStdoutOn("/dev/full", args);
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Err, "tapirex-cli: cannot write to stdout: No space left on device\n");
+    }
+    EXPECT_EQ(ReadFile("x.TXT"), "hello\r\n");
+
+    // Nothing to print, nothing lost.
+    ProcessRun quiet = RunWithStdoutOn("/dev/full", {"encode", "-q", "x.txt"});
+    EXPECT_EQ(quiet.ExitCode, 0);
+    EXPECT_EQ(quiet.Err, "");
+}
+
+// The log window cuts a line to its width; a shell gets every line whole, the log on
+// stdout as much as the failure on stderr.
+TEST_F(CliTest, LongLinesAreNotCut) {
     std::string stem;
     for (int i = 0; i < 90; ++i) stem += "\u0416";  // Ж, two bytes each
     std::string source = stem + ".txt";
@@ -112,10 +136,9 @@ TEST_F(CliTest, LongLogLinesAreCutToTheLogWidthButFailuresAreNot) {
     EXPECT_EQ(run.ExitCode, 1);
     Lines lines = LinesOf(run.Out);
     ASSERT_FALSE(lines.empty());
-    // "|31|" takes 4 of the 100 characters, "■ Reading file " 15 more.
-    EXPECT_EQ(lines.front(), "\u25A0 Reading file " + stem.substr(0, 81 * 2));
-    for (const std::string& line : lines) EXPECT_LE(CharCount(line), 96u) << line;
-    EXPECT_EQ(run.Err, "\u25A0 Cannot convert " + source + ": the file is empty\n");
+    EXPECT_EQ(lines.front(), "\u25A0 Reading file " + source);
+    EXPECT_EQ(CharCount(lines.front()), 109u);
+    EXPECT_EQ(run.Err, "tapirex-cli: Cannot convert " + source + ": the file is empty\n");
     EXPECT_EQ(Entries(), Lines{source});
 }
 
@@ -185,6 +208,30 @@ TEST_F(CliTest, BadCommandLinesAreUsageErrors) {
     EXPECT_NE(Run({"encode", "x.txt", "--type", "bogus"}).Err.find("bogus"), std::string::npos);
 }
 
+// Every line of the overview and of each command's help fits a terminal of 80 columns.
+TEST_F(CliTest, HelpFitsEightyColumns) {
+    std::vector<std::vector<std::string>> helps{{"--help"}};
+    for (const char* command :
+         {"encode", "decode", "recode", "phase1", "phase2", "extract", "bas", "list"}) {
+        helps.push_back({command, "--help"});
+    }
+    for (const auto& args : helps) {
+        ProcessRun run = Run(args);
+        EXPECT_EQ(run.ExitCode, 0);
+        for (const std::string& line : LinesOf(run.Out)) {
+            EXPECT_LE(CharCount(line), 80u) << testing::PrintToString(args) << ": " << line;
+        }
+    }
+}
+
+TEST_F(CliTest, VersionIsTheProgramsVersion) {
+    ProcessRun run = Run({"--version"});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Out, "tapirex-cli 2.0\n");
+    EXPECT_EQ(run.Err, "");
+    EXPECT_NE(Run({"--help"}).Out.find("--version"), std::string::npos);
+}
+
 TEST_F(CliTest, HelpDescribesTheUsage) {
     ProcessRun overview = Run({"--help"});
     EXPECT_EQ(overview.ExitCode, 0);
@@ -195,6 +242,12 @@ TEST_F(CliTest, HelpDescribesTheUsage) {
             << command;
     }
     EXPECT_NE(overview.Out.find("Exit status"), std::string::npos);
+    // decode lists a BASIC program as well, and says so.
+    EXPECT_NE(overview.Out.find("  decode RECORDING     the whole chain: .CAS and its .BAS listing"),
+              std::string::npos)
+        << overview.Out;
+    std::string decode = Run({"decode", "--help"}).Out;
+    EXPECT_NE(decode.find("listing"), std::string::npos) << decode;
 
     ProcessRun encode = Run({"encode", "--help"});
     EXPECT_EQ(encode.ExitCode, 0);
@@ -230,7 +283,8 @@ TEST_F(CliTest, EncodeRefusesToOverwriteItsOwnSource) {
     WriteFile("GAME.RAW", recording);
     ProcessRun run = Run({"encode", "GAME.RAW", "--type", "text"});
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Err, "\u25A0 Cannot convert GAME.RAW: its output GAME.RAW is the same file\n");
+    EXPECT_EQ(run.Err,
+              "tapirex-cli: Cannot convert GAME.RAW: its output GAME.RAW is the same file\n");
     EXPECT_EQ(ReadFile("GAME.RAW"), recording);
 
     // SAME.TXT is another name of SAME.RAW, its output.
@@ -238,7 +292,8 @@ TEST_F(CliTest, EncodeRefusesToOverwriteItsOwnSource) {
     ASSERT_EQ(link(Path("SAME.RAW").c_str(), Path("SAME.TXT").c_str()), 0);
     run = Run({"encode", "SAME.TXT"});
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Err, "\u25A0 Cannot convert SAME.TXT: its output SAME.RAW is the same file\n");
+    EXPECT_EQ(run.Err,
+              "tapirex-cli: Cannot convert SAME.TXT: its output SAME.RAW is the same file\n");
     EXPECT_EQ(ReadFile("SAME.RAW"), recording);
     EXPECT_EQ(Entries(), (Lines{"GAME.RAW", "SAME.RAW", "SAME.TXT"}));
 }

@@ -266,11 +266,30 @@ TEST_F(DecodeTest, Phase1ClassifiesNegativeRuns) {
          {{-5000, 7}, {0, 2}, {-5000, 20}, {3, 1}, {-5000, 3}, {5000, 1}, {-9, 13}, {0, 1}},
          "101"},
     };
+    const std::string noSignal = kWarning + Game("MSR") + " holds no tape signal";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Put("MSR", SampleBytes(c.runs));
+        Report = {};
         ASSERT_TRUE(Phase1Decode(Names, Report));
         EXPECT_EQ(GetText("TX1"), c.tx1);
+        // Without a single symbol the step says so, as its last word.
+        EXPECT_EQ(Report.Lines().back() == noSignal, c.tx1.empty()) << Report.Lines().back();
+    }
+}
+
+// Silence still gives its empty TX1, then the warning, after the progress display has gone.
+TEST_F(DecodeTest, Phase1OfSilenceWarnsOfNoSignal) {
+    for (const Bytes& msr : {Bytes(4000, 0), Bytes{0x80}}) {  // silence; half a sample
+        SCOPED_TRACE(msr.size());
+        Put("MSR", msr);
+        Report = {};
+        ASSERT_TRUE(Phase1Decode(Names, Report));
+        EXPECT_TRUE(std::filesystem::exists(Game("TX1")));
+        EXPECT_EQ(GetText("TX1"), "");
+        ASSERT_GE(Report.Events.size(), 2u);
+        EXPECT_EQ(Lines(Report.Events.end() - 2, Report.Events.end()),
+                  (Lines{"end", "line:" + kWarning + Game("MSR") + " holds no tape signal"}));
     }
 }
 
@@ -501,7 +520,9 @@ TEST_F(DecodeTest, TenthTypeByteAloneMakesAText) {
         }));
 }
 
-TEST_F(DecodeTest, UnknownTypeGivesTheTypeLinesOnly) {
+// No file of a known kind: the ten type lines, then a failure line that says why nothing
+// came of it, after the progress display has gone.
+TEST_F(DecodeTest, UnknownTypeExtractsNothingAndSaysWhy) {
     Bytes types{0xD3, 0xEA, 0xD0, 1, 2, 3, 4, 5, 6, 0x00};
     CasDecodeResult result = Extract(Ones(30) + Frames(types) + Frames(AsBytes("GAME  ")) +
                                      DataBlockBits({1, 2, 3}));
@@ -518,7 +539,8 @@ TEST_F(DecodeTest, UnknownTypeGivesTheTypeLinesOnly) {
             for (const std::string& line : FileTypeLines(types)) lines.push_back("line:" + line);
             return lines;
         }()),
-        {"end"}));
+        {"end", "line:" + kFailure + "Nothing was extracted from " + Game("TX2") +
+                    ": its file type byte is 0 (00h), not a BASIC, text or machine-code file"}));
     EXPECT_EQ(DirEntries(Dir), std::set<std::string>{"GAME.TX2"});
     EXPECT_EQ(Names.CasName, Game("CAS"));
 }
