@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "core/temporaries.h"
 
 namespace {
 
@@ -81,6 +82,9 @@ int RunCommand(const Command& command, int argc, char** argv) {
 std::span<const Command> AllCommands() { return kCommands; }
 
 int main(int argc, char** argv) {
+    // An interrupted step leaves no temporary file; a full file size limit is a failed write.
+    CatchEndingSignals();
+    TakeFileSizeLimitAsWriteFailure();
     if (argc < 2) return UsageError("no command given");
     std::string_view first = argv[1];
     if (first == "--help" || first == "-h" || first == "help") {
