@@ -4,9 +4,15 @@
 #include <stdexcept>
 
 #include "app/converter_app.h"
+#include "core/temporaries.h"
+#include "tv/terminal_restore.h"
 #include "tv/terminal_screen.h"
 
 int main() {
+    // A signal or a lost terminal during a step leaves no temporary file; a full file size
+    // limit is a failed write.
+    SetEndingSignalCleanup(RemoveOpenTemporaries);
+    TakeFileSizeLimitAsWriteFailure();
     std::unique_ptr<TTerminalScreen> screen;
     try {
         screen = std::make_unique<TTerminalScreen>();

@@ -4,6 +4,7 @@
 
 #include "cli/command_line.h"
 #include "cli/standard_output.h"
+#include "core/temporaries.h"
 #include "core/version.h"
 
 namespace {
@@ -109,4 +110,9 @@ int RunCommandLine(int argc, char** argv) {
 
 std::span<const Command> AllCommands() { return kCommands; }
 
-int main(int argc, char** argv) { return WithStdoutOutcome(RunCommandLine(argc, argv)); }
+int main(int argc, char** argv) {
+    // An interrupted step leaves no temporary file; a full file size limit is a failed write.
+    CatchEndingSignals();
+    TakeFileSizeLimitAsWriteFailure();
+    return WithStdoutOutcome(RunCommandLine(argc, argv));
+}

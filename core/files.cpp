@@ -8,15 +8,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/temporaries.h"
 #include "text/cp866.h"
 
 void ThrowFileError(std::string_view action, std::string_view name, int error) {
+    ThrowFileFailure(action, name, std::strerror(error));
+}
+
+void ThrowFileFailure(std::string_view action, std::string_view name, std::string_view reason) {
     std::string message = "Cannot ";
     message += action;
     message += ' ';
     message += FileNameToText(name);
     message += ": ";
-    message += std::strerror(error);
+    message += reason;
     throw FileError(message);
 }
 
@@ -38,20 +43,34 @@ void AlignedBuffer::Free::operator()(uint8_t* p) const { std::free(p); }
 
 // ---- input ----
 
+namespace {
+
+constexpr std::string_view kNotRegular = "it is not a regular file";
+
+void ThrowIfNotRegular(const struct stat& info, std::string_view action, std::string_view name) {
+    if (S_ISDIR(info.st_mode)) ThrowFileError(action, name, EISDIR);
+    if (!S_ISREG(info.st_mode)) ThrowFileFailure(action, name, kNotRegular);
+}
+
+}  // namespace
+
 InputFile::InputFile(std::string name, size_t blockSize)
     : FileName(std::move(name)), BlockSize(blockSize), Buffer(kBlockStart + blockSize) {
-    Descriptor = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (Descriptor < 0) ThrowFileError("open", FileName, errno);
+    // Asked before the open, which would wait for a FIFO's writer or wake a device.
     struct stat info;
-    if (fstat(Descriptor, &info) != 0) {
-        int error = errno;
+    if (stat(FileName.c_str(), &info) != 0) ThrowFileError("open", FileName, errno);
+    ThrowIfNotRegular(info, "open", FileName);
+    // Without waiting, should the name lead to a FIFO by now.
+    Descriptor = open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (Descriptor < 0) ThrowFileError("open", FileName, errno);
+    try {
+        if (fstat(Descriptor, &info) != 0) ThrowFileError("open", FileName, errno);
+        ThrowIfNotRegular(info, "open", FileName);
+    } catch (const FileError&) {
         close(Descriptor);
-        ThrowFileError("open", FileName, error);
+        throw;
     }
-    if (S_ISDIR(info.st_mode)) {
-        close(Descriptor);
-        ThrowFileError("open", FileName, EISDIR);
-    }
+    fcntl(Descriptor, F_SETFL, fcntl(Descriptor, F_GETFL) & ~O_NONBLOCK);
     FileSize = static_cast<uint64_t>(info.st_size);
 }
 
@@ -114,15 +133,73 @@ void InputFile::StepBack() {
 
 // ---- output ----
 
+namespace {
+
+// The directory part of a name with its final '/', or nothing for a name in the current one.
+std::string DirectoryPart(const std::string& name) {
+    size_t slash = name.rfind('/');
+    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+// The name that `name` leads to through its symbolic links, as the system follows them: a
+// relative link from the directory of the link. A link to a missing file leads to that
+// missing name, which is then created.
+std::string LinkedName(const std::string& name) {
+    constexpr int kMostLinks = 40;  // as the system's own limit
+    std::string path = name;
+    for (int links = 0;; ++links) {
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        if (links == kMostLinks) ThrowFileError("write", name, ELOOP);
+        std::string target(static_cast<size_t>(info.st_size) + 1, '\0');
+        for (;;) {
+            ssize_t length = readlink(path.c_str(), target.data(), target.size());
+            if (length < 0) ThrowFileError("write", name, errno);
+            if (static_cast<size_t>(length) < target.size()) {
+                target.resize(static_cast<size_t>(length));
+                break;
+            }
+            target.resize(target.size() * 2);  // the link changed meanwhile
+        }
+        path = target.starts_with('/') ? target : DirectoryPart(path) + target;
+    }
+}
+
+// Whether the user may not write the file: no write permission for them, or none for anyone
+// (root may write it, but the file says it is to be kept as it is).
+bool IsReadOnly(const std::string& name, const struct stat& info) {
+    if ((info.st_mode & 0222) == 0) return true;
+    return faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0 &&
+           (errno == EACCES || errno == EPERM);
+}
+
+}  // namespace
+
 OutputFile::OutputFile(std::string name, size_t blockSize)
     : FileName(std::move(name)), Buffer(blockSize), Capacity(blockSize) {
-    TempName = FileName + ".XXXXXX";
-    Descriptor = mkstemp(TempName.data());
-    if (Descriptor < 0) ThrowFileError("create", FileName, errno);
-    // mkstemp makes the file private; give it the mode a newly created file would get.
+    TargetName = LinkedName(FileName);
+    // A new file gets the mode of a newly created file, a replaced one keeps its own.
     mode_t mask = umask(0);
     umask(mask);
-    fchmod(Descriptor, 0666 & ~mask);
+    mode_t mode = 0666 & ~mask;
+    struct stat info;
+    if (stat(TargetName.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) ThrowFileError("write", FileName, EISDIR);
+        if (!S_ISREG(info.st_mode)) ThrowFileFailure("replace", FileName, kNotRegular);
+        if (IsReadOnly(TargetName, info)) ThrowFileFailure("replace", FileName, "it is read-only");
+        mode = info.st_mode & 0777;
+    }
+    // A short name of its own, so that a target of any length the system takes has room.
+    TempName = DirectoryPart(TargetName) + ".tapirex-XXXXXX";
+    int error = 0;
+    {
+        EndingSignalsHeld held;
+        Descriptor = mkostemp(TempName.data(), O_CLOEXEC);
+        error = errno;
+        if (Descriptor >= 0) TemporarySlot = EnterTemporary(TempName.c_str());
+    }
+    if (Descriptor < 0) ThrowFileError("create", FileName, error);
+    fchmod(Descriptor, mode);  // mkstemp makes the file private
 }
 
 OutputFile::~OutputFile() { Discard(); }
@@ -132,6 +209,8 @@ void OutputFile::Discard() {
     close(Descriptor);
     Descriptor = -1;
     unlink(TempName.c_str());
+    LeaveTemporary(TemporarySlot);
+    TemporarySlot = -1;
 }
 
 void OutputFile::Flush() {
@@ -184,15 +263,13 @@ void OutputFile::Commit() {
     Flush();
     int descriptor = Descriptor;
     Descriptor = -1;
-    if (close(descriptor) != 0) {
-        int error = errno;
+    int error = 0;
+    if (close(descriptor) != 0 || rename(TempName.c_str(), TargetName.c_str()) != 0) {
+        error = errno;
         unlink(TempName.c_str());
-        ThrowFileError("write", FileName, error);
     }
-    if (rename(TempName.c_str(), FileName.c_str()) != 0) {
-        int error = errno;
-        unlink(TempName.c_str());
-        ThrowFileError("write", FileName, error);
-    }
+    LeaveTemporary(TemporarySlot);
+    TemporarySlot = -1;
+    if (error != 0) ThrowFileError("write", FileName, error);
     Committed = true;
 }

@@ -19,6 +19,9 @@ public:
 
 // Throws FileError for the system's errno of the failed `action` ("open", "read", ...).
 [[noreturn]] void ThrowFileError(std::string_view action, std::string_view name, int error);
+// Throws FileError "Cannot ACTION NAME: REASON" for a reason of the program's own.
+[[noreturn]] void ThrowFileFailure(std::string_view action, std::string_view name,
+                                   std::string_view reason);
 
 // True when both names lead to the same existing file, or are the same text.
 bool IsSameFile(const std::string& a, const std::string& b);
@@ -40,6 +43,8 @@ private:
     size_t Length;
 };
 
+// A regular file, read from the start. Anything else (a directory, a FIFO, a device) is
+// refused before it is opened, so that opening never waits for a writer.
 class InputFile {
 public:
     explicit InputFile(std::string name, size_t blockSize = 256 * 1024);
@@ -97,9 +102,14 @@ private:
     uint64_t BlockOffset = 0;  // file offset of Buffer[kBlockStart]
 };
 
+// A new file, or the new contents of a regular file that the user may write: a symbolic
+// link stays and the file it leads to is replaced, keeping its permission bits. A target
+// without write permission for the user (or with no write bit at all, also for root), and
+// one that is no regular file, is refused.
 class OutputFile {
 public:
-    // Creates a temporary file beside `name`; nothing of that name changes until Commit().
+    // Creates a temporary file beside the target; nothing of that name changes until Commit().
+    // While it is open, a signal that ends the program removes it (core/temporaries).
     explicit OutputFile(std::string name, size_t blockSize = 256 * 1024);
     // Without Commit() the temporary file is removed.
     ~OutputFile();
@@ -131,9 +141,11 @@ private:
     void WriteOut(const uint8_t* data, size_t size);
     void Discard();
 
-    std::string FileName;
+    std::string FileName;    // as the caller named it, for the failure lines
+    std::string TargetName;  // the file replaced: FileName, or where its links lead
     std::string TempName;
     int Descriptor = -1;
+    int TemporarySlot = -1;  // in the list of open temporaries
     bool Committed = false;
     AlignedBuffer Buffer;
     size_t Capacity;

@@ -6,7 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -137,12 +140,24 @@ TEST_F(FilesTest, EmptyInputHasNothingToRead) {
     EXPECT_EQ(input.Position(), 0u);
 }
 
+// Anything but a regular file is refused at once: a FIFO without a writer too, which an
+// open would wait for.
 TEST_F(FilesTest, OpeningWhatCannotBeReadNamesFileAndReason) {
     struct Case { std::string name; std::string reason; };
     fs::create_directory(Path("sub"));
+    ASSERT_EQ(mkfifo(Path("fifo.raw").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("fifo.raw", Path("to-fifo.raw").c_str()), 0);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    ASSERT_EQ(write(pipeEnds[1], "bytes", 5), 5);  // a pipe with something to read
+    const std::string notRegular = "it is not a regular file";
     const Case cases[] = {
         {Path("missing.raw"), "No such file or directory"},
         {Path("sub"), "Is a directory"},
+        {Path("fifo.raw"), notRegular},
+        {Path("to-fifo.raw"), notRegular},
+        {"/dev/fd/" + std::to_string(pipeEnds[0]), notRegular},
+        {"/dev/zero", notRegular},
     };
     for (const Case& c : cases) {
         try {
@@ -152,6 +167,8 @@ TEST_F(FilesTest, OpeningWhatCannotBeReadNamesFileAndReason) {
             EXPECT_EQ(std::string(error.what()), "Cannot open " + c.name + ": " + c.reason);
         }
     }
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
 }
 
 TEST_F(FilesTest, FailureShowsAControlByteOfTheNameAsItsGlyph) {
@@ -195,6 +212,27 @@ TEST_F(FilesTest, CommittedFileHasTheModeOfANewFile) {
     EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
 }
 
+// The temporary has a short name of its own in the target's directory, so that a target
+// name of any length the system takes can be written, up to the longest.
+TEST_F(FilesTest, TargetNameMayHaveAnyLengthTheSystemTakes) {
+    for (size_t length : {200u, 245u, 255u}) {
+        SCOPED_TRACE(length);
+        std::string name = std::string(length - 4, 'n') + ".raw";
+        {
+            OutputFile output(Path(name), 4);
+            output.Write("beyond a block", 14);
+            Names entries = Entries();
+            ASSERT_EQ(entries.size(), 1u);
+            EXPECT_TRUE(entries[0].starts_with(".tapirex-")) << entries[0];
+            EXPECT_EQ(entries[0].size(), 15u);
+            output.Commit();
+        }
+        EXPECT_EQ(Entries(), Names{name});
+        EXPECT_EQ(ReadFileText(Path(name)), "beyond a block");
+        fs::remove(Path(name));
+    }
+}
+
 TEST_F(FilesTest, CommitReplacesAnExistingFile) {
     std::string path = Path("out.raw");
     WriteFileText(path, "an older and longer recording");
@@ -206,6 +244,119 @@ TEST_F(FilesTest, CommitReplacesAnExistingFile) {
     }
     EXPECT_EQ(ReadFileText(path), "new");
     EXPECT_EQ(Entries(), Names{"out.raw"});
+}
+
+TEST_F(FilesTest, ReplacedFileKeepsItsPermissionBits) {
+    std::string path = Path("out.raw");
+    for (mode_t mode : {0600, 0640, 0751, 0606}) {
+        SCOPED_TRACE(mode);
+        WriteFileText(path, "old");
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+        {
+            OutputFile output(path);
+            output.Write("new", 3);
+            output.Commit();
+        }
+        EXPECT_EQ(ReadFileText(path), "new");
+        struct stat info;
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+    }
+}
+
+// The failure of creating an output for `name`, or an empty text when it was created.
+std::string CreateFailure(const std::string& name) {
+    try {
+        OutputFile output(name);
+        return {};
+    } catch (const FileError& error) {
+        return error.what();
+    }
+}
+
+// A file that the user may not write is kept: no write permission for them, or (for root
+// too) no write bit for anyone.
+TEST_F(FilesTest, ReadOnlyTargetIsNotReplaced) {
+    struct Case { mode_t mode; bool forRootToo; };
+    const Case cases[] = {
+        {0444, true},
+        {0400, true},
+        {0466, false},  // the group and others may write it, its owner may not
+    };
+    std::string path = Path("out.raw");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        WriteFileText(path, "old");
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        std::optional<WithoutDacOverride> modesCount;
+        if (!c.forRootToo) {
+            modesCount.emplace();
+            if (!modesCount->Dropped && geteuid() == 0) continue;  // root may write it
+        }
+        EXPECT_EQ(CreateFailure(path), "Cannot replace " + path + ": it is read-only");
+        modesCount.reset();
+        EXPECT_EQ(ReadFileText(path), "old");
+        EXPECT_EQ(Entries(), Names{"out.raw"});
+    }
+}
+
+// A symbolic link stays as it is; the file it leads to is replaced, and the temporary is
+// made beside that file. A link that leads nowhere makes the file it names.
+TEST_F(FilesTest, LinkedTargetReplacesTheFileTheLinkLeadsTo) {
+    fs::create_directory(Path("sub"));
+    WriteFileText(Path("sub/real.raw"), "old");
+    ASSERT_EQ(chmod(Path("sub/real.raw").c_str(), 0640), 0);
+    struct Case { std::string link; std::string leadsTo; std::string file; };
+    const Case cases[] = {
+        {"link.raw", "sub/real.raw", "sub/real.raw"},
+        {"sub/again.raw", "real.raw", "sub/real.raw"},  // relative to the link's directory
+        {"chain.raw", "sub/again.raw", "sub/real.raw"},
+        {"absolute.raw", Path("sub/real.raw"), "sub/real.raw"},
+        {"dangling.raw", "sub/new.raw", "sub/new.raw"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(symlink(c.leadsTo.c_str(), Path(c.link).c_str()), 0);
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        {
+            OutputFile output(Path(c.link), 4);
+            std::string text = "new from " + c.link;
+            output.Write(text.data(), text.size());
+            EXPECT_EQ(DirEntries(Dir).size(), 5u);  // the links and sub/
+            std::set<std::string> beside = DirEntries(Path("sub"));
+            EXPECT_TRUE(std::any_of(beside.begin(), beside.end(), [](const std::string& name) {
+                return name.starts_with(".tapirex-");
+            }));
+            output.Commit();
+        }
+        EXPECT_EQ(fs::read_symlink(Path(c.link)), c.leadsTo);
+        EXPECT_EQ(ReadFileText(Path(c.file)), "new from " + c.link);
+    }
+    EXPECT_EQ(Entries(), (Names{"absolute.raw", "chain.raw", "dangling.raw", "link.raw", "sub"}));
+    EXPECT_EQ(DirEntries(Path("sub")), (std::set<std::string>{"again.raw", "new.raw", "real.raw"}));
+    struct stat info;
+    ASSERT_EQ(stat(Path("sub/real.raw").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(FilesTest, TargetThatIsNoRegularFileIsRefused) {
+    fs::create_directory(Path("dir.raw"));
+    ASSERT_EQ(mkfifo(Path("fifo.raw").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/null", Path("null.raw").c_str()), 0);
+    ASSERT_EQ(symlink("loop2.raw", Path("loop1.raw").c_str()), 0);
+    ASSERT_EQ(symlink("loop1.raw", Path("loop2.raw").c_str()), 0);
+    struct Case { const char* name; std::string failure; };
+    const Case cases[] = {
+        {"dir.raw", "Cannot write " + Path("dir.raw") + ": Is a directory"},
+        {"fifo.raw", "Cannot replace " + Path("fifo.raw") + ": it is not a regular file"},
+        {"null.raw", "Cannot replace " + Path("null.raw") + ": it is not a regular file"},
+        {"loop1.raw", "Cannot write " + Path("loop1.raw") + ": Too many levels of symbolic links"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CreateFailure(Path(c.name)), c.failure);
+    }
+    EXPECT_EQ(Entries(), (Names{"dir.raw", "fifo.raw", "loop1.raw", "loop2.raw", "null.raw"}));
 }
 
 TEST_F(FilesTest, WithoutCommitNothingChangesAndNoTemporaryStays) {
