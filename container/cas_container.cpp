@@ -39,8 +39,8 @@ TapeContents ReadCas(std::span<const uint8_t> bytes, std::vector<std::string>& w
     std::vector<size_t> markers = MarkerOffsets(bytes);
     if (markers.empty()) throw StepFailure{"it holds no block marker " + MarkerText()};
     if (markers.front() > 0) {
-        warnings.push_back("the " + std::to_string(markers.front()) +
-                           " bytes before the first block marker are ignored");
+        warnings.push_back(BytesText(markers.front()) + " before the first block marker " +
+                           std::string(IsOrAre(markers.front())) + " ignored");
     }
     auto offGrid =
         std::find_if(markers.begin(), markers.end(), [](size_t at) { return at % kCasGrid != 0; });

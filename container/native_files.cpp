@@ -22,8 +22,9 @@ void ReadText(std::span<const uint8_t> bytes, TapeFile& file, std::vector<std::s
     // End marks that fill the file up are the usual end of a text; anything else is lost.
     bool lost = std::any_of(mark, bytes.end(), [](uint8_t b) { return b != cassette::kEndOfText; });
     if (lost) {
-        warnings.push_back("the text ends at its first end mark 1Ah; the " +
-                           std::to_string(bytes.end() - mark - 1) + " bytes after it are left out");
+        auto after = static_cast<uint64_t>(bytes.end() - mark - 1);
+        warnings.push_back("the text ends at its first end mark 1Ah; " + BytesText(after) +
+                           " after it " + std::string(IsOrAre(after)) + " left out");
     }
 }
 

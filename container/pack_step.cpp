@@ -35,9 +35,7 @@ bool PackTape(const std::vector<std::string>& sources, const std::string& tapePa
         OutputFile output(tapePath);
         output.Write(bytes.data(), bytes.size());
         output.Commit();
-        std::string count =
-            std::to_string(tape.Files.size()) + (tape.Files.size() == 1 ? " file" : " files");
-        log("Tape " + shown + " written: " + count +
+        log("Tape " + shown + " written: " + FilesText(tape.Files.size()) +
             (format == TapeFormat::Tsx ? " at " + std::to_string(baud) + " baud" : ""));
     });
 }

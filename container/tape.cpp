@@ -97,9 +97,9 @@ private:
                          block.Bytes.begin() + kHeaderSize);
         auto rest = std::span(block.Bytes).subspan(kHeaderSize);
         if (!AllZero(rest)) {
-            Warnings.push_back("the " + std::to_string(rest.size()) +
-                               " bytes after the header of " + FileInMessage(file, Number) +
-                               " are ignored");
+            Warnings.push_back(BytesText(rest.size()) + " after the header of " +
+                               FileInMessage(file, Number) + " " +
+                               std::string(IsOrAre(rest.size())) + " ignored");
         }
     }
 
@@ -141,9 +141,9 @@ private:
         file.Data.assign(image.begin(), image.begin() + static_cast<ptrdiff_t>(length));
         // Zero bytes after the end are a container's padding; anything else is left out.
         if (!AllZero(image.subspan(length))) {
-            Warnings.push_back(name + ": the " + std::to_string(held - length) +
-                               " bytes after its end address " + AddressText(file.End) +
-                               " are dropped");
+            Warnings.push_back(name + ": " + BytesText(held - length) + " after its end address " +
+                               AddressText(file.End) + " " + std::string(IsOrAre(held - length)) +
+                               " dropped");
         }
     }
 
@@ -229,6 +229,16 @@ std::string FileInMessage(const TapeFile& file, size_t number) {
     }
     return place + " \"" + TapeBytesToText(file.Name) + "\"";
 }
+
+std::string BytesText(uint64_t count) {
+    return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
+std::string FilesText(uint64_t count) {
+    return std::to_string(count) + (count == 1 ? " file" : " files");
+}
+
+std::string_view IsOrAre(uint64_t count) { return count == 1 ? "is" : "are"; }
 
 std::string AddressText(uint16_t address) {
     return ByteToHex(static_cast<uint8_t>(address >> 8)) +

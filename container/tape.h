@@ -79,5 +79,10 @@ std::string_view KindText(TapeFileKind kind);
 // How a file is named in a message: its kind, number and tape name, "text file 2 "README"".
 std::string FileInMessage(const TapeFile& file, size_t number);
 
+// "1 byte", "2 bytes"; "1 file", "2 files"; and the verb that goes with the count.
+std::string BytesText(uint64_t count);
+std::string FilesText(uint64_t count);
+std::string_view IsOrAre(uint64_t count);
+
 // A 16-bit address as four hexadecimal digits and "h".
 std::string AddressText(uint16_t address);

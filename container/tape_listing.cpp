@@ -4,10 +4,6 @@
 
 namespace {
 
-std::string CountText(size_t count, std::string_view one, std::string_view many) {
-    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
-
 std::string Padded(std::string text, size_t width) {
     if (text.size() < width) text.resize(width, ' ');
     return text;
@@ -24,7 +20,7 @@ std::string FileLine(const TapeFile& file, size_t number) {
         line += TapeBytesToText(file.Name);
         line += "\"  ";
     }
-    line += CountText(file.Data.size(), "byte", "bytes");
+    line += BytesText(file.Data.size());
     if (file.Kind == TapeFileKind::Binary) {
         line += ", " + AddressText(file.Start) + " to " + AddressText(file.End) + ", start " +
                 AddressText(file.Exec);
@@ -47,7 +43,7 @@ std::string TimingText(const KcsTiming& timing) {
 
 std::string BlockLine(const BlockPlace& place) {
     std::string line = place.Header ? "       header block at " : "       data block at ";
-    line += std::to_string(place.Offset) + ": " + CountText(place.Size, "byte", "bytes");
+    line += std::to_string(place.Offset) + ": " + BytesText(place.Size);
     if (place.Timing) line += TimingText(*place.Timing);
     return line;
 }
@@ -56,11 +52,10 @@ std::string BlockLine(const BlockPlace& place) {
 std::vector<std::string> PlannedBlockLines(const TapeFile& file) {
     std::vector<std::string> lines;
     if (file.Kind != TapeFileKind::Custom) {
-        lines.push_back("       header block: " +
-                        CountText(std::tuple_size_v<HeaderBlock>, "byte", "bytes"));
+        lines.push_back("       header block: " + BytesText(std::tuple_size_v<HeaderBlock>));
     }
     for (const std::vector<uint8_t>& block : DataBlocksOf(file)) {
-        lines.push_back("       data block: " + CountText(block.size(), "byte", "bytes"));
+        lines.push_back("       data block: " + BytesText(block.size()));
     }
     return lines;
 }
@@ -71,7 +66,7 @@ std::vector<std::string> DescribeTape(const std::string& path, const LoadedTape&
     const std::vector<TapeFile>& files = tape.Contents.Files;
     std::vector<std::string> lines{FileNameToText(path) + ": " +
                                    std::string(FormatText(tape.Format)) + ", " +
-                                   CountText(files.size(), "file", "files")};
+                                   FilesText(files.size())};
     for (const std::string& note : tape.Contents.Notes) lines.push_back("  " + note);
     for (size_t i = 0; i < files.size(); ++i) {
         lines.push_back(FileLine(files[i], i + 1));

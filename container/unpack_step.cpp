@@ -102,10 +102,6 @@ void WriteNativeFiles(const TapeFile& file, const std::vector<std::string>& name
     }
 }
 
-std::string FilesText(size_t count) {
-    return std::to_string(count) + (count == 1 ? " file" : " files");
-}
-
 }  // namespace
 
 bool UnpackTape(const std::string& tapePath, const std::string& directory, bool replace,
