@@ -9,7 +9,7 @@ std::string Padded(std::string text, size_t width) {
     return text;
 }
 
-// "  2  machine code  "LOADER"  512 bytes, 9000h to 91FFh, start 9000h"
+// "  2  machine code  "LOADER"  512 bytes, 9000h to 91FFh, exec 9000h"
 std::string FileLine(const TapeFile& file, size_t number) {
     std::string line = Padded(std::string(2, ' ') + std::to_string(number), 5);
     line += Padded(std::string(KindText(file.Kind)), 14);
@@ -22,7 +22,7 @@ std::string FileLine(const TapeFile& file, size_t number) {
     }
     line += BytesText(file.Data.size());
     if (file.Kind == TapeFileKind::Binary) {
-        line += ", " + AddressText(file.Start) + " to " + AddressText(file.End) + ", start " +
+        line += ", " + AddressText(file.Start) + " to " + AddressText(file.End) + ", exec " +
                 AddressText(file.Exec);
     }
     return line;

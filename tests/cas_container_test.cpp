@@ -88,19 +88,28 @@ TEST(CasContainer, PaddingIsKeptInBlocksWithoutLength) {
 TEST(CasContainer, ReadsTheLenientFormWithWarnings) {
     const std::vector<uint8_t> header = HeaderBytes(0xD0, "CODE  ");
     const std::vector<uint8_t> code = {0x00, 0x90, 0x01, 0x90, 0x00, 0x90, 0xC3, 0xC9};
-    struct Case { const char* what; std::vector<uint8_t> bytes; std::vector<std::string> warnings; };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::vector<std::string> warnings;
+    };
     const Case cases[] = {
-        {"data before the first marker", Joined({{0xAA, 0xBB, 0xCC}, kMarker, header, kMarker, code}),
+        {"data before the first marker",
+         Joined({{0xAA, 0xBB, 0xCC}, kMarker, header, kMarker, code}),
          {"3 bytes before the first block marker are ignored",
           "2 block markers are off the 8-byte grid, the first at offset 3"}},
-        {"one byte before it", Joined({{0xAA}, kMarker, header, kMarker, code}),
+        {"one byte before it",
+         Joined({{0xAA}, kMarker, header, kMarker, code}),
          {"1 byte before the first block marker is ignored",
           "2 block markers are off the 8-byte grid, the first at offset 1"}},
-        {"no padding", Joined({kMarker, {5, 5, 5}, kMarker, header, kMarker, code}),
+        {"no padding",
+         Joined({kMarker, {5, 5, 5}, kMarker, header, kMarker, code}),
          {"2 block markers are off the 8-byte grid, the first at offset 11"}},
-        {"one marker off the grid", Joined({kMarker, header, {0}, kMarker, code}),
+        {"one marker off the grid",
+         Joined({kMarker, header, {0}, kMarker, code}),
          {"the block marker at offset 25 is off the 8-byte grid"}},
-        {"empty blocks", Joined({kMarker, kMarker, header, kMarker, code, kMarker}),
+        {"empty blocks",
+         Joined({kMarker, kMarker, header, kMarker, code, kMarker}),
          {"the empty block at offset 0 is ignored", "the empty block at offset 48 is ignored"}},
     };
     for (const Case& c : cases) {
@@ -123,13 +132,18 @@ TEST(CasContainer, RefusesWithTheReason) {
     };
     // Offsets: BASIC header 0, its data 24; text header 48, data 72 and 336; machine code
     // header 600, data 624; custom block 648.
-    struct Case { const char* what; std::vector<uint8_t> bytes; std::string refusal; };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::string refusal;
+    };
     const Case cases[] = {
         {"no marker", Bytes("\x01\x80\x0A\x00 not a container"),
          "it holds no block marker 1F A6 DE BA CC 13 7D 74"},
         {"cut in a header", cut(48 + 8 + 12),
          "the container is truncated: the header block of file 2 holds 12 of its 16 bytes"},
-        {"cut after a header", cut(72), "text file 2 \"README\" has a header block but no data block"},
+        {"cut after a header", cut(72),
+         "text file 2 \"README\" has a header block but no data block"},
         {"cut in the text", cut(336),
          "the container is truncated: text file 2 \"README\" ends without its end mark 1Ah"},
         {"cut in the machine code", cut(624 + 8 + 8),

@@ -38,14 +38,16 @@ std::string Refusal(std::vector<FoundBlock> blocks) {
 }
 
 TEST(TapeModel, TextBlocksHoldTheEndMark) {
-    struct Case { size_t length; size_t blocks; size_t endMarks; };
+    struct Case {
+        size_t length;
+        size_t blocks;
+        size_t endMarks;
+    };
     const Case cases[] = {
         {0, 1, 256},  // an empty text is one block of end marks
-        {1, 1, 255},
-        {255, 1, 1},
+        {1, 1, 255},   {255, 1, 1},
         {256, 2, 256},  // a full last block gets a block of end marks after it
-        {257, 2, 255},
-        {512, 3, 256},
+        {257, 2, 255}, {512, 3, 256},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.length);
@@ -81,7 +83,9 @@ TEST(TapeModel, BlocksBecomeFiles) {
     blocks.push_back(Block({9, 9, 9}));  // a loader's block before any header
     blocks.push_back(Block(HeaderBytes(0xEA, "README")));
     blocks.push_back(Block(Bytes(std::string(256, 'a'))));
-    blocks.push_back(Block(Bytes("bc\x1A" "filler")));
+    blocks.push_back(
+        Block(Bytes("bc\x1A"
+                    "filler")));
     blocks.push_back(Block(HeaderBytes(0xD3, "GAME  ")));
     blocks.push_back(Block({1, 2, 0, 0, 0}));
     blocks.push_back(Block({7, 7}));  // after BASIC's one block: custom again
@@ -128,24 +132,36 @@ TEST(TapeModel, MendedBlocksAreWarnings) {
 }
 
 TEST(TapeModel, RefusalsNameTheFileAndTheReason) {
-    struct Case { const char* what; std::vector<std::vector<uint8_t>> blocks; const char* refusal; };
+    struct Case {
+        const char* what;
+        std::vector<std::vector<uint8_t>> blocks;
+        const char* refusal;
+    };
     const Case cases[] = {
-        {"header at the end", {HeaderBytes(0xD3, "GAME  ")},
+        {"header at the end",
+         {HeaderBytes(0xD3, "GAME  ")},
          "BASIC file 1 \"GAME  \" has a header block but no data block"},
-        {"header before a header", {HeaderBytes(0xD0, "A     "), HeaderBytes(0xEA, "B     "), {1}},
+        {"header before a header",
+         {HeaderBytes(0xD0, "A     "), HeaderBytes(0xEA, "B     "), {1}},
          "machine-code file 1 \"A     \" has a header block but no data block"},
-        {"cut header", {{1}, {0xEA, 0xEA, 0xEA, 0xEA, 0xEA, 0xEA, 0xEA, 0xEA, 0xEA, 0xEA, 'A'}},
+        {"cut header",
+         {{1}, {0xEA, 0xEA, 0xEA, 0xEA, 0xEA, 0xEA, 0xEA, 0xEA, 0xEA, 0xEA, 'A'}},
          "the container is truncated: the header block of file 2 holds 11 of its 16 bytes"},
-        {"text without its end", {HeaderBytes(0xEA, "T     "), std::vector<uint8_t>(256, 't')},
+        {"text without its end",
+         {HeaderBytes(0xEA, "T     "), std::vector<uint8_t>(256, 't')},
          "the container is truncated: text file 1 \"T     \" ends without its end mark 1Ah"},
-        {"addresses cut", {HeaderBytes(0xD0, "C     "), {0x00, 0x90, 0x00, 0x90}},
+        {"addresses cut",
+         {HeaderBytes(0xD0, "C     "), {0x00, 0x90, 0x00, 0x90}},
          "the container is truncated: machine-code file 1 \"C     \" has a data block of 4 bytes, "
          "too short for its three addresses"},
-        {"image cut", {HeaderBytes(0xD0, "C     "), BinaryBlock(0x9000, 0x91FF, 0x9000, {1, 2})},
+        {"image cut",
+         {HeaderBytes(0xD0, "C     "), BinaryBlock(0x9000, 0x91FF, 0x9000, {1, 2})},
          "the container is truncated: machine-code file 1 \"C     \" needs 512 bytes from 9000h "
          "to 91FFh, its data block holds 2"},
-        {"end below start", {HeaderBytes(0xD0, "C     "), BinaryBlock(0x9000, 0x8FFF, 0x9000, {1})},
-         "machine-code file 1 \"C     \": its end address 8FFFh lies below its start address 9000h"},
+        {"end below start",
+         {HeaderBytes(0xD0, "C     "), BinaryBlock(0x9000, 0x8FFF, 0x9000, {1})},
+         "machine-code file 1 \"C     \": its end address 8FFFh lies below its start address "
+         "9000h"},
     };
     for (const Case& c : cases) {
         std::vector<FoundBlock> blocks;

@@ -53,7 +53,11 @@ std::string Refusal(const std::vector<uint8_t>& bytes) {
 }
 
 TEST(TsxContainer, WritesVersionArchiveInfoAndTheTimingOfTheBaudRate) {
-    struct Case { int baud; uint16_t one; uint16_t zero; };
+    struct Case {
+        int baud;
+        uint16_t one;
+        uint16_t zero;
+    };
     const Case cases[] = {{1200, 729, 1458}, {2400, 365, 729}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.baud);
@@ -61,9 +65,10 @@ TEST(TsxContainer, WritesVersionArchiveInfoAndTheTimingOfTheBaudRate) {
         const std::vector<uint8_t> bytes = WriteTsx(tape, c.baud);
         EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 10), Signature());
         const std::string title = "GAME, README, LOADER";
-        EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 10, bytes.begin() + 16 + ptrdiff_t(title.size())),
-                  Joined({{0x32, uint8_t(3 + title.size()), 0x00, 1, 0x00, uint8_t(title.size())},
-                          Bytes(title)}));
+        EXPECT_EQ(
+            std::vector<uint8_t>(bytes.begin() + 10, bytes.begin() + 16 + ptrdiff_t(title.size())),
+            Joined({{0x32, uint8_t(3 + title.size()), 0x00, 1, 0x00, uint8_t(title.size())},
+                    Bytes(title)}));
         // Every block an MSX block: pilot, bit and byte timing; the data as the tape holds it.
         std::vector<std::vector<uint8_t>> expected;
         for (const TapeFile& file : tape.Files) {
@@ -119,13 +124,20 @@ TEST(TsxContainer, ReadsTextsInfoAndGroupsAndSkipsOtherBlocks) {
     customInfo.insert(customInfo.end(), {1, 2, 3});
     const std::vector<uint8_t> bytes = Joined({
         Signature(),
-        {0x30, 5}, Bytes("Hello"),
-        {0x21, 6}, Bytes("Side A"),
-        {0x32, 12, 0, 2, 0x02, 3}, Bytes("Ann"), {0xFF, 4}, Bytes("\x80\x81 \x01"),
-        {0x35}, customInfo,
+        {0x30, 5},
+        Bytes("Hello"),
+        {0x21, 6},
+        Bytes("Side A"),
+        {0x32, 12, 0, 2, 0x02, 3},
+        Bytes("Ann"),
+        {0xFF, 4},
+        Bytes("\x80\x81 \x01"),
+        {0x35},
+        customInfo,
         {0x20, 0xE8, 0x03},
         MsxBlock(HeaderBytes(0xEA, "NOTE  ")),
-        {0x10, 0xE8, 0x03, 2, 0}, {0xAA, 0xBB},  // a ZX Spectrum block at offset 100
+        {0x10, 0xE8, 0x03, 2, 0},
+        {0xAA, 0xBB},  // a ZX Spectrum block at offset 100
         MsxBlock(Bytes("text\x1A")),
         {0x99, 1, 0, 0, 0, 0x42},  // a block of a kind that came later, at offset 129
         {0x22},
@@ -161,7 +173,10 @@ TEST(TsxContainer, BytesFollowTheByteLayout) {
         {"no stop bits", 0x44, {0x00, 0xFF}, {0x00, 0xFF}, {}},
         // Without a start bit the machine takes the first 0 bit for one.
         {"no start bit", 0x14, {0x00, 0xFE}, {0x80, 0xFF}, {}},
-        {"cut inside a byte", 0x14, {0x7F}, {},
+        {"cut inside a byte",
+         0x14,
+         {0x7F},
+         {},
          {"the MSX block at offset 10 ends inside a byte; its last bits are dropped",
           "the MSX block at offset 10 holds no bytes and is ignored"}},
     };
@@ -182,7 +197,11 @@ TEST(TsxContainer, BytesFollowTheByteLayout) {
 TEST(TsxContainer, RefusesWithTheReason) {
     std::vector<uint8_t> msx = MsxBlock(HeaderBytes(0xD3, "GAME  "));
     std::vector<uint8_t> cutMsx(msx.begin(), msx.end() - 1);
-    struct Case { const char* what; std::vector<uint8_t> bytes; std::string refusal; };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::string refusal;
+    };
     const Case cases[] = {
         {"no signature", Bytes("ZXTapf!\x1A\x01\x15"),
          "it does not start with the signature ZXTape! of a .tsx file"},
