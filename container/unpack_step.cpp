@@ -21,9 +21,10 @@ struct NoProgress : StepReport {
     void End() override {}
 };
 
-std::string InDirectory(const std::string& directory, const std::string& name) {
-    if (directory.empty() || directory.back() == '/') return directory + name;
-    return directory + "/" + name;
+// The directory part of the outputs' names: the tape's own, or the one given, with its '/'.
+std::string OutputDirectory(const std::string& tapePath, const std::string& directory) {
+    if (directory.empty()) return SplitPath(tapePath).Directory;
+    return directory.back() == '/' ? directory : directory + "/";
 }
 
 // The native files of every file, its own first: the base name, or with "_2", "_3", ...
@@ -46,7 +47,7 @@ std::vector<std::vector<std::string>> PlanNames(const TapeContents& tape,
                 })) {
                 for (std::string& name : names) {
                     taken.insert(FoldedChars(name));
-                    name = InDirectory(directory, name);
+                    name = directory + name;
                 }
                 plan.push_back(std::move(names));
                 break;
@@ -121,8 +122,7 @@ bool UnpackTape(const std::string& tapePath, const std::string& directory, bool 
         }
         const std::vector<TapeFile>& files = tape.Contents.Files;
         if (files.empty()) throw StepFailure{"Cannot unpack " + shown + ": it holds no files"};
-        const auto plan =
-            PlanNames(tape.Contents, directory.empty() ? SplitPath(tapePath).Directory : directory);
+        const auto plan = PlanNames(tape.Contents, OutputDirectory(tapePath, directory));
         for (const auto& names : plan) {
             for (const std::string& name : names) ThrowIfRefused(SameFileRefusal(tapePath, name));
         }

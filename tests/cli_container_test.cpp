@@ -72,17 +72,52 @@ TEST_F(CliContainerTest, PackAndUnpackLogEachFile) {
                                      "\u25A0 Adding custom block 3 from LOADER.DAT",
                                      "\u25A0 Tape T.tsx written: 3 files at 2400 baud",
                                  }));
-    fs::remove(Path("GAME.CAS"));
-    fs::remove(Path("CODE.BIN"));
-    ProcessRun unpack = Run({"unpack", "T.tsx"});
+    fs::create_directory(Path("sub"));
+    fs::rename(Path("T.tsx"), Path("sub/T.tsx"));
+    ProcessRun unpack = Run({"unpack", "sub/T.tsx"});
     EXPECT_EQ(unpack.ExitCode, 0) << unpack.Err;
     EXPECT_EQ(LinesOf(unpack.Out), (Lines{
-                                       "\u25A0 Unpack tape T.tsx",
-                                       "\u25A0 BASIC file 1 \"GAME  \": GAME.CAS, GAME.BAS",
-                                       "\u25A0 machine-code file 2 \"CODE  \": CODE.BIN",
-                                       "\u25A0 custom block 3: CUSTOM.DAT",
-                                       "\u25A0 Unpacked 3 files from T.tsx",
+                                       "\u25A0 Unpack tape sub/T.tsx",
+                                       "\u25A0 BASIC file 1 \"GAME  \": sub/GAME.CAS, sub/GAME.BAS",
+                                       "\u25A0 machine-code file 2 \"CODE  \": sub/CODE.BIN",
+                                       "\u25A0 custom block 3: sub/CUSTOM.DAT",
+                                       "\u25A0 Unpacked 3 files from sub/T.tsx",
                                    }));
+}
+
+// The image ends at the program's end link: the zero bytes after it are the tape's. Other
+// bytes after it, and a program without its end, stay as they are.
+TEST_F(CliContainerTest, UnpackedImageRunsToItsEndLink) {
+    struct Case {
+        const char* what;
+        std::string block;
+        std::string image;
+        Lines warnings;
+    };
+    const Case cases[] = {
+        {"zeros after the end", kImage + std::string(9, '\0'), kImage, {}},
+        {"no zeros after the end", kImage, kImage, {}},
+        {"a byte after the end",
+         kImage + std::string("\0\xAB\0", 3),
+         kImage + std::string("\0\xAB\0", 3),
+         {}},
+        {"cut inside a line", kImage.substr(0, 17), kImage.substr(0, 17),
+         {"\u25A0 The program image GAME.CAS ends early, in line 20"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile("T.cas", kMarker + Header('\xD3', "GAME  ") + kMarker + c.block);
+        ProcessRun unpack = Run({"unpack", "--force", "--quiet", "T.cas"});
+        EXPECT_EQ(unpack.ExitCode, 0) << unpack.Err;
+        EXPECT_EQ(ReadFile("GAME.CAS"), c.image);
+        EXPECT_EQ(ReadFile("GAME.BAS").substr(0, 15), kListing.substr(0, 15));
+        ProcessRun loud = Run({"unpack", "--force", "T.cas"});
+        Lines warnings;
+        for (const std::string& line : LinesOf(loud.Out)) {
+            if (line.find("early") != std::string::npos) warnings.push_back(line);
+        }
+        EXPECT_EQ(warnings, c.warnings);
+    }
 }
 
 TEST_F(CliContainerTest, InfoListsFilesAddressesAndBlocks) {
