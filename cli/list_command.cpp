@@ -9,14 +9,6 @@
 
 namespace {
 
-// The listing needs no log and no progress: it is fast, and stdout carries the text.
-struct NoReport : StepReport {
-    void AddLine(std::string_view) override {}
-    void Begin(std::string_view) override {}
-    void SetValue(int) override {}
-    void End() override {}
-};
-
 // The listing goes out in large blocks.
 class StdoutWriter {
 public:
@@ -44,7 +36,7 @@ int RunList(const CommandArgs& args) {
             std::fprintf(stderr, "%s\n", refusal.c_str());
             return kExitFailed;
         }
-        NoReport silent;
+        NullReport silent;  // no log and no progress: it is fast, and stdout carries the text
         StdoutWriter out;
         ProgressMeter progress(silent, image.Size());
         ListingEnd end = ListProgram(image, progress, [&](uint16_t number, std::string_view text) {

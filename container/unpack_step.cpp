@@ -13,14 +13,6 @@
 
 namespace {
 
-// The lister's progress is not shown: the unpack shows its own, file by file.
-struct NoProgress : StepReport {
-    void AddLine(std::string_view) override {}
-    void Begin(std::string_view) override {}
-    void SetValue(int) override {}
-    void End() override {}
-};
-
 // The directory part of the outputs' names: the tape's own, or the one given, with its '/'.
 std::string OutputDirectory(const std::string& tapePath, const std::string& directory) {
     if (directory.empty()) return SplitPath(tapePath).Directory;
@@ -73,7 +65,7 @@ void WriteBasic(const TapeFile& file, const std::string& imageName, const std::s
     {
         InputFile image(imageName);
         OutputFile listing(listingName);
-        NoProgress silent;
+        NullReport silent;  // the unpack shows its own progress, file by file
         ProgressMeter progress(silent, image.Size());
         ListingEnd end = ListProgram(image, progress, [&](uint16_t number, std::string_view text) {
             PutListingLine(number, text, kListingLineEnd, [&](std::string_view piece) {

@@ -9,12 +9,6 @@ namespace {
 
 const std::vector<uint8_t> kMarker(kCasMarker.begin(), kCasMarker.end());
 
-std::vector<uint8_t> Joined(std::initializer_list<std::vector<uint8_t>> pieces) {
-    std::vector<uint8_t> bytes;
-    for (const auto& piece : pieces) bytes.insert(bytes.end(), piece.begin(), piece.end());
-    return bytes;
-}
-
 // The strict form, laid out here on its own: for every block of every file the marker at
 // an offset divisible by 8, the block, zero bytes up to the next multiple of 8.
 std::vector<uint8_t> StrictLayout(const TapeContents& tape) {
@@ -37,16 +31,6 @@ std::vector<uint8_t> StrictLayout(const TapeContents& tape) {
 
 TapeContents Read(const std::vector<uint8_t>& bytes, std::vector<std::string>& warnings) {
     return ReadCas(bytes, warnings);
-}
-
-std::string Refusal(const std::vector<uint8_t>& bytes) {
-    std::vector<std::string> warnings;
-    try {
-        ReadCas(bytes, warnings);
-    } catch (const StepFailure& failure) {
-        return failure.Text;
-    }
-    return "";
 }
 
 TEST(CasContainer, WritesTheStrictFormAndReadsItBack) {
@@ -132,11 +116,7 @@ TEST(CasContainer, RefusesWithTheReason) {
     };
     // Offsets: BASIC header 0, its data 24; text header 48, data 72 and 336; machine code
     // header 600, data 624; custom block 648.
-    struct Case {
-        const char* what;
-        std::vector<uint8_t> bytes;
-        std::string refusal;
-    };
+    struct Case { const char* what; std::vector<uint8_t> bytes; std::string refusal; };
     const Case cases[] = {
         {"no marker", Bytes("\x01\x80\x0A\x00 not a container"),
          "it holds no block marker 1F A6 DE BA CC 13 7D 74"},
@@ -150,7 +130,7 @@ TEST(CasContainer, RefusesWithTheReason) {
          "the container is truncated: machine-code file 3 \"LOADER\" needs 5 bytes from C000h to "
          "C004h, its data block holds 2"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Refusal(c.bytes), c.refusal) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(RefusalOf(ReadCas, std::span<const uint8_t>(c.bytes)), c.refusal) << c.what;
 }
 
 // Wherever a container is cut, it is read or refused, never read past its end.

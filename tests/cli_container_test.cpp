@@ -88,12 +88,7 @@ TEST_F(CliContainerTest, PackAndUnpackLogEachFile) {
 // The image ends at the program's end link: the zero bytes after it are the tape's. Other
 // bytes after it, and a program without its end, stay as they are.
 TEST_F(CliContainerTest, UnpackedImageRunsToItsEndLink) {
-    struct Case {
-        const char* what;
-        std::string block;
-        std::string image;
-        Lines warnings;
-    };
+    struct Case { const char* what; std::string block; std::string image; Lines warnings; };
     const Case cases[] = {
         {"zeros after the end", kImage + std::string(9, '\0'), kImage, {}},
         {"no zeros after the end", kImage, kImage, {}},
@@ -167,10 +162,7 @@ TEST_F(CliContainerTest, InfoTellsContainersByContent) {
     WriteFile("PROG.CAS",
               kMarker + Header('\xD3', "PROG  ") + kMarker + kImage + std::string(5, '\0'));
     WriteFile("tape.bin", "ZXTape!\x1A\x01\x15");
-    struct Case {
-        const char* file;
-        const char* first;
-    };
+    struct Case { const char* file; const char* first; };
     const Case cases[] = {
         {"image.cas", "image.cas: native file, 1 file"},
         {"PROG.CAS", "PROG.CAS: .cas container, 1 file"},
@@ -261,10 +253,7 @@ TEST_F(CliContainerTest, UnpackRefusesWithTheReason) {
                              std::string("\x00\x90\xFF\x90\x00\x90\xC9", 7) + std::string(1, '\0'));
     WriteFile("GAME.CAS",
               kMarker + Header('\xD3', "GAME  ") + kMarker + kImage + std::string(5, '\0'));
-    struct Case {
-        Lines args;
-        std::string err;
-    };
+    struct Case { Lines args; std::string err; };
     const Case cases[] = {
         {{"unpack", "image.cas"},
          "Cannot unpack image.cas: it is no .cas or .tsx container (a .cas container starts with "
@@ -288,11 +277,7 @@ TEST_F(CliContainerTest, UnpackRefusesWithTheReason) {
 TEST_F(CliContainerTest, PackRefusesWithTheReason) {
     WriteNativeFiles();
     WriteFile("SOUND.WAV", "RIFF");
-    struct Case {
-        Lines args;
-        int exit;
-        std::string err;
-    };
+    struct Case { Lines args; int exit; std::string err; };
     const Case cases[] = {
         {{"pack", "GAME.CAS"},
          2,

@@ -8,8 +8,28 @@
 #include <vector>
 
 #include "container/tape.h"
+#include "core/step_frame.h"
 
 inline std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+inline std::vector<uint8_t> Joined(std::initializer_list<std::vector<uint8_t>> pieces) {
+    std::vector<uint8_t> bytes;
+    for (const auto& piece : pieces) bytes.insert(bytes.end(), piece.begin(), piece.end());
+    return bytes;
+}
+
+// The failure text of reading `input` with `read` (ReadCas, ReadTsx, FilesOfBlocks), or ""
+// when it made a tape.
+template <typename Read, typename Input>
+std::string RefusalOf(Read read, Input input) {
+    std::vector<std::string> warnings;
+    try {
+        read(std::move(input), warnings);
+    } catch (const StepFailure& failure) {
+        return failure.Text;
+    }
+    return "";
+}
 
 inline TapeFile MakeFile(TapeFileKind kind, std::string name, std::vector<uint8_t> data) {
     TapeFile file;

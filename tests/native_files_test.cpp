@@ -9,10 +9,7 @@
 namespace {
 
 TEST(NativeFiles, BaseNamesAreSafeFileNames) {
-    struct Case {
-        std::string tapeName;
-        const char* base;
-    };
+    struct Case { std::string tapeName; const char* base; };
     const Case cases[] = {
         {"GAME  ", "GAME"},
         {"MY GAM", "MY GAM"},  // blanks inside stay
@@ -34,11 +31,7 @@ TEST(NativeFiles, BaseNamesAreSafeFileNames) {
 
 TEST(NativeFiles, ExtensionGivesTheKindAsForTheEncoders) {
     std::vector<uint8_t> bytes = {0x01, 0x80, 0x0A, 0x00, 0x00};
-    struct Case {
-        const char* path;
-        TapeFileKind kind;
-        const char* name;
-    };
+    struct Case { const char* path; TapeFileKind kind; const char* name; };
     const Case cases[] = {
         {"/t/x.txt", TapeFileKind::Text, "x     "},
         {"README.Doc", TapeFileKind::Text, "README"},
@@ -111,11 +104,7 @@ TEST(NativeFiles, DiskLayoutKeepsTheAddresses) {
 }
 
 TEST(NativeFiles, RefusesWithTheReason) {
-    struct Case {
-        const char* path;
-        std::vector<uint8_t> bytes;
-        std::string refusal;
-    };
+    struct Case { const char* path; std::vector<uint8_t> bytes; std::string refusal; };
     const Case cases[] = {
         {"E.TXT", {}, "the file is empty"},
         {"S.WAV",

@@ -26,23 +26,8 @@ std::vector<uint8_t> BinaryBlock(uint16_t start, uint16_t end, uint16_t exec,
     return block;
 }
 
-// The failure text of putting the blocks together, or "" when they made a tape.
-std::string Refusal(std::vector<FoundBlock> blocks) {
-    std::vector<std::string> warnings;
-    try {
-        FilesOfBlocks(std::move(blocks), warnings);
-    } catch (const StepFailure& failure) {
-        return failure.Text;
-    }
-    return "";
-}
-
 TEST(TapeModel, TextBlocksHoldTheEndMark) {
-    struct Case {
-        size_t length;
-        size_t blocks;
-        size_t endMarks;
-    };
+    struct Case { size_t length; size_t blocks; size_t endMarks; };
     const Case cases[] = {
         {0, 1, 256},  // an empty text is one block of end marks
         {1, 1, 255},   {255, 1, 1},
@@ -166,7 +151,7 @@ TEST(TapeModel, RefusalsNameTheFileAndTheReason) {
     for (const Case& c : cases) {
         std::vector<FoundBlock> blocks;
         for (const auto& bytes : c.blocks) blocks.push_back(Block(bytes));
-        EXPECT_EQ(Refusal(std::move(blocks)), c.refusal) << c.what;
+        EXPECT_EQ(RefusalOf(FilesOfBlocks, std::move(blocks)), c.refusal) << c.what;
     }
 }
 

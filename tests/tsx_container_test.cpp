@@ -36,28 +36,8 @@ std::vector<uint8_t> MsxBlock(const std::vector<uint8_t>& data, uint8_t layout =
     return block;
 }
 
-std::vector<uint8_t> Joined(std::initializer_list<std::vector<uint8_t>> pieces) {
-    std::vector<uint8_t> bytes;
-    for (const auto& piece : pieces) bytes.insert(bytes.end(), piece.begin(), piece.end());
-    return bytes;
-}
-
-std::string Refusal(const std::vector<uint8_t>& bytes) {
-    std::vector<std::string> warnings;
-    try {
-        ReadTsx(bytes, warnings);
-    } catch (const StepFailure& failure) {
-        return failure.Text;
-    }
-    return "";
-}
-
 TEST(TsxContainer, WritesVersionArchiveInfoAndTheTimingOfTheBaudRate) {
-    struct Case {
-        int baud;
-        uint16_t one;
-        uint16_t zero;
-    };
+    struct Case { int baud; uint16_t one; uint16_t zero; };
     const Case cases[] = {{1200, 729, 1458}, {2400, 365, 729}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.baud);
@@ -197,11 +177,7 @@ TEST(TsxContainer, BytesFollowTheByteLayout) {
 TEST(TsxContainer, RefusesWithTheReason) {
     std::vector<uint8_t> msx = MsxBlock(HeaderBytes(0xD3, "GAME  "));
     std::vector<uint8_t> cutMsx(msx.begin(), msx.end() - 1);
-    struct Case {
-        const char* what;
-        std::vector<uint8_t> bytes;
-        std::string refusal;
-    };
+    struct Case { const char* what; std::vector<uint8_t> bytes; std::string refusal; };
     const Case cases[] = {
         {"no signature", Bytes("ZXTapf!\x1A\x01\x15"),
          "it does not start with the signature ZXTape! of a .tsx file"},
@@ -221,7 +197,7 @@ TEST(TsxContainer, RefusesWithTheReason) {
         {"header with no data", Joined({Signature(), msx}),
          "BASIC file 1 \"GAME  \" has a header block but no data block"},
     };
-    for (const Case& c : cases) EXPECT_EQ(Refusal(c.bytes), c.refusal) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(RefusalOf(ReadTsx, std::span<const uint8_t>(c.bytes)), c.refusal) << c.what;
 }
 
 // Wherever a file is cut, it is read or refused, never read past its end.
