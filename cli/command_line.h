@@ -30,6 +30,7 @@ struct Command {
     std::span<const std::string_view> ValueOptions;  // options that take a value, e.g. "--type"
     int (*Run)(const CommandArgs& args);
     std::span<const std::string_view> FlagOptions = {};  // options without a value, e.g. "--utf8"
+    bool SeveralFiles = false;                 // takes one file or more, not exactly one
 };
 
 std::span<const Command> AllCommands();
@@ -51,3 +52,6 @@ extern const Command kExtractCommand;
 extern const Command kDecodeCommand;
 extern const Command kBasCommand;
 extern const Command kListCommand;
+extern const Command kInfoCommand;
+extern const Command kUnpackCommand;
+extern const Command kPackCommand;

@@ -9,14 +9,6 @@
 
 namespace {
 
-// The listing needs no log and no progress: it is fast, and stdout carries the text.
-struct NoReport : StepReport {
-    void AddLine(std::string_view) override {}
-    void Begin(std::string_view) override {}
-    void SetValue(int) override {}
-    void End() override {}
-};
-
 int RunList(const CommandArgs& args) {
     const bool utf8 = args.Flag("--utf8");
     try {
@@ -25,8 +17,8 @@ int RunList(const CommandArgs& args) {
             PrintMessage(refusal);
             return kExitFailed;
         }
-        NoReport silent;
-        StdoutBlocks out;  // the listing goes out in large blocks
+        NullReport silent;  // no log and no progress: it is fast, and stdout carries the text
+        StdoutBlocks out;   // the listing goes out in large blocks
         ProgressMeter progress(silent, image.Size());
         // A text or a COM file read as a program gives pages of noise: the listing stops
         // where the lines stop looking like a program.

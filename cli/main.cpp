@@ -10,7 +10,8 @@
 namespace {
 
 const Command kCommands[] = {kEncodeCommand, kDecodeCommand,  kRecodeCommand, kPhase1Command,
-                             kPhase2Command, kExtractCommand, kBasCommand,    kListCommand};
+                             kPhase2Command, kExtractCommand, kBasCommand,    kListCommand,
+                             kInfoCommand,   kUnpackCommand,  kPackCommand};
 
 // The overview fits 80 columns: a synopsis too long for its column gets a line of its own.
 constexpr size_t kSynopsisColumn = 20;
@@ -83,8 +84,10 @@ int RunCommand(const Command& command, int argc, char** argv) {
         PrintCommandHelp(command);
         return kExitSuccess;
     }
-    if (args.Files.size() != 1) {
-        return UsageError(std::string(command.Name) + " takes exactly one file");
+    if (command.SeveralFiles ? args.Files.empty() : args.Files.size() != 1) {
+        return UsageError(std::string(command.Name) + (command.SeveralFiles
+                                                           ? " takes one file or more"
+                                                           : " takes exactly one file"));
     }
     return command.Run(args);
 }

@@ -32,6 +32,11 @@ bool IsSameFile(const std::string& a, const std::string& b) {
            sa.st_ino == sb.st_ino;
 }
 
+bool FileExists(const std::string& name) {
+    struct stat info;
+    return lstat(name.c_str(), &info) == 0;
+}
+
 AlignedBuffer::AlignedBuffer(size_t size) : Length(size) {
     constexpr size_t kAlignment = 4096;
     size_t rounded = (size + kAlignment - 1) / kAlignment * kAlignment;

@@ -26,6 +26,10 @@ public:
 // True when both names lead to the same existing file, or are the same text.
 bool IsSameFile(const std::string& a, const std::string& b);
 
+// True when the name stands for anything in its directory: a file, a directory, a link
+// (also one that leads nowhere).
+bool FileExists(const std::string& name);
+
 // Page-aligned memory for file blocks: the kernel copies to and from aligned buffers
 // several times faster than to a buffer that is off by a few bytes.
 class AlignedBuffer {

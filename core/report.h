@@ -16,6 +16,14 @@ struct StepReport {
     virtual void End() = 0;                            // the progress display goes
 };
 
+// A report that shows nothing: for work whose progress its caller shows, or that has none.
+struct NullReport : StepReport {
+    void AddLine(std::string_view) override {}
+    void Begin(std::string_view) override {}
+    void SetValue(int) override {}
+    void End() override {}
+};
+
 // The program's own lines start with a bright white bullet; failures are light red
 // and warnings yellow, all on the log's blue.
 inline constexpr std::string_view kBulletPrefix = "|31|\u25A0 ";

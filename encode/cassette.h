@@ -44,4 +44,16 @@ inline constexpr size_t kHeaderBlockBytes =
     kLongLeaderBits * kBytesPerBit + (kTypeByteCount + kTapeNameLength) * kBytesPerFrame;
 inline constexpr size_t kDataBlockOpeningBytes = kGapSamples * 2 + kShortLeaderBits * kBytesPerBit;
 
+// The bit rates of the MSX machines: at 1200 baud a '0' bit is one cycle of 1200 Hz and a
+// '1' bit two cycles of 2400 Hz; 2400 baud doubles both frequencies, halving every bit cell.
+inline constexpr int kStandardBaud = 1200;
+inline constexpr int kDoubleBaud = 2400;
+
+// The half-waves of a bit: four in a '1', two in a '0'.
+inline constexpr int kOneBitPulses = kSamplesPerBit / kOneHalfWave;
+inline constexpr int kZeroBitPulses = kSamplesPerBit / kZeroHalfWave;
+
+// The gap ahead of a data block in whole milliseconds: 1486.
+inline constexpr int kGapMilliseconds = kGapSamples * 1000 / kSampleRate;
+
 }  // namespace cassette

@@ -22,3 +22,11 @@ std::u32string FoldedChars(std::string_view text) {
     }
     return chars;
 }
+
+std::string UpperAsciiText(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return upper;
+}

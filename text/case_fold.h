@@ -13,6 +13,9 @@ constexpr char32_t UpperAscii(char32_t c) {
     return c >= U'a' && c <= U'z' ? c - (U'a' - U'A') : c;
 }
 
+// The same for every byte of a text: extensions compared in any letter case.
+std::string UpperAsciiText(std::string_view text);
+
 // A text as folded characters, for comparing: each well-formed UTF-8 character through
 // FoldCase; a byte that starts no well-formed sequence stands for itself beyond the last
 // Unicode character (0x110000 + the byte), so it equals the same byte and nothing else.

@@ -1,0 +1,43 @@
+// tapirex-cli info: the files of a container or of a native file, and their blocks.
+#include <cstdio>
+
+#include "core/files.h"
+#include "core/step_frame.h"
+#include "cli/command_line.h"
+#include "container/containers.h"
+
+namespace {
+
+int RunInfo(const CommandArgs& args) {
+    const std::string& path = args.Files.front();
+    std::vector<std::string> warnings;
+    try {
+        LoadedTape tape = LoadTape(path, warnings);
+        for (const std::string& warning : warnings) std::fprintf(stderr, "%s\n", warning.c_str());
+        for (const std::string& line : DescribeTape(path, tape)) std::printf("%s\n", line.c_str());
+    } catch (const FileError& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return kExitFailed;
+    } catch (const StepFailure& failure) {
+        for (const std::string& warning : warnings) std::fprintf(stderr, "%s\n", warning.c_str());
+        std::fprintf(stderr, "%s\n", failure.Text.c_str());
+        return kExitFailed;
+    }
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kExitSuccess : kExitFailed;
+}
+
+}  // namespace
+
+const Command kInfoCommand{
+    "info",
+    "info TAPE",
+    "list the files of a .cas or .tsx container, or of a native file",
+    "Prints every file of the tape: its number, kind, tape name, size and, for machine\n"
+    "code, its addresses; then its blocks: where each stands in the container and how\n"
+    "many bytes it holds, with the timing of a .tsx block. A native file (.CAS .TXT .BIN\n"
+    "...) shows as the one file that pack makes of it.\n"
+    "The content tells a container: a .cas container starts with the block marker\n"
+    "1F A6 DE BA CC 13 7D 74, a .tsx file with ZXTape!, whatever their names.\n"
+    "Warnings about a container that was read leniently go to stderr.\n",
+    {},
+    RunInfo};

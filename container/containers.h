@@ -1,0 +1,26 @@
+// The steps of the containers: a container's files unpacked into native files, native files
+// (and containers) packed into one container, and the description of a tape's files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/report.h"
+#include "container/tape_loader.h"
+
+// Writes every file of the .cas or .tsx container `tapePath` as its native files into
+// `directory` (empty: beside the tape). A name used twice within the tape gets a number;
+// an existing file is replaced only when `replace` is set, else nothing is written.
+// True when all were written, false after a failure line.
+bool UnpackTape(const std::string& tapePath, const std::string& directory, bool replace,
+                StepReport& report);
+
+// Makes the container `tapePath` (.cas, or .tsx timed for `baud`) of the files of `sources`
+// in order: native files, typed and named as the encoders would, or containers, each with
+// all its files. True when it was written, false after a failure line.
+bool PackTape(const std::vector<std::string>& sources, const std::string& tapePath,
+              TapeFormat format, int baud, StepReport& report);
+
+// The lines that describe a tape: its form and number of files, its notes, then every file
+// with its number, kind, tape name, size and addresses, and its blocks.
+std::vector<std::string> DescribeTape(const std::string& path, const LoadedTape& tape);

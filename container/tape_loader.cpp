@@ -1,0 +1,63 @@
+#include "container/tape_loader.h"
+
+#include "text/cp866.h"
+#include "core/files.h"
+#include "core/step_frame.h"
+#include "container/cas_container.h"
+#include "container/native_files.h"
+#include "container/tsx_container.h"
+
+namespace {
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path) {
+    InputFile input(path);
+    std::vector<uint8_t> bytes(input.Size());
+    bytes.resize(input.Read(bytes.data(), bytes.size()));
+    return bytes;
+}
+
+LoadedTape ReadByContent(const std::string& path, std::span<const uint8_t> bytes,
+                         std::vector<std::string>& warnings) {
+    LoadedTape tape;
+    if (bytes.empty()) throw StepFailure{"the file is empty"};
+    std::optional<size_t> marker = FirstCasMarker(bytes);
+    TapeFile diskBinary;
+    if (marker == 0) {
+        tape.Format = TapeFormat::Cas;
+        tape.Contents = ReadCas(bytes, warnings);
+    } else if (StartsAsTsx(bytes)) {
+        tape.Format = TapeFormat::Tsx;
+        tape.Contents = ReadTsx(bytes, warnings);
+    } else if (marker && !ReadDiskBinary(bytes, diskBinary)) {
+        tape.Format = TapeFormat::Cas;
+        tape.Contents = ReadCas(bytes, warnings);
+    } else {
+        tape.Contents.Files.push_back(NativeTapeFile(path, bytes, warnings));
+    }
+    return tape;
+}
+
+}  // namespace
+
+LoadedTape LoadTape(const std::string& path, std::vector<std::string>& warnings) {
+    const std::vector<uint8_t> bytes = ReadWholeFile(path);
+    const std::string shown = FileNameToText(path);
+    std::vector<std::string> found;
+    LoadedTape tape;
+    try {
+        tape = ReadByContent(path, bytes, found);
+    } catch (const StepFailure& failure) {
+        throw StepFailure{"Cannot read " + shown + ": " + failure.Text};
+    }
+    for (const std::string& warning : found) warnings.push_back(shown + ": " + warning);
+    return tape;
+}
+
+std::string_view FormatText(TapeFormat format) {
+    switch (format) {
+        case TapeFormat::Cas: return ".cas container";
+        case TapeFormat::Tsx: return ".tsx file";
+        case TapeFormat::Native: break;
+    }
+    return "native file";
+}

@@ -1,0 +1,26 @@
+// A tape file of any form, told by its content: a container or a native file.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "container/tape.h"
+
+enum class TapeFormat { Cas, Tsx, Native };
+
+struct LoadedTape {
+    TapeFormat Format = TapeFormat::Native;
+    TapeContents Contents;
+};
+
+// Reads the file whole. It is a .cas container when it starts with the block marker, a .tsx
+// file when it starts with the signature ZXTape!, also a .cas container when it holds the
+// marker further on (unless it is machine code in the disk layout), and otherwise a native
+// file, typed by its extension. Whatever its name, so a BASIC image NAME.CAS and a container
+// NAME.CAS are told apart. Throws StepFailure "Cannot read NAME: reason", FileError when the
+// file cannot be read; every warning starts with the file's name.
+LoadedTape LoadTape(const std::string& path, std::vector<std::string>& warnings);
+
+// ".cas container", ".tsx file", "native file".
+std::string_view FormatText(TapeFormat format);
