@@ -31,7 +31,7 @@ int RunInfo(const CommandArgs& args) {
 const Command kInfoCommand{
     "info",
     "info TAPE",
-    "list the files of a .cas or .tsx container, or of a native file",
+    "list the files of a container or of a native file",
     "Prints every file of the tape: its number, kind, tape name, size and, for machine\n"
     "code, its addresses; then its blocks: where each stands in the container and how\n"
     "many bytes it holds, with the timing of a .tsx block. A native file (.CAS .TXT .BIN\n"

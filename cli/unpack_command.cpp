@@ -20,7 +20,7 @@ constexpr std::string_view kFlags[] = {"--force"};
 const Command kUnpackCommand{
     "unpack",
     "unpack TAPE [-o DIR] [--force]",
-    "write each file of a .cas or .tsx container as a native file",
+    "write each file of a container as a native file",
     "Writes the files beside TAPE, or into the directory DIR:\n"
     "  BASIC         NAME.CAS, the tokenized image, and NAME.BAS, its listing\n"
     "  text          NAME.TXT, the text up to its end mark 1Ah\n"

@@ -235,7 +235,7 @@ TEST_F(CliContainerTest, NamesUsedTwiceGetANumberAndNothingIsOverwritten) {
     ProcessRun again = Run({"unpack", "-o", "out", "SAME.cas"});
     EXPECT_EQ(again.ExitCode, 1);
     EXPECT_EQ(again.Err,
-              "\u25A0 Cannot unpack SAME.cas: out/x_y_2.TXT exists already; nothing was written "
+              "tapirex-cli: Cannot unpack SAME.cas: out/x_y_2.TXT exists already; nothing was written "
               "(--force replaces existing files)\n");
     EXPECT_EQ(DirEntries(Path("out")), (std::set<std::string>{"x_y_2.TXT", "x_y_3.TXT"}));
     EXPECT_EQ(ReadFile("out/x_y_3.TXT"), "kept");
@@ -269,7 +269,7 @@ TEST_F(CliContainerTest, UnpackRefusesWithTheReason) {
     for (const Case& c : cases) {
         ProcessRun run = Run(c.args);
         EXPECT_EQ(run.ExitCode, 1) << c.args.back();
-        EXPECT_EQ(run.Err, "\u25A0 " + c.err + "\n");
+        EXPECT_EQ(run.Err, "tapirex-cli: " + c.err + "\n");
     }
     EXPECT_EQ(Entries(), before);
 }
@@ -294,12 +294,12 @@ TEST_F(CliContainerTest, PackRefusesWithTheReason) {
         {{"pack", "-o", "T.tsx"}, 2, "tapirex-cli: pack takes one file or more"},
         {{"pack", "-o", "T.cas", "GAME.CAS", "SOUND.WAV"},
          1,
-         "\u25A0 Cannot read SOUND.WAV: its kind does not follow from its extension; accepted are "
+         "tapirex-cli: Cannot read SOUND.WAV: its kind does not follow from its extension; accepted are "
          ".TXT .BAS .PAS .DOC (text), .CAS (BASIC image), .COM .BIN (machine code), .DAT (a "
          "custom block), and .cas and .tsx containers"},
         {{"pack", "-o", "GAME.CAS", "GAME.CAS"},
          1,
-         "\u25A0 Cannot convert GAME.CAS: its output GAME.CAS is the same file"},
+         "tapirex-cli: Cannot convert GAME.CAS: its output GAME.CAS is the same file"},
     };
     const std::vector<std::string> before = Entries();
     for (const Case& c : cases) {
