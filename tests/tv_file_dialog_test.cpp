@@ -375,6 +375,30 @@ TEST_F(FileDialogTest, EnterInTheLineTakesItsTextEscCancelsOkAccepts) {
     }
 }
 
+// A name longer than the 255 bytes of old systems is typed whole, the line scrolling along,
+// and Enter takes all of it: a cut would name another file.
+TEST_F(FileDialogTest, ATypedNameOfAnyLengthIsTakenWhole) {
+    const std::string directory = Path(std::string(120, 'd'));
+    fs::create_directory(directory);
+    ASSERT_LT(directory.size(), 200u) << "the scratch directory leaves no room for the name";
+    const std::string name = directory + "/" + std::string(293 - directory.size() - 1, 'n');
+    ASSERT_EQ(name.size(), 293u);
+    Touch(name);
+    std::unique_ptr<TFileDialog> dialog(NewDialog());
+    uint16_t result = Run(dialog.get(), {
+        Text(name),
+        [&] {
+            EXPECT_EQ(dialog->FileNameLine->GetData(), name);
+            // Its end shows, with the mark of more text on the left.
+            TPoint line = dialog->FileNameLine->MakeGlobal({0, 0});
+            EXPECT_EQ(Screen.Text(line.X, line.Y, 3), "◄nn");
+            Screen.PushKey(kbEnter);
+        },
+    });
+    EXPECT_EQ(result, cmFileOpen);
+    EXPECT_EQ(dialog->FileName(), name);
+}
+
 TEST_F(FileDialogTest, TypingLettersInTheListJumpsToTheNames) {
     TFileDialog* dialog = ShowDialog("*.*");
     Send(TEvent::KeyDown(kbTab));
