@@ -445,6 +445,33 @@ TEST_F(FileDialogTest, ClickFocusesAnEntryDoubleClickOpensIt) {
     EXPECT_EQ(dialog->FileName(), Dir + "/sub/inner.raw");
 }
 
+// A click in the list below its last entry focuses that entry, in either column.
+TEST_F(FileDialogTest, ClickBelowTheLastEntryFocusesIt) {
+    struct Case {
+        const char* WildCard;
+        TPoint Click;  // in the list
+        const char* Line;
+    };
+    const Case cases[] = {
+        {"*.BAS", {2, 6}, "sub/"},       // four entries in the first column
+        {"*.RAW", {25, 0}, "GAME.RAW"},  // eight fill the first column, none the second
+        {"*.RAW", {25, 7}, "GAME.RAW"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.WildCard << " " << c.Click.X << "," << c.Click.Y);
+        std::unique_ptr<TFileDialog> dialog(NewDialog(c.WildCard));
+        EXPECT_EQ(Run(dialog.get(), {
+                      [&] { Screen.PushClick(dialog->FileList->MakeGlobal(c.Click)); },
+                      [&] {
+                          EXPECT_EQ(dialog->FileList->Focused, dialog->FileList->Range - 1);
+                          EXPECT_EQ(dialog->FileNameLine->GetData(), c.Line);
+                          Screen.PushKey(kbEsc);
+                      },
+                  }),
+                  cmCancel);
+    }
+}
+
 TEST_F(FileDialogTest, InfoPaneShowsNameSizeAndTime) {
     std::tm when{};
     when.tm_year = 2024 - 1900;

@@ -30,10 +30,11 @@ protected:
         TempDirTest::TearDown();
     }
 
-    void Start(const std::string& term, TPoint size = {80, 25}) {
+    // `first` runs in the shell before the demo starts.
+    void Start(const std::string& term, TPoint size = {80, 25}, const std::string& first = {}) {
         if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
         ProcessRun started = StartTmux("tv", Dir, size,
-                                       "env LANG=C.UTF-8 TERM=" + term + " " +
+                                       first + "env LANG=C.UTF-8 SHELL=/bin/sh TERM=" + term + " " +
                                            Quote(TAPIREX_TV_DEMO) + "; echo \"exit status $?\"");
         ASSERT_EQ(started.ExitCode, 0) << started.Out;
         ASSERT_TRUE(WaitFor([&] {
@@ -238,6 +239,26 @@ TEST_F(TerminalTest, KeysMouseMenusDialogsAndResizeInTmux) {
     ASSERT_TRUE(WaitFor([&] { return Row(18).find("70x20") != std::string::npos; })) << Screen();
     EXPECT_NE(Row(19).find("Alt-X Exit"), std::string::npos) << Screen();
 
+    ExpectCleanExit();
+}
+
+// File > DOS shell starts the shell on a clear screen, not under what the terminal showed
+// before the demo; exit brings the demo back whole.
+TEST_F(TerminalTest, DosShellStartsOnAClearScreenAndComesBack) {
+    Start("tmux-256color", {80, 25}, "echo 'written before the demo'; ");
+    Keys("M-f");
+    ASSERT_TRUE(WaitForText("DOS shell")) << Screen();
+    Keys("d");
+    ASSERT_TRUE(WaitForText("Type exit to return to the program.")) << Screen();
+    EXPECT_EQ(Format("#{alternate_on}"), "0");
+    EXPECT_EQ(Screen().find("written before the demo"), std::string::npos) << Screen();
+    EXPECT_EQ(Row(0), "Type exit to return to the program.") << Screen();
+    Type("exit");
+    Keys("Enter");
+    ASSERT_TRUE(WaitFor([&] {
+        return Row(EventRow()).find("Event ") != std::string::npos &&
+               Row(Size.Y - 1).find("Alt-X Exit") != std::string::npos;
+    })) << Screen();
     ExpectCleanExit();
 }
 

@@ -138,8 +138,11 @@ TEST_F(TvWindowTest, TitleIsCentredAndCutAndNumberShowsBesideTheIcons) {
     const std::vector<Case> cases = {
         {20, "Hi", wnNoNumber, all, "╔═[■]═══ Hi ═══[↑]═╗"},
         {21, "Hi", wnNoNumber, all, "╔═[■]═══ Hi ════[↑]═╗"},
-        // Ten characters fit in twenty columns; the blanks around give way to the icons.
-        {20, "A very long title", wnNoNumber, all, "╔═[■]A very lon[↑]═╗"},
+        // Eight characters fit in twenty columns, a blank between them and each icon;
+        // without icons ten do.
+        {20, "A very long title", wnNoNumber, all, "╔═[■] A very l [↑]═╗"},
+        {20, "A very long title", wnNoNumber, wfClose, "╔═[■] A very l ════╗"},
+        {20, "A very long title", wnNoNumber, wfMove, "╔═══ A very lon ═══╗"},
         {20, "Hi", 3, all, "╔═[■]═══ Hi ═3═[↑]═╗"},
         {20, "Hi", 3, wfClose, "╔═[■]═══ Hi ═════3═╗"},
         {20, "", wnNoNumber, 0, "╔══════════════════╗"},

@@ -111,6 +111,7 @@ TTerminalScreen::TTerminalScreen() {
     AppendCapability(reset, "rmkx", nullptr);
     AppendCapability(reset, "clear", "\x1b[H\x1b[2J");
     AppendCapability(reset, "rmcup", nullptr);
+    AppendCapability(ClearSequence, "clear", "\x1b[H\x1b[2J");
 
     curs_set(0);
     CursorState = 0;
@@ -164,6 +165,8 @@ void TTerminalScreen::Suspend() {
     WriteToTerminal(OutFd, kMouseOff);
     def_prog_mode();
     endwin();
+    // The other program starts on a clear screen, not under what was there before ours.
+    WriteToTerminal(OutFd, ClearSequence);
     Suspended = true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "tv/screen.h"
@@ -48,6 +49,7 @@ private:
 
     void* Terminal = nullptr;  // the curses SCREEN
     int OutFd = 1;
+    std::string ClearSequence;  // the terminal's own, for a shell to start on
     bool Ended = false;
     int PairOf[256] = {};
     unsigned AttrsOf[256] = {};
