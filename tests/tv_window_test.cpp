@@ -10,8 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "program_script.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"
+#include "tv/dialogs.h"
 #include "tv/memory_screen.h"
 #include "tv/program.h"
 #include "tv/window.h"
@@ -511,6 +513,45 @@ TEST_F(TvWindowTest, SelectWindowNumberBroadcastPicksTheWindow) {
         Message(App.DeskTop, evBroadcast, cmSelectWindowNum, reinterpret_cast<void*>(intptr_t(7))),
         nullptr);
     EXPECT_EQ(App.DeskTop->Current, one);
+}
+
+// The window commands follow the windows on the desktop, as the program finds them when it
+// is idle: Next and Previous while there is a window, Close, Zoom and Size/Move as the current
+// window's flags allow, Tile and Cascade while a window can be tiled.
+TEST_F(TvWindowTest, WindowCommandsFollowTheWindowsAndTheirFlags) {
+    FreshCommandSet commands;
+    const std::pair<uint16_t, const char*> named[] = {
+        {cmTile, "Tile"}, {cmCascade, "Cascade"}, {cmResize, "Size"}, {cmZoom, "Zoom"},
+        {cmNext, "Next"}, {cmPrev, "Previous"},   {cmClose, "Close"},
+    };
+    auto enabled = [&] {
+        App.Idle();
+        std::string out;
+        for (const auto& [command, name] : named) {
+            if (TView::CommandEnabled(command)) out += std::string(out.empty() ? "" : " ") + name;
+        }
+        return out;
+    };
+    const std::string all = "Tile Cascade Size Zoom Next Previous Close";
+    EXPECT_EQ(enabled(), "") << "no window";
+    TWindow* first = Open(TRect(0, 0, 30, 10), "First");
+    EXPECT_EQ(enabled(), all);
+    TWindow* second = Open(TRect(10, 5, 40, 15), "Second", wfClose);
+    EXPECT_EQ(enabled(), "Tile Cascade Next Previous Close") << "only closed";
+    first->Select();
+    EXPECT_EQ(enabled(), all) << "the current window's flags count";
+    App.DeskTop->Destroy(second);
+    first->Hide();
+    EXPECT_EQ(enabled(), "") << "a hidden window is none";
+    first->Show();
+    auto* dialog = new TDialog(TRect(5, 5, 35, 12), "Dialog");
+    App.DeskTop->Insert(dialog);
+    EXPECT_EQ(enabled(), "Tile Cascade Size Next Previous Close")
+        << "a dialog moves and closes but is not tiled; the window below is";
+    App.DeskTop->Destroy(first);
+    EXPECT_EQ(enabled(), "Size Next Previous Close");
+    App.DeskTop->Destroy(dialog);
+    EXPECT_EQ(enabled(), "");
 }
 
 }  // namespace
