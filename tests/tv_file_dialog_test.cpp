@@ -472,6 +472,47 @@ TEST_F(FileDialogTest, ClickBelowTheLastEntryFocusesIt) {
     }
 }
 
+// The screen shrinks under the open dialog and grows again: the dialog keeps its size, shows
+// its top left corner while the screen is too small for it (the frame, the input line and
+// the list's first rows, nothing spilling), is centred again as it grows, and comes back as
+// it was.
+TEST_F(FileDialogTest, TheDialogKeepsItsSizeWhileTheScreenShrinksAndGrows) {
+    std::unique_ptr<TFileDialog> dialog(NewDialog());
+    std::vector<std::string> before;
+    TRect bounds;
+    auto rows = [&] {
+        std::vector<std::string> shown;
+        for (int y = 0; y < Screen.Size().Y; ++y) shown.push_back(Screen.Row(y));
+        return shown;
+    };
+    EXPECT_EQ(Run(dialog.get(), {
+                  [&] {
+                      before = rows();
+                      bounds = dialog->GetBounds();
+                      Screen.ResizeTo({40, 12});
+                  },
+                  [&] {
+                      EXPECT_EQ(dialog->Size, TPoint(64, 19));
+                      EXPECT_EQ(dialog->Origin, TPoint(0, 0));
+                      EXPECT_EQ(Screen.Text(0, 1, 5), "╔═[■]");
+                      EXPECT_EQ(Screen.Text(3, 4, 7), " *.RAW ");
+                      EXPECT_EQ(Screen.Text(0, 7, 12), "║   ../     ");
+                      EXPECT_EQ(Screen.Row(11), std::string(40, ' ')) << "below the desktop";
+                      Screen.ResizeTo({70, 24});
+                  },
+                  [&] {
+                      EXPECT_EQ(dialog->Origin, TPoint(3, 1)) << "centred again";
+                      Screen.ResizeTo({80, 25});
+                  },
+                  [&] {
+                      EXPECT_EQ(dialog->GetBounds(), bounds);
+                      EXPECT_EQ(rows(), before);
+                      Screen.PushKey(kbEsc);
+                  },
+              }),
+              cmCancel);
+}
+
 TEST_F(FileDialogTest, InfoPaneShowsNameSizeAndTime) {
     std::tm when{};
     when.tm_year = 2024 - 1900;

@@ -52,9 +52,7 @@ void TDeskTop::HandleEvent(TEvent& event) {
         case cmPrev:
             if (Current && Current != Background) {
                 // The top window goes to the bottom, above the background.
-                TView* top = Current;
-                Remove(top);
-                InsertBefore(top, Children().size() > 1 ? Children()[1] : nullptr);
+                MoveBelow(Current, Children().size() > 1 ? Children()[1] : nullptr);
                 for (auto it = Children().rbegin(); it != Children().rend(); ++it) {
                     if (*it != Background && ((*it)->Options & ofSelectable)) {
                         (*it)->Select();
