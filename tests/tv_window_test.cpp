@@ -606,6 +606,9 @@ TEST(TvResizeTest, TinyScreensAndBackLeaveEveryViewAsItWas) {
         EXPECT_EQ(app.StatusLine->GetBounds(), TRect(0, size.Y - 1, size.X, size.Y));
         EXPECT_EQ(app.MenuBar->GetBounds(), TRect(0, 0, size.X, 1));
         EXPECT_EQ(app.DeskTop->GetBounds(), TRect(0, 1, size.X, std::max(size.Y - 1, 1)));
+        // The menus open and close there too.
+        screen.PushKeys({kbF(10), kbDown, kbRight, kbEsc, kbEsc});
+        run();
         screen.ResizeTo({80, 25});
         run();
         EXPECT_EQ(Layout(app), layout);
