@@ -1,5 +1,5 @@
 // The terminal screen: tv-demo driven in tmux with keys and the mouse as a person would,
-// read back with capture-pane.
+// read back with capture-pane; and tv-demo and tapirex on a pseudo terminal that goes away.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

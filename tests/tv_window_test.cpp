@@ -1,6 +1,7 @@
 // Windows on the in-memory screen: the frame, its title and icons in both states, the
 // palettes, closing, zooming, moving and resizing by mouse and keyboard as the flags
-// allow, the standard scroll bars, shadows and clipping at the desktop's edges.
+// allow, the standard scroll bars, shadows and clipping at the desktop's edges, the window
+// commands that follow the windows, and layouts that come back whole after any screen size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
