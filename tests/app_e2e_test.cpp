@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "text/utf8.h"
@@ -331,6 +333,51 @@ TEST_F(AppTest, BasicProgramToTapeAndBackWithItsListing) {
     EXPECT_EQ(ReadFileBytes(Path("PROG.CAS")), extracted);
     EXPECT_EQ(ReadFileText(Path("PROG.BAS")), "10 PRINT A\r\n20 END\r\n");
 
+    Keys("M-x");
+    ExpectCleanExit();
+}
+
+// The terminal shrinks to a few cells and grows again, with the log window open and then with
+// the file dialog open over it: back at its size the screen is as it was, every frame whole.
+TEST_F(AppTest, TinyTerminalsAndBackLeaveTheScreenAsItWas) {
+    Start();
+    Keys("F3");
+    ChooseFileByName("*.RAW", "GAME.RAW");
+    ASSERT_TRUE(LogShows({"Reading file " + Path("GAME.RAW")})) << Mismatch << "\n" << Screen();
+    const std::string withLog = Screen();
+    // Sizes and what row 1 shows once the program has drawn there: the log window at its
+    // smallest, 16 columns of which 10 show; on two rows the status line, with no item that
+    // fits. At 1x1 nothing tells.
+    const std::pair<TPoint, std::string> tiny[] = {
+        {{10, 3}, "╔═[■] Read"}, {{2, 2}, ""}, {{1, 1}, "?"}};
+    auto resize = [&](TPoint size) {
+        Tmux({"resize-window", "-x", std::to_string(size.X), "-y", std::to_string(size.Y)});
+    };
+    for (const auto& [size, shown] : tiny) {
+        SCOPED_TRACE(testing::Message() << size.X << "x" << size.Y);
+        resize(size);
+        if (shown == "?") {
+            std::this_thread::sleep_for(200ms);
+        } else {
+            EXPECT_TRUE(WaitFor([&, &shown = shown] { return Row(1) == shown; })) << Screen();
+        }
+        resize({80, 25});
+        EXPECT_TRUE(WaitFor([&] { return Screen() == withLog; })) << Screen();
+    }
+    ExpectLogWindow(Path("GAME.RAW"));
+
+    // The file dialog keeps its size on a small terminal and shows its top left corner.
+    Keys("F3");
+    ASSERT_TRUE(WaitForText("Open file")) << Screen();
+    const std::string withDialog = Screen();
+    resize({40, 12});
+    ASSERT_TRUE(WaitFor([&] { return Row(11).starts_with(" Alt-X Exit  F3 Open"); })) << Screen();
+    EXPECT_TRUE(Row(1).starts_with("╔═[■]")) << Screen();
+    EXPECT_TRUE(Row(4).starts_with("║   *.RAW")) << Screen();
+    resize({80, 25});
+    EXPECT_TRUE(WaitFor([&] { return Screen() == withDialog; })) << Screen();
+    Keys("Escape");
+    ASSERT_TRUE(WaitFor([&] { return Screen() == withLog; })) << Screen();
     Keys("M-x");
     ExpectCleanExit();
 }

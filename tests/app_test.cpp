@@ -249,10 +249,19 @@ std::vector<TShownItem> DecodeItems(bool enabled) {
             {"~B~AS decode", "", false}};
 }
 
-std::vector<TShownItem> WindowItems(bool) {
+// Without a window only Close all can be chosen; the log window can be tiled, cycled and
+// closed, but neither moved, resized nor zoomed.
+std::vector<TShownItem> WindowItems(bool logWindow) {
+    if (!logWindow) {
+        return {{"Tile", "", true},           {"Cascade", "", true},
+                {"Cl~o~se all", "", false},   {"-", "", false},
+                {"Size/Move", "Ctrl+F5", true}, {"Zoom", "F5", true},
+                {"Next", "F6", true},         {"Previous", "Shift+F6", true},
+                {"Close", "Alt+F3", true}};
+    }
     return {{"~T~ile", "", false},           {"C~a~scade", "", false},
             {"Cl~o~se all", "", false},      {"-", "", false},
-            {"~S~ize/Move", "Ctrl+F5", false}, {"~Z~oom", "F5", false},
+            {"Size/Move", "Ctrl+F5", true},  {"Zoom", "F5", true},
             {"~N~ext", "F6", false},         {"~P~revious", "Shift+F6", false},
             {"~C~lose", "Alt+F3", false}};
 }
@@ -265,11 +274,13 @@ TEST_F(ConverterAppTest, StartsWithoutFileOrLogWindowAndWithDecodeAndSaveDisable
     Start();
     EXPECT_TRUE(NoneEnabled(kDecodeCommands));
     EXPECT_TRUE(NoneEnabled({cmSave, cmSaveAs, cmSaveAll}));
-    EXPECT_TRUE(AllEnabled({cmNew, cmOpen, cmAbout, cmQuit, cmClose, cmDosShell, cmTile}));
+    EXPECT_TRUE(AllEnabled({cmNew, cmOpen, cmAbout, cmQuit, cmDosShell}));
     EXPECT_EQ(App->LogWindow, nullptr);
     EXPECT_EQ(App->Names.FileName, "");
     EXPECT_EQ(LogWindowsOnDesktop(), 0);
     EXPECT_FALSE(Run());
+    // No window, so none of the window commands.
+    EXPECT_TRUE(NoneEnabled({cmTile, cmCascade, cmResize, cmZoom, cmNext, cmPrev, cmClose}));
     // The desktop holds only its pattern.
     std::string pattern;
     for (int i = 0; i < 80; ++i) pattern += "░";

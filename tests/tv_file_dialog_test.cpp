@@ -375,6 +375,30 @@ TEST_F(FileDialogTest, EnterInTheLineTakesItsTextEscCancelsOkAccepts) {
     }
 }
 
+// A name longer than the 255 bytes of old systems is typed whole, the line scrolling along,
+// and Enter takes all of it: a cut would name another file.
+TEST_F(FileDialogTest, ATypedNameOfAnyLengthIsTakenWhole) {
+    const std::string directory = Path(std::string(120, 'd'));
+    fs::create_directory(directory);
+    ASSERT_LT(directory.size(), 200u) << "the scratch directory leaves no room for the name";
+    const std::string name = directory + "/" + std::string(293 - directory.size() - 1, 'n');
+    ASSERT_EQ(name.size(), 293u);
+    Touch(name);
+    std::unique_ptr<TFileDialog> dialog(NewDialog());
+    uint16_t result = Run(dialog.get(), {
+        Text(name),
+        [&] {
+            EXPECT_EQ(dialog->FileNameLine->GetData(), name);
+            // Its end shows, with the mark of more text on the left.
+            TPoint line = dialog->FileNameLine->MakeGlobal({0, 0});
+            EXPECT_EQ(Screen.Text(line.X, line.Y, 3), "◄nn");
+            Screen.PushKey(kbEnter);
+        },
+    });
+    EXPECT_EQ(result, cmFileOpen);
+    EXPECT_EQ(dialog->FileName(), name);
+}
+
 TEST_F(FileDialogTest, TypingLettersInTheListJumpsToTheNames) {
     TFileDialog* dialog = ShowDialog("*.*");
     Send(TEvent::KeyDown(kbTab));
@@ -419,6 +443,74 @@ TEST_F(FileDialogTest, ClickFocusesAnEntryDoubleClickOpensIt) {
     });
     EXPECT_EQ(result, cmFileOpen);
     EXPECT_EQ(dialog->FileName(), Dir + "/sub/inner.raw");
+}
+
+// A click in the list below its last entry focuses that entry, in either column.
+TEST_F(FileDialogTest, ClickBelowTheLastEntryFocusesIt) {
+    struct Case {
+        const char* WildCard;
+        TPoint Click;  // in the list
+        const char* Line;
+    };
+    const Case cases[] = {
+        {"*.BAS", {2, 6}, "sub/"},       // four entries in the first column
+        {"*.RAW", {25, 0}, "GAME.RAW"},  // eight fill the first column, none the second
+        {"*.RAW", {25, 7}, "GAME.RAW"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.WildCard << " " << c.Click.X << "," << c.Click.Y);
+        std::unique_ptr<TFileDialog> dialog(NewDialog(c.WildCard));
+        EXPECT_EQ(Run(dialog.get(), {
+                      [&] { Screen.PushClick(dialog->FileList->MakeGlobal(c.Click)); },
+                      [&] {
+                          EXPECT_EQ(dialog->FileList->Focused, dialog->FileList->Range - 1);
+                          EXPECT_EQ(dialog->FileNameLine->GetData(), c.Line);
+                          Screen.PushKey(kbEsc);
+                      },
+                  }),
+                  cmCancel);
+    }
+}
+
+// The screen shrinks under the open dialog and grows again: the dialog keeps its size, shows
+// its top left corner while the screen is too small for it (the frame, the input line and
+// the list's first rows, nothing spilling), is centred again as it grows, and comes back as
+// it was.
+TEST_F(FileDialogTest, TheDialogKeepsItsSizeWhileTheScreenShrinksAndGrows) {
+    std::unique_ptr<TFileDialog> dialog(NewDialog());
+    std::vector<std::string> before;
+    TRect bounds;
+    auto rows = [&] {
+        std::vector<std::string> shown;
+        for (int y = 0; y < Screen.Size().Y; ++y) shown.push_back(Screen.Row(y));
+        return shown;
+    };
+    EXPECT_EQ(Run(dialog.get(), {
+                  [&] {
+                      before = rows();
+                      bounds = dialog->GetBounds();
+                      Screen.ResizeTo({40, 12});
+                  },
+                  [&] {
+                      EXPECT_EQ(dialog->Size, TPoint(64, 19));
+                      EXPECT_EQ(dialog->Origin, TPoint(0, 0));
+                      EXPECT_EQ(Screen.Text(0, 1, 5), "╔═[■]");
+                      EXPECT_EQ(Screen.Text(3, 4, 7), " *.RAW ");
+                      EXPECT_EQ(Screen.Text(0, 7, 12), "║   ../     ");
+                      EXPECT_EQ(Screen.Row(11), std::string(40, ' ')) << "below the desktop";
+                      Screen.ResizeTo({70, 24});
+                  },
+                  [&] {
+                      EXPECT_EQ(dialog->Origin, TPoint(3, 1)) << "centred again";
+                      Screen.ResizeTo({80, 25});
+                  },
+                  [&] {
+                      EXPECT_EQ(dialog->GetBounds(), bounds);
+                      EXPECT_EQ(rows(), before);
+                      Screen.PushKey(kbEsc);
+                  },
+              }),
+              cmCancel);
 }
 
 TEST_F(FileDialogTest, InfoPaneShowsNameSizeAndTime) {

@@ -16,6 +16,7 @@
 #include "tv/menus.h"
 #include "tv/program.h"
 #include "tv/status_line.h"
+#include "tv/window.h"
 
 namespace {
 
@@ -27,10 +28,11 @@ constexpr uint16_t cmMono = 180;
 constexpr uint16_t cmColor = 181;
 constexpr uint16_t cmSound = 182;
 
-// The focused view: it keeps the commands that reach it, so that none of them acts.
-class TCommandProbe : public TView {
+// The focused view: it keeps the commands that reach it, so that none of them acts. It is
+// a window, one that can do everything, so that the window commands are enabled.
+class TCommandProbe : public TWindow {
 public:
-    TCommandProbe() : TView(TRect(0, 0, 0, 0)) { Options |= ofSelectable; }
+    TCommandProbe() : TWindow(TRect(0, 0, 0, 0), "", wnNoNumber) {}
     void HandleEvent(TEvent& event) override {
         if (event.What != evCommand) return;
         Received.push_back(event.Message.Command);
@@ -413,9 +415,9 @@ TEST_F(MenusTest, ShortcutKeysChooseTheirCommandWithoutOpeningTheMenu) {
 }
 
 TEST_F(MenusTest, DisabledShortcutsDoNothing) {
-    Disable({cmClose, cmQuit});
+    Disable({cmOpen, cmQuit});
     Start();
-    Screen.PushKeys({kbAltF(3), kbAlt('X'), kbF(10), kbAltF(3)});
+    Screen.PushKeys({kbF(3), kbAlt('X'), kbF(10), kbF(3)});
     Run();
     EXPECT_TRUE(Received().empty());
     EXPECT_EQ(HighlightedItem(), "New");  // the open menu stays open

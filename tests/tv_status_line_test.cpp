@@ -13,6 +13,7 @@
 #include "tv/memory_screen.h"
 #include "tv/program.h"
 #include "tv/status_line.h"
+#include "tv/window.h"
 
 namespace {
 
@@ -20,10 +21,11 @@ constexpr uint16_t cmHelpIndex = 200;
 constexpr uint16_t cmEditThing = 201;
 
 // The focused view: it logs the keys and commands that reach it and keeps the commands,
-// so that none of them acts.
-class TEventProbe : public TView {
+// so that none of them acts. It is a window, one that can do everything, so that the
+// window commands are enabled.
+class TEventProbe : public TWindow {
 public:
-    TEventProbe() : TView(TRect(0, 0, 0, 0)) { Options |= ofSelectable; }
+    TEventProbe() : TWindow(TRect(0, 0, 0, 0), "", wnNoNumber) {}
     void HandleEvent(TEvent& event) override {
         if (event.What == evCommand) {
             Log.push_back("command " + std::to_string(event.Message.Command));

@@ -115,6 +115,37 @@ TEST_F(TerminalRestoreTest, SignalsPutTheTerminalBackAndEndTheProgram) {
     }
 }
 
+// A terminal gone without a SIGHUP ends the program as SIGHUP does: the cleanup, the terminal
+// put back while one is held, and the end by SIGHUP, also where SIGHUP was ignored.
+TEST_F(TerminalRestoreTest, EndingAsOnHangUpIsEndingBySighup) {
+    struct Case {
+        bool Held;
+        bool Ignored;  // SIGHUP, before anything
+        const char* Log;
+    };
+    const Case cases[] = {
+        {true, false, "cleanup;reset;"},
+        {true, true, "cleanup;reset;"},
+        {false, false, "cleanup;"},
+        {false, true, "cleanup;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Held ? "held" : "not held") + (c.Ignored ? ", ignored" : ""));
+        ASSERT_EQ(ftruncate(LogFd, 0), 0);
+        MakeRaw();
+        EXPECT_EXIT(
+            {
+                if (c.Ignored) signal(SIGHUP, SIG_IGN);
+                if (c.Held) Hold();
+                SetEndingSignalCleanup(LogCleanup);
+                EndAsOnHangUp();
+            },
+            ::testing::KilledBySignal(SIGHUP), "");
+        EXPECT_EQ(ReadFileText(Path("log")), c.Log);
+        EXPECT_EQ(ModesRestored(), c.Held);
+    }
+}
+
 TEST_F(TerminalRestoreTest, ExitAndUncaughtExceptionsEndTheScreenTheOrderlyWay) {
     EXPECT_EXIT(
         {

@@ -1,6 +1,13 @@
 // The terminal screen: tv-demo driven in tmux with keys and the mouse as a person would,
-// read back with capture-pane.
+// read back with capture-pane; and tv-demo and tapirex on a pseudo terminal that goes away.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -30,10 +37,11 @@ protected:
         TempDirTest::TearDown();
     }
 
-    void Start(const std::string& term, TPoint size = {80, 25}) {
+    // `first` runs in the shell before the demo starts.
+    void Start(const std::string& term, TPoint size = {80, 25}, const std::string& first = {}) {
         if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
         ProcessRun started = StartTmux("tv", Dir, size,
-                                       "env LANG=C.UTF-8 TERM=" + term + " " +
+                                       first + "env LANG=C.UTF-8 SHELL=/bin/sh TERM=" + term + " " +
                                            Quote(TAPIREX_TV_DEMO) + "; echo \"exit status $?\"");
         ASSERT_EQ(started.ExitCode, 0) << started.Out;
         ASSERT_TRUE(WaitFor([&] {
@@ -241,6 +249,26 @@ TEST_F(TerminalTest, KeysMouseMenusDialogsAndResizeInTmux) {
     ExpectCleanExit();
 }
 
+// File > DOS shell starts the shell on a clear screen, not under what the terminal showed
+// before the demo; exit brings the demo back whole.
+TEST_F(TerminalTest, DosShellStartsOnAClearScreenAndComesBack) {
+    Start("tmux-256color", {80, 25}, "echo 'written before the demo'; ");
+    Keys("M-f");
+    ASSERT_TRUE(WaitForText("DOS shell")) << Screen();
+    Keys("d");
+    ASSERT_TRUE(WaitForText("Type exit to return to the program.")) << Screen();
+    EXPECT_EQ(Format("#{alternate_on}"), "0");
+    EXPECT_EQ(Screen().find("written before the demo"), std::string::npos) << Screen();
+    EXPECT_EQ(Row(0), "Type exit to return to the program.") << Screen();
+    Type("exit");
+    Keys("Enter");
+    ASSERT_TRUE(WaitFor([&] {
+        return Row(EventRow()).find("Event ") != std::string::npos &&
+               Row(Size.Y - 1).find("Alt-X Exit") != std::string::npos;
+    })) << Screen();
+    ExpectCleanExit();
+}
+
 // The other terminal types tmux can stand in for: xterm's with curses decoding SGR itself,
 // and the 8-colour ones where the keys with modifiers arrive as raw sequences.
 class TerminalTypeTest : public TerminalTest, public ::testing::WithParamInterface<const char*> {};
@@ -303,5 +331,74 @@ TEST_P(TerminalEndTest, TheTerminalIsRestored) {
 INSTANTIATE_TEST_SUITE_P(Signals, TerminalEndTest,
                          ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGSEGV, SIGABRT),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// A terminal can go without a SIGHUP: one that is not the program's controlling terminal, as
+// here, where the program runs in a session of its own on a pseudo terminal. When its other
+// end closes, only the input tells, reaching its end. The program ends as on SIGHUP then,
+// instead of reading nothing again and again.
+class TerminalGoneTest : public TempDirTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TerminalGoneTest, InputAtItsEndEndsTheProgramAsSighupDoes) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(slave, 0);
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd : {0, 1, 2}) posix_spawn_file_actions_adddup2(&actions, slave, fd);
+    posix_spawn_file_actions_addchdir_np(&actions, Dir.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);  // no controlling terminal
+    std::string program = GetParam();
+    std::vector<std::string> env = {"LANG=C.UTF-8", "TERM=xterm-256color", "HOME=" + Dir,
+                                    "PATH=/usr/bin:/bin"};
+    std::vector<char*> argv = {program.data(), nullptr}, envp;
+    for (std::string& entry : env) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    pid_t child = 0;
+    int spawned = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(slave);
+    ASSERT_EQ(spawned, 0);
+
+    // Once it shows its status line, the other end goes.
+    std::string shown;
+    auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (shown.find("Exit") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd out{master, POLLIN, 0};
+        if (poll(&out, 1, 100) <= 0) continue;
+        char buffer[4096];
+        ssize_t got = read(master, buffer, sizeof buffer);
+        if (got <= 0) break;
+        shown.append(buffer, size_t(got));
+    }
+    EXPECT_NE(shown.find("Exit"), std::string::npos) << "the program never drew its screen";
+    close(master);
+
+    int status = 0;
+    bool ended = WaitFor([&] { return waitpid(child, &status, WNOHANG) == child; });
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "still running with its input at its end";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGHUP);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, TerminalGoneTest,
+                         ::testing::Values(TAPIREX_TV_DEMO, TAPIREX_APP),
+                         [](const auto& info) {
+                             return std::string(info.index == 0 ? "tv_demo" : "tapirex");
+                         });
 
 }  // namespace

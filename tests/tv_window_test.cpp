@@ -1,19 +1,25 @@
 // Windows on the in-memory screen: the frame, its title and icons in both states, the
 // palettes, closing, zooming, moving and resizing by mouse and keyboard as the flags
-// allow, the standard scroll bars, shadows and clipping at the desktop's edges.
+// allow, the standard scroll bars, shadows and clipping at the desktop's edges, the window
+// commands that follow the windows, and layouts that come back whole after any screen size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "program_script.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"
+#include "tv/dialogs.h"
 #include "tv/memory_screen.h"
+#include "tv/menus.h"
 #include "tv/program.h"
+#include "tv/status_line.h"
 #include "tv/window.h"
 
 static std::ostream& operator<<(std::ostream& out, const TRect& r) {
@@ -138,8 +144,11 @@ TEST_F(TvWindowTest, TitleIsCentredAndCutAndNumberShowsBesideTheIcons) {
     const std::vector<Case> cases = {
         {20, "Hi", wnNoNumber, all, "╔═[■]═══ Hi ═══[↑]═╗"},
         {21, "Hi", wnNoNumber, all, "╔═[■]═══ Hi ════[↑]═╗"},
-        // Ten characters fit in twenty columns; the blanks around give way to the icons.
-        {20, "A very long title", wnNoNumber, all, "╔═[■]A very lon[↑]═╗"},
+        // Eight characters fit in twenty columns, a blank between them and each icon;
+        // without icons ten do.
+        {20, "A very long title", wnNoNumber, all, "╔═[■] A very l [↑]═╗"},
+        {20, "A very long title", wnNoNumber, wfClose, "╔═[■] A very l ════╗"},
+        {20, "A very long title", wnNoNumber, wfMove, "╔═══ A very lon ═══╗"},
         {20, "Hi", 3, all, "╔═[■]═══ Hi ═3═[↑]═╗"},
         {20, "Hi", 3, wfClose, "╔═[■]═══ Hi ═════3═╗"},
         {20, "", wnNoNumber, 0, "╔══════════════════╗"},
@@ -508,6 +517,178 @@ TEST_F(TvWindowTest, SelectWindowNumberBroadcastPicksTheWindow) {
         Message(App.DeskTop, evBroadcast, cmSelectWindowNum, reinterpret_cast<void*>(intptr_t(7))),
         nullptr);
     EXPECT_EQ(App.DeskTop->Current, one);
+}
+
+// A program with all the standard views: the menu bar, the status line, and on the desktop
+// a window that fills it (its scroll bars and a scroller inside), a smaller one and a dialog.
+class TFullApp : public TApplication {
+public:
+    explicit TFullApp(TScreen& screen) : TApplication(screen) {
+        Initialize();
+        auto* full = new TWindow(TRect(0, 0, 80, 23), "Full", wnNoNumber);
+        full->Flags = wfClose;
+        TScrollBar* bar = full->StandardScrollBar(sbVertical | sbHandleKeyboard);
+        auto* inside = new TScroller(TRect(2, 1, 79, 22), nullptr, bar);
+        inside->GrowMode = gfGrowHiX | gfGrowHiY;
+        full->Insert(inside);
+        DeskTop->Insert(full);
+        auto* small = new TWindow(TRect(50, 10, 75, 20), "Small", 2);
+        small->StandardScrollBar(sbHorizontal);
+        DeskTop->Insert(small);
+        auto* dialog = new TDialog(TRect(0, 0, 40, 9), "Dialog");
+        dialog->Options |= ofCentered;
+        dialog->Insert(new TButton(TRect(14, 6, 26, 8), "O~K~", cmOK, bfDefault));
+        DeskTop->Insert(dialog);
+    }
+    TMenuBar* InitMenuBar(TRect bounds) override {
+        bounds.B.Y = bounds.A.Y + 1;
+        return new TMenuBar(bounds, {TMenuItem::Sub("~F~ile", StandardFileItems()),
+                                     TMenuItem::Sub("~W~indow", StandardWindowItems())});
+    }
+    TStatusLine* InitStatusLine(TRect bounds) override {
+        bounds.A.Y = bounds.B.Y - 1;
+        std::vector<TStatusItem> items = {{"~Alt-X~ Exit", kbAlt('X'), cmQuit}};
+        for (const TStatusItem& key : StandardStatusKeys()) items.push_back(key);
+        return new TStatusLine(bounds, {TStatusDef{0, 0xFFFF, items}});
+    }
+};
+
+// Every view's bounds, from the program down, and every cell of the screen.
+std::string Layout(const TView& view) {
+    std::ostringstream out;
+    TRect r = view.GetBounds();
+    out << "(" << r.A.X << "," << r.A.Y << ")-(" << r.B.X << "," << r.B.Y << ")";
+    if (auto group = dynamic_cast<const TGroup*>(&view)) {
+        out << "[";
+        for (const TView* child : group->Children()) out << Layout(*child) << " ";
+        out << "]";
+    }
+    return out.str();
+}
+// Each row's characters, then its attributes, to compare two screens row by row.
+std::vector<std::string> Rows(const TMemoryScreen& screen) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < screen.Size().Y; ++y) {
+        std::string attrs;
+        for (int x = 0; x < screen.Size().X; ++x) attrs += char('A' + screen.Attr(x, y) % 26);
+        rows.push_back(screen.Row(y) + " " + attrs);
+    }
+    return rows;
+}
+// The first row that differs, or an empty text.
+std::string FirstDifference(const std::vector<std::string>& now, const std::vector<std::string>& was) {
+    for (size_t y = 0; y < std::max(now.size(), was.size()); ++y) {
+        std::string a = y < now.size() ? now[y] : "", b = y < was.size() ? was[y] : "";
+        if (a != b) return "row " + std::to_string(y) + " shows\n" + a + "\ninstead of\n" + b;
+    }
+    return {};
+}
+
+// However small the screen gets on the way, back at its first size it shows everything as
+// it was: each view is laid out from where it was put, not from where a smaller screen left it.
+TEST(TvResizeTest, TinyScreensAndBackLeaveEveryViewAsItWas) {
+    TMemoryScreen screen({80, 25});
+    TFullApp app(screen);
+    const TPoint sizes[] = {{10, 3}, {2, 2}, {1, 1}, {40, 12}, {200, 60}, {1, 40}, {120, 2}};
+    auto run = [&] {
+        try {
+            app.Run();
+        } catch (const TScriptEnd&) {
+        }
+    };
+    run();
+    const std::string layout = Layout(app);
+    const std::vector<std::string> rows = Rows(screen);
+    for (TPoint size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.X << "x" << size.Y);
+        screen.ResizeTo(size);
+        run();
+        EXPECT_EQ(screen.Size(), size);
+        EXPECT_EQ(app.StatusLine->GetBounds(), TRect(0, size.Y - 1, size.X, size.Y));
+        EXPECT_EQ(app.MenuBar->GetBounds(), TRect(0, 0, size.X, 1));
+        EXPECT_EQ(app.DeskTop->GetBounds(), TRect(0, 1, size.X, std::max(size.Y - 1, 1)));
+        // The menus open and close there too.
+        screen.PushKeys({kbF(10), kbDown, kbRight, kbEsc, kbEsc});
+        run();
+        screen.ResizeTo({80, 25});
+        run();
+        EXPECT_EQ(Layout(app), layout);
+        EXPECT_EQ(FirstDifference(Rows(screen), rows), "");
+    }
+}
+
+// A dialog keeps its size in a desktop of any size: a centred one is centred again, another
+// moves no further than it must to stay on the desktop, its top left corner first.
+TEST_F(TvWindowTest, DialogsKeepTheirSizeAndStayInViewAsTheScreenChanges) {
+    auto* placed = new TDialog(TRect(40, 10, 70, 19), "Placed");
+    auto* centred = new TDialog(TRect(0, 0, 30, 9), "Centred");
+    centred->Options |= ofCentered;
+    App.DeskTop->Insert(placed);
+    App.DeskTop->Insert(centred);
+    ASSERT_EQ(centred->GetBounds(), TRect(25, 7, 55, 16));
+    struct Step {
+        TPoint Screen;
+        TPoint Placed, Centred;  // where each stands then
+    };
+    const Step steps[] = {
+        {{50, 15}, {20, 4}, {10, 2}},
+        {{20, 8}, {0, 0}, {0, 0}},
+        {{100, 40}, {40, 10}, {35, 14}},
+        {{80, 25}, {40, 10}, {25, 7}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.Screen.X << "x" << step.Screen.Y);
+        Screen.ResizeTo(step.Screen);
+        Run();
+        EXPECT_EQ(placed->Origin, step.Placed);
+        EXPECT_EQ(placed->Size, TPoint(30, 9));
+        EXPECT_EQ(centred->Origin, step.Centred);
+        EXPECT_EQ(centred->Size, TPoint(30, 9));
+    }
+    // Moved in a desktop too small for it, it keeps its size too.
+    Screen.ResizeTo({20, 8});
+    Run();
+    placed->Locate(TRect(1, 1, 31, 10));
+    EXPECT_EQ(placed->GetBounds(), TRect(1, 1, 31, 10));
+}
+
+// The window commands follow the windows on the desktop, as the program finds them when it
+// is idle: Next and Previous while there is a window, Close, Zoom and Size/Move as the current
+// window's flags allow, Tile and Cascade while a window can be tiled.
+TEST_F(TvWindowTest, WindowCommandsFollowTheWindowsAndTheirFlags) {
+    FreshCommandSet commands;
+    const std::pair<uint16_t, const char*> named[] = {
+        {cmTile, "Tile"}, {cmCascade, "Cascade"}, {cmResize, "Size"}, {cmZoom, "Zoom"},
+        {cmNext, "Next"}, {cmPrev, "Previous"},   {cmClose, "Close"},
+    };
+    auto enabled = [&] {
+        App.Idle();
+        std::string out;
+        for (const auto& [command, name] : named) {
+            if (TView::CommandEnabled(command)) out += std::string(out.empty() ? "" : " ") + name;
+        }
+        return out;
+    };
+    const std::string all = "Tile Cascade Size Zoom Next Previous Close";
+    EXPECT_EQ(enabled(), "") << "no window";
+    TWindow* first = Open(TRect(0, 0, 30, 10), "First");
+    EXPECT_EQ(enabled(), all);
+    TWindow* second = Open(TRect(10, 5, 40, 15), "Second", wfClose);
+    EXPECT_EQ(enabled(), "Tile Cascade Next Previous Close") << "only closed";
+    first->Select();
+    EXPECT_EQ(enabled(), all) << "the current window's flags count";
+    App.DeskTop->Destroy(second);
+    first->Hide();
+    EXPECT_EQ(enabled(), "") << "a hidden window is none";
+    first->Show();
+    auto* dialog = new TDialog(TRect(5, 5, 35, 12), "Dialog");
+    App.DeskTop->Insert(dialog);
+    EXPECT_EQ(enabled(), "Tile Cascade Size Next Previous Close")
+        << "a dialog moves and closes but is not tiled; the window below is";
+    App.DeskTop->Destroy(first);
+    EXPECT_EQ(enabled(), "Size Next Previous Close");
+    App.DeskTop->Destroy(dialog);
+    EXPECT_EQ(enabled(), "");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tv/colors.h"
+#include "tv/window.h"
 
 TBackground::TBackground(const TRect& bounds, char32_t pattern) : TView(bounds), Pattern(pattern) {
     GrowMode = gfGrowHiX | gfGrowHiY;
@@ -51,9 +52,7 @@ void TDeskTop::HandleEvent(TEvent& event) {
         case cmPrev:
             if (Current && Current != Background) {
                 // The top window goes to the bottom, above the background.
-                TView* top = Current;
-                Remove(top);
-                InsertBefore(top, Children().size() > 1 ? Children()[1] : nullptr);
+                MoveBelow(Current, Children().size() > 1 ? Children()[1] : nullptr);
                 for (auto it = Children().rbegin(); it != Children().rend(); ++it) {
                     if (*it != Background && ((*it)->Options & ofSelectable)) {
                         (*it)->Select();
@@ -91,4 +90,29 @@ void TDeskTop::Cascade(const TRect& area) {
     for (int i = 0; i < count; ++i) {
         views[size_t(i)]->Locate(TRect(area.A.X + i, area.A.Y + i, area.B.X, area.B.Y));
     }
+}
+
+void TDeskTop::UpdateWindowCommands() {
+    bool windows = false, tileable = false;
+    for (TView* view : Children()) {
+        if (view == Background || !view->GetState(sfVisible)) continue;
+        windows = windows || (view->Options & ofSelectable);
+        tileable = tileable || (view->Options & ofTileable);
+    }
+    const auto* window = dynamic_cast<const TWindow*>(Current);
+    const uint8_t flags = window ? window->Flags : 0;
+    auto set = [](uint16_t command, bool enable) {
+        if (enable) {
+            EnableCommand(command);
+        } else {
+            DisableCommand(command);
+        }
+    };
+    set(cmNext, windows);
+    set(cmPrev, windows);
+    set(cmClose, flags & wfClose);
+    set(cmZoom, flags & wfZoom);
+    set(cmResize, flags & (wfMove | wfGrow));
+    set(cmTile, tileable);
+    set(cmCascade, tileable);
 }

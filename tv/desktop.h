@@ -21,6 +21,10 @@ public:
     // within `area`.
     void Tile(const TRect& area);
     void Cascade(const TRect& area);
+    // The window commands follow the windows: Next and Previous while there is one, Close,
+    // Zoom and Size/Move as far as the current window's flags allow, Tile and Cascade while
+    // one can be tiled. The program calls it whenever it is idle.
+    void UpdateWindowCommands();
 
     TBackground* Background = nullptr;
 };

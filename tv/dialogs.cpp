@@ -86,6 +86,23 @@ void TDialog::HandleEvent(TEvent& event) {
     }
 }
 
+void TDialog::CalcBounds(TRect& bounds) {
+    bounds = IntendedBounds;
+    if (!Owner) return;
+    auto place = [](int at, int length, int ownerLength, bool centred) {
+        return centred ? CentredAt(ownerLength, length)
+                       : std::max(std::min(at, ownerLength - length), 0);
+    };
+    const TPoint room = Owner->Size;
+    bounds.Move(place(bounds.A.X, bounds.Width(), room.X, Options & ofCenterX) - bounds.A.X,
+                place(bounds.A.Y, bounds.Height(), room.Y, Options & ofCenterY) - bounds.A.Y);
+}
+
+void TDialog::SizeLimits(TPoint& min, TPoint& max) {
+    TWindow::SizeLimits(min, max);
+    max = {std::max(max.X, Size.X), std::max(max.Y, Size.Y)};
+}
+
 bool TDialog::Valid(uint16_t command) {
     // Cancelling never asks the controls.
     return command == cmCancel || TWindow::Valid(command);

@@ -24,6 +24,7 @@
 // dot are left out unless the wildcard starts with one.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -79,11 +80,14 @@ std::string CurrentDirectory();
 
 // ---- The views ----
 
+// The longest name the system takes, in bytes, its closing NUL aside.
+inline constexpr int kMaxPathBytes = PATH_MAX - 1;
+
 // The dialog's input line: follows the list's focused entry while it does not have the
-// focus itself.
+// focus itself. It takes names as long as the system does, scrolling them.
 class TFileInputLine : public TInputLine {
 public:
-    explicit TFileInputLine(const TRect& bounds, int maxLen = 255);
+    explicit TFileInputLine(const TRect& bounds, int maxLen = kMaxPathBytes);
     void HandleEvent(TEvent& event) override;
 };
 

@@ -35,7 +35,9 @@ void TFrame::Draw() {
     row.MoveChar(1, lines.Horizontal, line, width - 2);
     row.MoveChar(width - 1, lines.TopRight, line, 1);
     if (window) {
-        int room = width - 10;
+        // Centred, with a blank on either side; where the window has icons the title and its
+        // blanks stay clear of them, so a long title is cut short of the close icon.
+        int room = width - ((window->Flags & (wfClose | wfZoom)) ? 12 : 10);
         std::string title = window->GetTitle(room);
         if (room > 0 && !title.empty()) {
             title = std::string(CutToChars(title, size_t(room)));

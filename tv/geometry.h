@@ -45,3 +45,11 @@ struct TRect {
     }
     friend bool operator==(const TRect& a, const TRect& b) = default;
 };
+
+// `value` within [min, max]; where min is above max, min wins, as a window's smallest size
+// does over an owner too small for it.
+inline int FitSize(int value, int min, int max) { return std::max(std::min(value, max), min); }
+
+// Where `length` cells start to stand centred in `ownerLength`; at the start when they do
+// not fit, so that their beginning shows.
+inline int CentredAt(int ownerLength, int length) { return std::max((ownerLength - length) / 2, 0); }

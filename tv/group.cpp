@@ -73,13 +73,13 @@ void TGroup::SetState(uint16_t state, bool enable) {
 }
 
 void TGroup::ChangeBounds(const TRect& bounds) {
-    TPoint delta = {bounds.Width() - Size.X, bounds.Height() - Size.Y};
+    const bool resized = bounds.Width() != Size.X || bounds.Height() != Size.Y;
     Origin = bounds.A;
     Size = {bounds.Width(), bounds.Height()};
-    if (delta.X != 0 || delta.Y != 0) {
+    if (resized) {
         for (TView* view : Views) {
             TRect r;
-            view->CalcBounds(r, delta);
+            view->CalcBounds(r);
             view->ChangeBounds(r);
         }
     }
@@ -121,11 +121,12 @@ void TGroup::Insert(TView* view) { InsertBefore(view, nullptr); }
 
 void TGroup::InsertBefore(TView* view, TView* target) {
     if (!view || view->Owner) return;
-    if (view->Options & ofCenterX) view->Origin.X = (Size.X - view->Size.X) / 2;
-    if (view->Options & ofCenterY) view->Origin.Y = (Size.Y - view->Size.Y) / 2;
+    if (view->Options & ofCenterX) view->Origin.X = CentredAt(Size.X, view->Size.X);
+    if (view->Options & ofCenterY) view->Origin.Y = CentredAt(Size.Y, view->Size.Y);
     auto at = target ? std::find(Views.begin(), Views.end(), target) : Views.end();
     Views.insert(at, view);
     view->Owner = this;
+    view->KeepIntendedBounds();
     // Inside an active group every view is active, also one that comes later.
     if (GetState(sfActive) && !view->GetState(sfActive)) view->SetState(sfActive, true);
     if (view->GetState(sfVisible)) {
@@ -168,6 +169,14 @@ void TGroup::MakeFirst(TView* view) {
     Views.erase(it);
     Views.push_back(view);
     view->DrawView();
+}
+
+void TGroup::MoveBelow(TView* view, TView* target) {
+    auto it = std::find(Views.begin(), Views.end(), view);
+    if (it == Views.end() || view == target) return;
+    Views.erase(it);
+    Views.insert(target ? std::find(Views.begin(), Views.end(), target) : Views.end(), view);
+    DrawView();
 }
 
 uint16_t TGroup::ExecView(TView* view) {

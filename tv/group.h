@@ -31,6 +31,8 @@ public:
     // Takes `view` out and destroys it.
     void Destroy(TView* view);
     void MakeFirst(TView* view);  // brings a child to the top
+    // Moves a child right below `target` (to the top when nullptr), keeping all else about it.
+    void MoveBelow(TView* view, TView* target);
 
     // Runs `view` modally until it ends with a command, which it returns. A view that
     // is not yet inserted is inserted for the run and removed after it.

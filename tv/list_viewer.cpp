@@ -133,10 +133,10 @@ void TListViewer::SetState(uint16_t state, bool enable) {
 }
 
 int TListViewer::ItemAt(TPoint local) const {
-    if (!GetExtent().Contains(local)) return -1;
+    if (!GetExtent().Contains(local) || Range == 0) return -1;
     int column = std::min(local.X / ColumnWidth(), NumCols - 1);
     int item = TopItem + column * Size.Y + local.Y;
-    return item < Range ? item : -1;
+    return std::min(item, Range - 1);
 }
 
 bool TListViewer::SearchLetter(char32_t c) {

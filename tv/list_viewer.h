@@ -16,8 +16,9 @@ class TScrollBar;
 //
 // Keys: arrows, PgUp/PgDn, Home/End (the first and the last item), Ctrl+PgUp/PgDn, and
 // Space, which chooses the focused item. With SearchByLetters, typed characters jump to
-// the next item whose text starts with them, ignoring case. Mouse: a click focuses, a
-// drag follows, a double click chooses, the wheel moves the focus.
+// the next item whose text starts with them, ignoring case. Mouse: a click focuses (below
+// the last item, the last one), a drag follows, a double click chooses, the wheel moves
+// the focus.
 class TListViewer : public TView {
 public:
     TListViewer(const TRect& bounds, int numCols, TScrollBar* hScrollBar, TScrollBar* vScrollBar);
@@ -55,7 +56,8 @@ private:
     int PageSize() const { return Size.Y * NumCols; }
     void SetBarSteps();
     void ShowBars();
-    // The item under a point of the view, or -1.
+    // The item under a point of the view; below the last item, the last one. -1 outside
+    // the view or when the list is empty.
     int ItemAt(TPoint local) const;
     bool SearchLetter(char32_t c);
 

@@ -51,6 +51,7 @@ TDeskTop* TProgram::InitDeskTop(TRect bounds) {
 }
 
 void TProgram::Idle() {
+    if (DeskTop) DeskTop->UpdateWindowCommands();
     if (CommandSetChanged) {
         CommandSetChanged = false;
         TEvent event;

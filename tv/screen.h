@@ -24,7 +24,7 @@ public:
     // cmScreenChanged, with Size() already updated.
     virtual bool ReadEvent(TEvent& event, int timeoutMs) = 0;
     virtual void SetCursor(TPoint where, bool visible) = 0;
-    // Hands the terminal to another program (a shell) and takes it back.
+    // Hands the terminal to another program (a shell), on a clear screen, and takes it back.
     virtual void Suspend() {}
     virtual void Resume() {}
 

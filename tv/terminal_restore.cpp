@@ -106,6 +106,21 @@ void SetTerminalTaken(bool taken) { TerminalTaken = taken ? 1 : 0; }
 
 void SetEndingSignalCleanup(void (*cleanup)()) { EndingCleanup.store(cleanup); }
 
+void EndAsOnHangUp() {
+    sigset_t hangUp;
+    sigemptyset(&hangUp);
+    sigaddset(&hangUp, SIGHUP);
+    pthread_sigmask(SIG_UNBLOCK, &hangUp, nullptr);
+    // The handler does it all and does not come back.
+    if (Held) raise(SIGHUP);
+    // No handler of ours: the cleanup, then the end SIGHUP has by default, also where it
+    // was ignored.
+    if (void (*cleanup)() = EndingCleanup.exchange(nullptr)) cleanup();
+    signal(SIGHUP, SIG_DFL);
+    raise(SIGHUP);
+    _exit(128 + SIGHUP);
+}
+
 void WriteToTerminal(int fd, std::string_view data) {
     const char* at = data.data();
     size_t length = data.size();

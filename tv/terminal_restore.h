@@ -39,5 +39,10 @@ void SetTerminalTaken(bool taken);
 // make async-signal-safe calls only. nullptr takes it away.
 void SetEndingSignalCleanup(void (*cleanup)());
 
+// Ends the program as SIGHUP does: for a terminal that is gone without sending one, its
+// input at its end. Through the handler while a terminal is held (the cleanup, the terminal
+// put back as far as it can be), else the cleanup and then SIGHUP's default end.
+[[noreturn]] void EndAsOnHangUp();
+
 // Writes all of `data` to `fd`, or as much as the system takes; async-signal-safe.
 void WriteToTerminal(int fd, std::string_view data);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <cwchar>
 #include <langinfo.h>
+#include <poll.h>
 #include <stdexcept>
 #include <string>
 #include <sys/ioctl.h>
@@ -80,7 +81,8 @@ TTerminalScreen::TTerminalScreen() {
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 
     OutFd = fileno(stdout);
-    int inFd = fileno(stdin);
+    InFd = fileno(stdin);
+    const int inFd = InFd;
     if (!isatty(inFd) || !isatty(OutFd)) throw std::runtime_error("the screen needs a terminal");
     termios savedModes{};
     bool haveModes = tcgetattr(inFd, &savedModes) == 0;
@@ -111,6 +113,7 @@ TTerminalScreen::TTerminalScreen() {
     AppendCapability(reset, "rmkx", nullptr);
     AppendCapability(reset, "clear", "\x1b[H\x1b[2J");
     AppendCapability(reset, "rmcup", nullptr);
+    AppendCapability(ClearSequence, "clear", "\x1b[H\x1b[2J");
 
     curs_set(0);
     CursorState = 0;
@@ -164,6 +167,8 @@ void TTerminalScreen::Suspend() {
     WriteToTerminal(OutFd, kMouseOff);
     def_prog_mode();
     endwin();
+    // The other program starts on a clear screen, not under what was there before ours.
+    WriteToTerminal(OutFd, ClearSequence);
     Suspended = true;
 }
 
@@ -283,8 +288,18 @@ TTerminalScreen::TInput TTerminalScreen::Next(int timeoutMs) {
     wtimeout(stdscr, timeoutMs);
     wint_t ch = 0;
     int rc = wget_wch(stdscr, &ch);
-    if (rc == ERR) return {};
+    if (rc == ERR) {
+        // Nothing came in time, or a signal came first; or the terminal is gone, and curses
+        // would give ERR at once from now on, a read of nothing each time.
+        if (InputGone()) EndAsOnHangUp();
+        return {};
+    }
     return {rc == KEY_CODE_YES ? TInput::Key : TInput::Char, int(ch)};
+}
+
+bool TTerminalScreen::InputGone() const {
+    pollfd in{InFd, POLLIN, 0};
+    return poll(&in, 1, 0) > 0 && (in.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
 bool TTerminalScreen::ReadEvent(TEvent& event, int timeoutMs) {

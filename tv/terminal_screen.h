@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "tv/screen.h"
@@ -36,6 +37,8 @@ private:
     void End();
     void Resized();
     TInput Next(int timeoutMs);
+    // The terminal has hung up or its other end has closed: input is at its end for good.
+    bool InputGone() const;
     void PushBack(TInput input) { Unread.push_front(input); }
     bool Translate(TInput input, TEvent& event);
     bool TranslateEscape(TEvent& event);
@@ -47,7 +50,9 @@ private:
     void ApplyCursor();
 
     void* Terminal = nullptr;  // the curses SCREEN
+    int InFd = 0;
     int OutFd = 1;
+    std::string ClearSequence;  // the terminal's own, for a shell to start on
     bool Ended = false;
     int PairOf[256] = {};
     unsigned AttrsOf[256] = {};

@@ -1,6 +1,7 @@
 #include "tv/view.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "tv/colors.h"
@@ -9,7 +10,8 @@
 
 bool TView::CommandSetChanged = false;
 
-TView::TView(const TRect& bounds) : Origin(bounds.A), Size{bounds.Width(), bounds.Height()} {}
+TView::TView(const TRect& bounds)
+    : Origin(bounds.A), Size{bounds.Width(), bounds.Height()}, IntendedBounds(bounds) {}
 
 TView::~TView() {
     if (Owner) Owner->Remove(this);
@@ -93,25 +95,29 @@ void TView::ChangeBounds(const TRect& bounds) {
     DrawView();
 }
 
-void TView::CalcBounds(TRect& bounds, TPoint delta) {
-    bounds = GetBounds();
-    // gfGrowRel keeps the edge at the same fraction of the owner's new size.
-    auto grow = [&](int& value, int ownerSize, int d) {
-        if (!(GrowMode & gfGrowRel)) {
-            value += d;
-        } else if (ownerSize != d) {
-            value = (value * ownerSize + (ownerSize - d) / 2) / (ownerSize - d);
+void TView::CalcBounds(TRect& bounds) {
+    bounds = IntendedBounds;
+    const TPoint was = IntendedOwnerSize;
+    const TPoint now = Owner ? Owner->Size : was;
+    // gfGrowRel keeps the edge at the same fraction of the owner's size, rounded; from an
+    // owner that had no size it moves as the owner's edge does.
+    auto grow = [&](int& edge, int before, int after) {
+        if ((GrowMode & gfGrowRel) && before > 0) {
+            edge = int((int64_t(edge) * after + before / 2) / before);
+        } else {
+            edge += after - before;
         }
     };
-    TPoint ownerSize = Owner ? Owner->Size : Size;
-    if (GrowMode & gfGrowLoX) grow(bounds.A.X, ownerSize.X, delta.X);
-    if (GrowMode & gfGrowHiX) grow(bounds.B.X, ownerSize.X, delta.X);
-    if (GrowMode & gfGrowLoY) grow(bounds.A.Y, ownerSize.Y, delta.Y);
-    if (GrowMode & gfGrowHiY) grow(bounds.B.Y, ownerSize.Y, delta.Y);
+    if (GrowMode & gfGrowLoX) grow(bounds.A.X, was.X, now.X);
+    if (GrowMode & gfGrowHiX) grow(bounds.B.X, was.X, now.X);
+    if (GrowMode & gfGrowLoY) grow(bounds.A.Y, was.Y, now.Y);
+    if (GrowMode & gfGrowHiY) grow(bounds.B.Y, was.Y, now.Y);
     TPoint min, max;
     SizeLimits(min, max);
-    bounds.B.X = bounds.A.X + std::clamp(bounds.Width(), min.X, max.X);
-    bounds.B.Y = bounds.A.Y + std::clamp(bounds.Height(), min.Y, max.Y);
+    bounds.B.X = bounds.A.X + FitSize(bounds.Width(), min.X, max.X);
+    bounds.B.Y = bounds.A.Y + FitSize(bounds.Height(), min.Y, max.Y);
+    if (Options & ofCenterX) bounds.Move(CentredAt(now.X, bounds.Width()) - bounds.A.X, 0);
+    if (Options & ofCenterY) bounds.Move(0, CentredAt(now.Y, bounds.Height()) - bounds.A.Y);
 }
 
 void TView::SizeLimits(TPoint& min, TPoint& max) {
@@ -270,12 +276,20 @@ void TView::WriteStr(int x, int y, std::string_view text, uint8_t attr) {
     WriteLine(x, y, width, 1, row);
 }
 
+void TView::KeepIntendedBounds() {
+    IntendedBounds = GetBounds();
+    IntendedOwnerSize = Owner ? Owner->Size : TPoint{};
+}
+
 void TView::Locate(TRect bounds) {
     TPoint min, max;
     SizeLimits(min, max);
-    bounds.B.X = bounds.A.X + std::clamp(bounds.Width(), min.X, max.X);
-    bounds.B.Y = bounds.A.Y + std::clamp(bounds.Height(), min.Y, max.Y);
-    if (bounds == GetBounds()) return;
+    bounds.B.X = bounds.A.X + FitSize(bounds.Width(), min.X, max.X);
+    bounds.B.Y = bounds.A.Y + FitSize(bounds.Height(), min.Y, max.Y);
+    if (bounds == GetBounds()) {
+        KeepIntendedBounds();
+        return;
+    }
     bool visible = GetState(sfVisible) && Owner;
     if (visible) {
         // Hide while moving, so that what lay beneath is drawn again.
@@ -284,6 +298,7 @@ void TView::Locate(TRect bounds) {
         State |= sfVisible;
     }
     ChangeBounds(bounds);
+    KeepIntendedBounds();
 }
 
 void TView::Select() {
@@ -336,11 +351,11 @@ bool TView::MouseEvent(TEvent& event, uint16_t mask) {
 
 void TView::DragView(TEvent& event, uint8_t mode, TRect limits, TPoint minSize, TPoint maxSize) {
     auto clampBounds = [&](TRect r) {
-        r.B.X = r.A.X + std::clamp(r.Width(), minSize.X, maxSize.X);
-        r.B.Y = r.A.Y + std::clamp(r.Height(), minSize.Y, maxSize.Y);
+        r.B.X = r.A.X + FitSize(r.Width(), minSize.X, maxSize.X);
+        r.B.Y = r.A.Y + FitSize(r.Height(), minSize.Y, maxSize.Y);
         if (mode & dmDragMove) {
-            int dx = std::clamp(r.A.X, limits.A.X - r.Width() + 1, limits.B.X - 1) - r.A.X;
-            int dy = std::clamp(r.A.Y, limits.A.Y, limits.B.Y - 1) - r.A.Y;
+            int dx = FitSize(r.A.X, limits.A.X - r.Width() + 1, limits.B.X - 1) - r.A.X;
+            int dy = FitSize(r.A.Y, limits.A.Y, limits.B.Y - 1) - r.A.Y;
             r.Move(dx, dy);
         }
         return r;

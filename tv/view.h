@@ -61,9 +61,15 @@ public:
     virtual void Draw();
     virtual void HandleEvent(TEvent& event);
     virtual void SetState(uint16_t state, bool enable);
+    // Moves and sizes the view as it is told; Locate is the way to put it somewhere for
+    // good, so that the owner's changes of size start from there.
     virtual void ChangeBounds(const TRect& bounds);
-    // Where the view goes when its owner changes size by `delta`, by its GrowMode.
-    virtual void CalcBounds(TRect& bounds, TPoint delta);
+    // Where the view goes in its owner's present size: its intended bounds, their edges
+    // moved by GrowMode for the change of the owner's size since they were given (gfGrowRel:
+    // in proportion), then its SizeLimits; centred again where ofCenterX or ofCenterY asks.
+    virtual void CalcBounds(TRect& bounds);
+    // Within its owner as SizeLimits allow; where the smallest size is larger than the
+    // largest, the smallest wins.
     virtual void SizeLimits(TPoint& min, TPoint& max);
     virtual bool Valid(uint16_t command);
     virtual uint16_t Execute();
@@ -89,7 +95,11 @@ public:
     void WriteChar(int x, int y, char32_t c, uint8_t attr, int count);
     void WriteStr(int x, int y, std::string_view text, uint8_t attr);
 
+    // Moves and sizes the view within its SizeLimits, and takes the new bounds as the
+    // intended ones.
     void Locate(TRect bounds);
+    // Takes the present bounds, in the owner's present size, as the intended ones.
+    void KeepIntendedBounds();
     void Select();
     void Focus() { Select(); }
     void Show();
@@ -122,6 +132,12 @@ public:
     TGroup* Owner = nullptr;
     TPoint Origin;
     TPoint Size;
+    // Where the view was last put on purpose (inserted, located, moved or sized) and its
+    // owner's size then. Every change of the owner's size lays the view out from these
+    // afresh, never from bounds that a smaller owner had squeezed, so a screen that shrinks
+    // to a few cells and grows again leaves each view where it was.
+    TRect IntendedBounds;
+    TPoint IntendedOwnerSize;
     TPoint Cursor;
     uint8_t GrowMode = 0;
     uint8_t DragMode = dmLimitAll;
