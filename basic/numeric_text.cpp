@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "basic/wide_integer.h"
+
 // Every finite double is m * 2^e with integers m and e, so its decimal expansion is finite: the
 // integer m * 5^-e divided by 10^-e, or the integer m * 2^e when e >= 0. The digits below come
 // from that exact value, never from the library's own rounding.
@@ -154,10 +156,21 @@ void ExactLeadingDigits(uint64_t mantissa, int exponent, uint64_t& leading, int&
     for (char digit : digits) leading = leading * 10 + static_cast<uint64_t>(digit - '0');
 }
 
-__extension__ typedef unsigned __int128 Uint128;
+// The short ways below take 128-bit integers: the compiler's own where it has them, else
+// PortableUint128 in 64-bit halves (i686). Both give the same digits; the tests compare them.
+#if defined(__SIZEOF_INT128__)
+__extension__ typedef unsigned __int128 NativeUint128;
+
+constexpr int BitWidth(NativeUint128 value) {
+    auto high = static_cast<uint64_t>(value >> 64);
+    return high != 0 ? 64 + std::bit_width(high) : std::bit_width(static_cast<uint64_t>(value));
+}
+#else
+using NativeUint128 = PortableUint128;
+#endif
 
 // base^0, base^1, ... up to the last power below 2^128.
-template <size_t Count>
+template <class Uint128, size_t Count>
 constexpr std::array<Uint128, Count> PowersOf(unsigned base) {
     std::array<Uint128, Count> powers{};
     Uint128 power = 1;
@@ -167,46 +180,49 @@ constexpr std::array<Uint128, Count> PowersOf(unsigned base) {
     }
     return powers;
 }
-constexpr auto kWidePowersOf5 = PowersOf<56>(5);
-constexpr auto kWidePowersOf10 = PowersOf<39>(10);
+template <class Uint128>
+constexpr auto kWidePowersOf5 = PowersOf<Uint128, 56>(5);
+template <class Uint128>
+constexpr auto kWidePowersOf10 = PowersOf<Uint128, 39>(10);
 
-constexpr int BitWidth(Uint128 value) {
-    auto high = static_cast<uint64_t>(value >> 64);
-    return high != 0 ? 64 + std::bit_width(high) : std::bit_width(static_cast<uint64_t>(value));
-}
-
-constexpr std::array<uint8_t, kWidePowersOf5.size()> kWidePowerOf5Bits = [] {
-    std::array<uint8_t, kWidePowersOf5.size()> bits{};
+constexpr size_t kWidePowerCount = 56;
+constexpr std::array<uint8_t, kWidePowerCount> kWidePowerOf5Bits = [] {
+    std::array<uint8_t, kWidePowerCount> bits{};
     for (size_t i = 0; i < bits.size(); ++i) {
-        bits[i] = static_cast<uint8_t>(BitWidth(kWidePowersOf5[i]));
+        bits[i] = static_cast<uint8_t>(BitWidth(kWidePowersOf5<PortableUint128>[i]));
     }
     return bits;
 }();
 
+constexpr auto kPowersOf10 = PowersOf<uint64_t, 20>(10);
+
 uint64_t PowerOf10(int exponent) {  // up to 10^19
-    return static_cast<uint64_t>(kWidePowersOf10[static_cast<size_t>(exponent)]);
+    return kPowersOf10[static_cast<size_t>(exponent)];
 }
 
 // Q = floor(m * 2^e * 10^s) in 128-bit steps, for most magnitudes: m * 5^s shifted by s + e
 // bits, or for a negative s the whole number m * 2^e divided by 10^-s. Returns false when a
 // step does not fit.
+template <class Uint128>
 bool WideScaled(uint64_t mantissa, int exponent, int scale, Uint128& scaled) {
+    constexpr auto& powersOf5 = kWidePowersOf5<Uint128>;
+    constexpr auto& powersOf10 = kWidePowersOf10<Uint128>;
     if (scale < 0) {
-        if (exponent < 0 || -scale >= static_cast<int>(kWidePowersOf10.size()) ||
+        if (exponent < 0 || -scale >= static_cast<int>(powersOf10.size()) ||
             std::bit_width(mantissa) + exponent > 128) {
             return false;
         }
-        scaled = (Uint128{mantissa} << exponent) / kWidePowersOf10[static_cast<size_t>(-scale)];
+        scaled = (Uint128{mantissa} << exponent) / powersOf10[static_cast<size_t>(-scale)];
         return true;
     }
-    if (scale >= static_cast<int>(kWidePowersOf5.size()) ||
+    if (scale >= static_cast<int>(powersOf5.size()) ||
         std::bit_width(mantissa) + kWidePowerOf5Bits[static_cast<size_t>(scale)] > 128) {
         return false;
     }
-    Uint128 product = kWidePowersOf5[static_cast<size_t>(scale)] * mantissa;
+    Uint128 product = powersOf5[static_cast<size_t>(scale)] * mantissa;
     int shift = scale + exponent;
     if (shift < 0) {
-        scaled = -shift < 128 ? product >> -shift : 0;
+        scaled = -shift < 128 ? product >> -shift : Uint128{0};
     } else if (BitWidth(product) + shift <= 128) {
         scaled = product << shift;
     } else {
@@ -225,6 +241,7 @@ bool WideScaled(uint64_t mantissa, int exponent, int scale, Uint128& scaled) {
 
 // The first 19 digits of m * 2^e, truncated, and the place of the first: in 128 bits when it
 // can, else one of the long ways.
+template <class Uint128>
 void LeadingDigits(uint64_t mantissa, int exponent, uint64_t& leading, int& leadingPlace) {
     int binaryPlace = std::bit_width(mantissa) - 1 + exponent;  // the value lies in [2^p, 2^(p+1))
     int guess = (binaryPlace * 1262611) >> 22;                   // floor(p * log10 2), or one off
@@ -272,10 +289,11 @@ struct SignificantDigits {
     int Exponent;     // the place of the first digit
 };
 
+template <class Uint128>
 SignificantDigits RoundedDigits(Binary value) {
     uint64_t leading;
     SignificantDigits result;
-    LeadingDigits(value.Mantissa, value.Exponent, leading, result.Exponent);
+    LeadingDigits<Uint128>(value.Mantissa, value.Exponent, leading, result.Exponent);
     // Half up on the exact value: only the 19th digit decides.
     result.Digits = leading / 10 + (leading % 10 >= 5 ? 1 : 0);
     if (result.Digits == kTenTo18) {  // 999...9 became 1000...0
@@ -385,12 +403,13 @@ char* WriteSign(bool negative, char* out) {
 // exactly when f >= 1/2 - 10^-j / 2, and the second then goes up: the units are n, plus 1
 // when 2 * f * 10^j >= 10^j - 1. Returns false for other magnitudes, and where a step would
 // not fit in 128 bits.
+template <class Uint128>
 bool QuickUnits(Binary value, int decimals, uint64_t& units) {
     constexpr uint64_t kLimit = kTenTo18 / 10;  // 17 digits
     if (decimals > 27) return false;
     // m < 2^53 and 5^27 < 2^63
-    Uint128 scaled = static_cast<uint64_t>(kWidePowersOf5[static_cast<size_t>(decimals)]) *
-                     Uint128{value.Mantissa};
+    auto power = static_cast<uint64_t>(kWidePowersOf5<Uint128>[static_cast<size_t>(decimals)]);
+    Uint128 scaled = power * Uint128{value.Mantissa};
     int shift = value.Exponent + decimals;
     if (shift >= 0) {  // a whole number of units, nothing to round
         if (BitWidth(scaled) + shift > 64) return false;
@@ -410,6 +429,7 @@ bool QuickUnits(Binary value, int decimals, uint64_t& units) {
 
 // Writes at most 38 + decimals characters, into room for 8 more. Inlined where `decimals` is
 // a constant, which makes its divisions cheap.
+template <class Uint128 = NativeUint128>
 [[gnu::always_inline]] inline char* WriteReal(double value, int decimals, char* out) {
     if (std::isnan(value)) return std::copy_n("NaN", 3, out);
     if (std::isinf(value)) {
@@ -420,8 +440,8 @@ bool QuickUnits(Binary value, int decimals, uint64_t& units) {
     Binary binary = Decompose(std::fabs(value));
     uint64_t units;
     int zeros = 0;
-    if (!QuickUnits(binary, decimals, units)) {
-        SignificantDigits digits = RoundedDigits(binary);
+    if (!QuickUnits<Uint128>(binary, decimals, units)) {
+        SignificantDigits digits = RoundedDigits<Uint128>(binary);
         if (digits.Exponent >= 36) return WriteScientific(digits, negative, out);
         // The 18 digits are units of 10^-decimals followed by zeros, or fewer units when
         // places past the decimals are rounded away.
@@ -493,6 +513,14 @@ std::string RealToText(double value, int width, int decimals) {
     if (static_cast<int>(text.size()) < width) {
         text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
     }
+    return text;
+}
+
+std::string RealToTextInHalves(double value, int decimals) {
+    decimals = std::max(decimals, 0);
+    std::string text(static_cast<size_t>(48 + decimals), ' ');
+    char* end = WriteReal<PortableUint128>(value, decimals, text.data());
+    text.resize(static_cast<size_t>(end - text.data()));
     return text;
 }
 

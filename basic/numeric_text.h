@@ -25,6 +25,11 @@ double MbfDoubleToReal(const uint8_t bytes[8]);
 // a NaN; they come out as "Inf", "-Inf" and "NaN".
 std::string RealToText(double value, int width, int decimals);
 
+// RealToText(value, 0, decimals) computed in 128-bit integers of two 64-bit halves, as the
+// build for a compiler without 128-bit integers of its own (i686) computes it, for the
+// tests: the two give the same text for every value.
+std::string RealToTextInHalves(double value, int decimals);
+
 // A single constant: a whole number with 0 decimals and "!" ("10!"), otherwise 7 decimals.
 std::string SingleConstantText(float value);
 

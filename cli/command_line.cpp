@@ -1,7 +1,6 @@
 #include "cli/command_line.h"
 
 #include <cstdio>
-#include <unistd.h>
 
 std::optional<std::string> CommandArgs::Value(std::string_view name) const {
     std::optional<std::string> found;
@@ -27,5 +26,3 @@ int UsageError(std::string_view message) {
     std::fputs("Try 'tapirex-cli --help'.\n", stderr);
     return kExitUsage;
 }
-
-bool ProgressWanted() { return isatty(STDERR_FILENO) == 1; }

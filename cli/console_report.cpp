@@ -3,8 +3,10 @@
 #include <cstdio>
 
 #include "cli/command_line.h"
+#include "cli/console.h"
 #include "cli/standard_output.h"
 #include "core/markup.h"
+#include "text/utf8.h"
 
 namespace {
 constexpr int kBarCells = 36;
@@ -55,12 +57,13 @@ void ConsoleReport::DrawBar() {
     bar += '%';
     std::fputs(bar.c_str(), stderr);
     std::fflush(stderr);
+    BarColumns = CharCount(bar) - 1;
     BarShown = true;
 }
 
 void ConsoleReport::ClearBar() {
     if (!BarShown) return;
-    std::fputs("\r\x1b[K", stderr);
+    std::fputs(BarEraser(BarColumns).c_str(), stderr);
     std::fflush(stderr);
     BarShown = false;
 }

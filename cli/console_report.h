@@ -25,6 +25,7 @@ private:
     bool ShowProgress;
     bool Failed = false;
     bool BarShown = false;
+    size_t BarColumns = 0;  // the characters of the bar shown, to blank them where need be
     std::string Caption;
     int Percent = 0;
 };

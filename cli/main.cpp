@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/command_line.h"
+#include "cli/console.h"
 #include "cli/standard_output.h"
 #include "core/temporaries.h"
 #include "core/version.h"
@@ -114,6 +115,7 @@ int RunCommandLine(int argc, char** argv) {
 std::span<const Command> AllCommands() { return kCommands; }
 
 int main(int argc, char** argv) {
+    PrepareConsole();
     // An interrupted step leaves no temporary file; a full file size limit is a failed write.
     CatchEndingSignals();
     TakeFileSizeLimitAsWriteFailure();

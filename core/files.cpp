@@ -1,12 +1,7 @@
 #include "core/files.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <new>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "core/temporaries.h"
 #include "text/cp866.h"
@@ -25,77 +20,36 @@ void ThrowFileFailure(std::string_view action, std::string_view name, std::strin
     throw FileError(message);
 }
 
-bool IsSameFile(const std::string& a, const std::string& b) {
-    if (a == b) return true;
-    struct stat sa, sb;
-    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
-bool FileExists(const std::string& name) {
-    struct stat info;
-    return lstat(name.c_str(), &info) == 0;
-}
+namespace {
+constexpr std::align_val_t kAlignment{4096};
+}  // namespace
 
 AlignedBuffer::AlignedBuffer(size_t size) : Length(size) {
-    constexpr size_t kAlignment = 4096;
-    size_t rounded = (size + kAlignment - 1) / kAlignment * kAlignment;
-    Memory.reset(static_cast<uint8_t*>(std::aligned_alloc(kAlignment, rounded)));
-    if (!Memory) throw std::bad_alloc();
+    size_t alignment = static_cast<size_t>(kAlignment);
+    size_t rounded = (size + alignment - 1) / alignment * alignment;
+    Memory.reset(static_cast<uint8_t*>(::operator new[](rounded, kAlignment)));
 }
 
-void AlignedBuffer::Free::operator()(uint8_t* p) const { std::free(p); }
+void AlignedBuffer::Free::operator()(uint8_t* p) const { ::operator delete[](p, kAlignment); }
 
 // ---- input ----
 
-namespace {
-
-constexpr std::string_view kNotRegular = "it is not a regular file";
-
-void ThrowIfNotRegular(const struct stat& info, std::string_view action, std::string_view name) {
-    if (S_ISDIR(info.st_mode)) ThrowFileError(action, name, EISDIR);
-    if (!S_ISREG(info.st_mode)) ThrowFileFailure(action, name, kNotRegular);
-}
-
-}  // namespace
-
 InputFile::InputFile(std::string name, size_t blockSize)
     : FileName(std::move(name)), BlockSize(blockSize), Buffer(kBlockStart + blockSize) {
-    // Asked before the open, which would wait for a FIFO's writer or wake a device.
-    struct stat info;
-    if (stat(FileName.c_str(), &info) != 0) ThrowFileError("open", FileName, errno);
-    ThrowIfNotRegular(info, "open", FileName);
-    // Without waiting, should the name lead to a FIFO by now.
-    Descriptor = open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (Descriptor < 0) ThrowFileError("open", FileName, errno);
-    try {
-        if (fstat(Descriptor, &info) != 0) ThrowFileError("open", FileName, errno);
-        ThrowIfNotRegular(info, "open", FileName);
-    } catch (const FileError&) {
-        close(Descriptor);
-        throw;
-    }
-    fcntl(Descriptor, F_SETFL, fcntl(Descriptor, F_GETFL) & ~O_NONBLOCK);
-    FileSize = static_cast<uint64_t>(info.st_size);
+    File = OpenInputFile(FileName, FileSize);
 }
 
 InputFile::~InputFile() {
-    if (Descriptor >= 0) close(Descriptor);
+    if (File != kNoSystemFile) CloseFile(File);
 }
 
 bool InputFile::Refill() {
     if (Filled > kBlockStart) Buffer[kBlockStart - 1] = Buffer[Filled - 1];
     BlockOffset += Filled - kBlockStart;
     At = Filled = kBlockStart;
-    for (;;) {
-        ssize_t got = read(Descriptor, &Buffer[kBlockStart], BlockSize);
-        if (got > 0) {
-            Filled = kBlockStart + static_cast<size_t>(got);
-            return true;
-        }
-        if (got == 0) return false;
-        if (errno != EINTR) ThrowFileError("read", FileName, errno);
-    }
+    size_t got = ReadFromFile(File, &Buffer[kBlockStart], BlockSize, FileName);
+    Filled = kBlockStart + got;
+    return got > 0;
 }
 
 size_t InputFile::Read(uint8_t* out, size_t count) {
@@ -118,18 +72,14 @@ size_t InputFile::Read(uint8_t* out, size_t count) {
 }
 
 size_t InputFile::ReadDirect(uint8_t* out, size_t count) {
-    for (;;) {
-        ssize_t got = read(Descriptor, out, count);
-        if (got > 0) {
-            // The buffer stays empty at the new position, keeping the last byte for StepBack.
-            BlockOffset += Filled - kBlockStart + static_cast<size_t>(got);
-            Buffer[kBlockStart - 1] = out[got - 1];
-            At = Filled = kBlockStart;
-            return static_cast<size_t>(got);
-        }
-        if (got == 0) return 0;
-        if (errno != EINTR) ThrowFileError("read", FileName, errno);
+    size_t got = ReadFromFile(File, out, count, FileName);
+    if (got > 0) {
+        // The buffer stays empty at the new position, keeping the last byte for StepBack.
+        BlockOffset += Filled - kBlockStart + got;
+        Buffer[kBlockStart - 1] = out[got - 1];
+        At = Filled = kBlockStart;
     }
+    return got;
 }
 
 void InputFile::StepBack() {
@@ -138,84 +88,18 @@ void InputFile::StepBack() {
 
 // ---- output ----
 
-namespace {
-
-// The directory part of a name with its final '/', or nothing for a name in the current one.
-std::string DirectoryPart(const std::string& name) {
-    size_t slash = name.rfind('/');
-    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
-}
-
-// The name that `name` leads to through its symbolic links, as the system follows them: a
-// relative link from the directory of the link. A link to a missing file leads to that
-// missing name, which is then created.
-std::string LinkedName(const std::string& name) {
-    constexpr int kMostLinks = 40;  // as the system's own limit
-    std::string path = name;
-    for (int links = 0;; ++links) {
-        struct stat info;
-        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-        if (links == kMostLinks) ThrowFileError("write", name, ELOOP);
-        std::string target(static_cast<size_t>(info.st_size) + 1, '\0');
-        for (;;) {
-            ssize_t length = readlink(path.c_str(), target.data(), target.size());
-            if (length < 0) ThrowFileError("write", name, errno);
-            if (static_cast<size_t>(length) < target.size()) {
-                target.resize(static_cast<size_t>(length));
-                break;
-            }
-            target.resize(target.size() * 2);  // the link changed meanwhile
-        }
-        path = target.starts_with('/') ? target : DirectoryPart(path) + target;
-    }
-}
-
-// Whether the user may not write the file: no write permission for them, or none for anyone
-// (root may write it, but the file says it is to be kept as it is).
-bool IsReadOnly(const std::string& name, const struct stat& info) {
-    if ((info.st_mode & 0222) == 0) return true;
-    return faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0 &&
-           (errno == EACCES || errno == EPERM);
-}
-
-}  // namespace
-
 OutputFile::OutputFile(std::string name, size_t blockSize)
     : FileName(std::move(name)), Buffer(blockSize), Capacity(blockSize) {
-    TargetName = LinkedName(FileName);
-    // A new file gets the mode of a newly created file, a replaced one keeps its own.
-    mode_t mask = umask(0);
-    umask(mask);
-    mode_t mode = 0666 & ~mask;
-    struct stat info;
-    if (stat(TargetName.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode)) ThrowFileError("write", FileName, EISDIR);
-        if (!S_ISREG(info.st_mode)) ThrowFileFailure("replace", FileName, kNotRegular);
-        if (IsReadOnly(TargetName, info)) ThrowFileFailure("replace", FileName, "it is read-only");
-        mode = info.st_mode & 0777;
-    }
-    // A short name of its own, so that a target of any length the system takes has room.
-    TempName = DirectoryPart(TargetName) + ".tapirex-XXXXXX";
-    int error = 0;
-    {
-        EndingSignalsHeld held;
-        Descriptor = mkostemp(TempName.data(), O_CLOEXEC);
-        error = errno;
-        if (Descriptor >= 0) TemporarySlot = EnterTemporary(TempName.c_str());
-    }
-    if (Descriptor < 0) ThrowFileError("create", FileName, error);
-    fchmod(Descriptor, mode);  // mkstemp makes the file private
+    Temporary = CreateOutputTemporary(FileName);
 }
 
 OutputFile::~OutputFile() { Discard(); }
 
 void OutputFile::Discard() {
-    if (Descriptor < 0) return;
-    close(Descriptor);
-    Descriptor = -1;
-    unlink(TempName.c_str());
-    LeaveTemporary(TemporarySlot);
-    TemporarySlot = -1;
+    if (Temporary.File == kNoSystemFile) return;
+    RemoveOutputTemporary(Temporary);
+    LeaveTemporary(Temporary.Slot);
+    Temporary.Slot = -1;
 }
 
 void OutputFile::Flush() {
@@ -223,16 +107,8 @@ void OutputFile::Flush() {
     Used = 0;
 }
 
-void OutputFile::WriteOut(const uint8_t* data, size_t left) {
-    while (left > 0) {
-        ssize_t put = write(Descriptor, data, left);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            ThrowFileError("write", FileName, errno);
-        }
-        data += put;
-        left -= static_cast<size_t>(put);
-    }
+void OutputFile::WriteOut(const uint8_t* data, size_t size) {
+    WriteToFile(Temporary.File, data, size, FileName);
 }
 
 void OutputFile::WriteSlow(const void* data, size_t size) {
@@ -266,15 +142,9 @@ void OutputFile::WriteZeros(size_t count) {
 void OutputFile::Commit() {
     if (Committed) return;
     Flush();
-    int descriptor = Descriptor;
-    Descriptor = -1;
-    int error = 0;
-    if (close(descriptor) != 0 || rename(TempName.c_str(), TargetName.c_str()) != 0) {
-        error = errno;
-        unlink(TempName.c_str());
-    }
-    LeaveTemporary(TemporarySlot);
-    TemporarySlot = -1;
+    int error = ReplaceTargetWith(Temporary);
+    LeaveTemporary(Temporary.Slot);
+    Temporary.Slot = -1;
     if (error != 0) ThrowFileError("write", FileName, error);
     Committed = true;
 }

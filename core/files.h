@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/system_files.h"
+
 // A failed file operation; what() reads "Cannot open NAME: reason".
 class FileError : public std::runtime_error {
 public:
@@ -23,7 +25,8 @@ public:
 [[noreturn]] void ThrowFileFailure(std::string_view action, std::string_view name,
                                    std::string_view reason);
 
-// True when both names lead to the same existing file, or are the same text.
+// True when both names lead to the same existing file, or are the same text. The system
+// tells the file: device and inode on POSIX, volume serial and file index on Windows.
 bool IsSameFile(const std::string& a, const std::string& b);
 
 // True when the name stands for anything in its directory: a file, a directory, a link
@@ -94,7 +97,7 @@ private:
     size_t ReadDirect(uint8_t* out, size_t count);
 
     std::string FileName;
-    int Descriptor = -1;
+    SystemFile File = kNoSystemFile;
     uint64_t FileSize = 0;
     // The block starts at an aligned Buffer[kBlockStart]; the byte before it keeps the
     // last byte of the previous block, so that StepBack always finds it.
@@ -145,11 +148,8 @@ private:
     void WriteOut(const uint8_t* data, size_t size);
     void Discard();
 
-    std::string FileName;    // as the caller named it, for the failure lines
-    std::string TargetName;  // the file replaced: FileName, or where its links lead
-    std::string TempName;
-    int Descriptor = -1;
-    int TemporarySlot = -1;  // in the list of open temporaries
+    std::string FileName;  // as the caller named it, for the failure lines
+    OutputTemporary Temporary;
     bool Committed = false;
     AlignedBuffer Buffer;
     size_t Capacity;

@@ -339,6 +339,38 @@ TEST(NumericText, RealToTextMatchesTheExactExpansion) {
     }
 }
 
+// The build without 128-bit integers (i686) computes in two 64-bit halves: the same text
+// for every value, over the whole double range, at every number of decimals the steps use
+// and at others that take the other ways through the arithmetic.
+TEST(NumericText, HalvesGiveTheTextOfTheBuiltIn128Bits) {
+    std::mt19937_64 random(1515);
+    auto check = [](double value, int decimals) {
+        ASSERT_EQ(RealToTextInHalves(value, decimals), RealToText(value, 0, decimals))
+            << std::hexfloat << value << " " << decimals;
+    };
+    for (int i = 0; i < 100000; ++i) {
+        uint64_t bits = random();
+        if (i % 2) {  // half of them where the short ways work: magnitudes 1E-30 to 1E38
+            int exponent = 1023 - 100 + static_cast<int>(random() % 227);
+            bits = (bits & 0x800FFFFFFFFFFFFFull) | uint64_t(exponent) << 52;
+        }
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value)) continue;
+        check(value, 16);
+        check(value, 7);
+        check(value, 0);
+        check(value, static_cast<int>(random() % 40));
+    }
+    // Powers of ten and their neighbours, where a first guess of the digits is one off.
+    for (int exponent = -40; exponent <= 40; ++exponent) {
+        double power = std::pow(10.0, exponent);
+        for (double value : {power, std::nextafter(power, 0.0), std::nextafter(power, 1e300)}) {
+            for (int decimals : {0, 7, 16, 27, 28}) check(value, decimals);
+        }
+    }
+}
+
 TEST(NumericText, SingleWholeOrFractional) {
     std::mt19937 random(99);
     for (int i = 0; i < 2000; ++i) {

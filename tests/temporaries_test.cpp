@@ -38,7 +38,7 @@ TEST_F(TemporariesTest, FullListOrOverlongNameHasNoSlot) {
     }
     EXPECT_FALSE(slots.empty());
     for (int slot : slots) LeaveTemporary(slot);
-    EXPECT_EQ(EnterTemporary(std::string(PATH_MAX, 'n').c_str()), -1);
+    EXPECT_EQ(EnterTemporary(std::string(kTemporaryNameRoom, 'n').c_str()), -1);
     int again = EnterTemporary(Path("never-made").c_str());
     EXPECT_GE(again, 0);
     LeaveTemporary(again);

@@ -1,0 +1,163 @@
+// The POSIX side of core/files: descriptors, stat and rename.
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/files.h"
+#include "core/temporaries.h"
+
+namespace {
+
+constexpr std::string_view kNotRegular = "it is not a regular file";
+
+void ThrowIfNotRegular(const struct stat& info, std::string_view action, std::string_view name) {
+    if (S_ISDIR(info.st_mode)) ThrowFileError(action, name, EISDIR);
+    if (!S_ISREG(info.st_mode)) ThrowFileFailure(action, name, kNotRegular);
+}
+
+int Descriptor(SystemFile file) { return static_cast<int>(file); }
+
+// The directory part of a name with its final '/', or nothing for a name in the current one.
+std::string DirectoryPart(const std::string& name) {
+    size_t slash = name.rfind('/');
+    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+// The name that `name` leads to through its symbolic links, as the system follows them: a
+// relative link from the directory of the link. A link to a missing file leads to that
+// missing name, which is then created.
+std::string LinkedName(const std::string& name) {
+    constexpr int kMostLinks = 40;  // as the system's own limit
+    std::string path = name;
+    for (int links = 0;; ++links) {
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        if (links == kMostLinks) ThrowFileError("write", name, ELOOP);
+        std::string target(static_cast<size_t>(info.st_size) + 1, '\0');
+        for (;;) {
+            ssize_t length = readlink(path.c_str(), target.data(), target.size());
+            if (length < 0) ThrowFileError("write", name, errno);
+            if (static_cast<size_t>(length) < target.size()) {
+                target.resize(static_cast<size_t>(length));
+                break;
+            }
+            target.resize(target.size() * 2);  // the link changed meanwhile
+        }
+        path = target.starts_with('/') ? target : DirectoryPart(path) + target;
+    }
+}
+
+// Whether the user may not write the file: no write permission for them, or none for anyone
+// (root may write it, but the file says it is to be kept as it is).
+bool IsReadOnly(const std::string& name, const struct stat& info) {
+    if ((info.st_mode & 0222) == 0) return true;
+    return faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0 &&
+           (errno == EACCES || errno == EPERM);
+}
+
+}  // namespace
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    struct stat sa, sb;
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+bool FileExists(const std::string& name) {
+    struct stat info;
+    return lstat(name.c_str(), &info) == 0;
+}
+
+SystemFile OpenInputFile(const std::string& name, uint64_t& size) {
+    // Asked before the open, which would wait for a FIFO's writer or wake a device.
+    struct stat info;
+    if (stat(name.c_str(), &info) != 0) ThrowFileError("open", name, errno);
+    ThrowIfNotRegular(info, "open", name);
+    // Without waiting, should the name lead to a FIFO by now.
+    int descriptor = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) ThrowFileError("open", name, errno);
+    try {
+        if (fstat(descriptor, &info) != 0) ThrowFileError("open", name, errno);
+        ThrowIfNotRegular(info, "open", name);
+    } catch (const FileError&) {
+        close(descriptor);
+        throw;
+    }
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    size = static_cast<uint64_t>(info.st_size);
+    return descriptor;
+}
+
+size_t ReadFromFile(SystemFile file, uint8_t* out, size_t count, const std::string& name) {
+    for (;;) {
+        ssize_t got = read(Descriptor(file), out, count);
+        if (got >= 0) return static_cast<size_t>(got);
+        if (errno != EINTR) ThrowFileError("read", name, errno);
+    }
+}
+
+void WriteToFile(SystemFile file, const uint8_t* data, size_t left, const std::string& name) {
+    while (left > 0) {
+        ssize_t put = write(Descriptor(file), data, left);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            ThrowFileError("write", name, errno);
+        }
+        data += put;
+        left -= static_cast<size_t>(put);
+    }
+}
+
+void CloseFile(SystemFile file) { close(Descriptor(file)); }
+
+OutputTemporary CreateOutputTemporary(const std::string& name) {
+    OutputTemporary temporary;
+    temporary.TargetName = LinkedName(name);
+    // A new file gets the mode of a newly created file, a replaced one keeps its own.
+    mode_t mask = umask(0);
+    umask(mask);
+    mode_t mode = 0666 & ~mask;
+    struct stat info;
+    if (stat(temporary.TargetName.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) ThrowFileError("write", name, EISDIR);
+        if (!S_ISREG(info.st_mode)) ThrowFileFailure("replace", name, kNotRegular);
+        if (IsReadOnly(temporary.TargetName, info)) {
+            ThrowFileFailure("replace", name, "it is read-only");
+        }
+        mode = info.st_mode & 0777;
+    }
+    // A short name of its own, so that a target of any length the system takes has room.
+    temporary.TempName = DirectoryPart(temporary.TargetName) + ".tapirex-XXXXXX";
+    int descriptor = -1;
+    int error = 0;
+    {
+        EndingSignalsHeld held;
+        descriptor = mkostemp(temporary.TempName.data(), O_CLOEXEC);
+        error = errno;
+        if (descriptor >= 0) temporary.Slot = EnterTemporary(temporary.TempName.c_str());
+    }
+    if (descriptor < 0) ThrowFileError("create", name, error);
+    fchmod(descriptor, mode);  // mkstemp makes the file private
+    temporary.File = descriptor;
+    return temporary;
+}
+
+int ReplaceTargetWith(OutputTemporary& temporary) {
+    int descriptor = Descriptor(temporary.File);
+    temporary.File = kNoSystemFile;
+    if (close(descriptor) == 0 &&
+        rename(temporary.TempName.c_str(), temporary.TargetName.c_str()) == 0) {
+        return 0;
+    }
+    int error = errno;
+    unlink(temporary.TempName.c_str());
+    return error;
+}
+
+void RemoveOutputTemporary(OutputTemporary& temporary) {
+    close(Descriptor(temporary.File));
+    temporary.File = kNoSystemFile;
+    unlink(temporary.TempName.c_str());
+}

@@ -1,0 +1,256 @@
+// The Windows side of core/files: handles, MoveFileEx, and the file's identity by volume
+// serial and file index. Names are UTF-8 here as everywhere; the system gets them as UTF-16.
+#include <windows.h>
+
+#include <cerrno>
+#include <algorithm>
+
+#include "core/files.h"
+#include "core/temporaries.h"
+#include "text/utf16.h"
+
+namespace {
+
+constexpr std::string_view kNotRegular = "it is not a regular file";
+
+std::wstring WideName(std::string_view name) {
+    std::u16string wide = Utf8ToUtf16(name);
+    return {wide.begin(), wide.end()};
+}
+
+HANDLE Handle(SystemFile file) { return reinterpret_cast<HANDLE>(file); }
+SystemFile FromHandle(HANDLE handle) { return reinterpret_cast<SystemFile>(handle); }
+
+// The errno of a system error, so that a failure reads as it does on POSIX systems; 0 for
+// an error that has no such counterpart.
+int ErrnoOf(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_DRIVE:
+        case ERROR_BAD_NETPATH:
+        case ERROR_BAD_NET_NAME:
+        case ERROR_BAD_PATHNAME: return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+        case ERROR_NETWORK_ACCESS_DENIED: return EACCES;
+        case ERROR_WRITE_PROTECT: return EROFS;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS: return EEXIST;
+        case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+        case ERROR_DIRECTORY: return ENOTDIR;
+        case ERROR_INVALID_NAME: return EINVAL;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY: return ENOMEM;
+        case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
+        case ERROR_NOT_SAME_DEVICE: return EXDEV;
+        case ERROR_CRC:
+        case ERROR_READ_FAULT:
+        case ERROR_WRITE_FAULT:
+        case ERROR_GEN_FAILURE: return EIO;
+        default: return 0;
+    }
+}
+
+// The system's own words for an error without an errno, without the closing period.
+std::string SystemMessage(DWORD error) {
+    wchar_t* text = nullptr;
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                      FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::u16string wide;
+    if (length > 0 && text) wide.assign(text, text + length);
+    LocalFree(text);
+    while (!wide.empty() && (wide.back() == u'\r' || wide.back() == u'\n' || wide.back() == u' ' ||
+                             wide.back() == u'.')) {
+        wide.pop_back();
+    }
+    if (wide.empty()) return "system error " + std::to_string(error);
+    return Utf16ToUtf8(wide);
+}
+
+[[noreturn]] void ThrowSystemError(std::string_view action, std::string_view name, DWORD error) {
+    if (int mapped = ErrnoOf(error)) ThrowFileError(action, name, mapped);
+    ThrowFileFailure(action, name, SystemMessage(error));
+}
+
+int ErrnoOrIo(DWORD error) {
+    int mapped = ErrnoOf(error);
+    return mapped != 0 ? mapped : EIO;
+}
+
+// What is there under a name: opened for its attributes only, which neither waits nor
+// wakes a device. False when there is nothing of that name.
+struct FoundFile {
+    DWORD Type = FILE_TYPE_UNKNOWN;  // FILE_TYPE_DISK for a file or a directory
+    BY_HANDLE_FILE_INFORMATION Info{};
+};
+
+bool FindFile(const std::wstring& name, FoundFile& found, DWORD& error) {
+    HANDLE handle = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = GetLastError();
+        return false;
+    }
+    found.Type = GetFileType(handle);
+    if (found.Type == FILE_TYPE_DISK && !GetFileInformationByHandle(handle, &found.Info)) {
+        found.Type = FILE_TYPE_UNKNOWN;
+    }
+    CloseHandle(handle);
+    return true;
+}
+
+bool IsDirectory(const FoundFile& found) {
+    return found.Type == FILE_TYPE_DISK && (found.Info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The directory part of a name with its final '\' or '/' (or the colon of "C:"), or
+// nothing for a name in the current directory.
+std::string DirectoryPart(const std::string& name) {
+    size_t end = name.find_last_of("\\/");
+    if (end == std::string::npos && name.size() >= 2 && name[1] == ':') end = 1;
+    return end == std::string::npos ? std::string() : name.substr(0, end + 1);
+}
+
+// Six characters for a temporary's name, different in every call and every process.
+std::string UniqueSuffix() {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static unsigned counter = 0;
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    // splitmix64 over the time, the process and a counter
+    uint64_t x = uint64_t(now.QuadPart) ^ (uint64_t(GetCurrentProcessId()) << 32) ^
+                 (uint64_t(++counter) * 0x9E3779B97F4A7C15u);
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+    x ^= x >> 31;
+    std::string suffix;
+    for (int i = 0; i < 6; ++i, x /= 62) suffix += kLetters[x % 62];
+    return suffix;
+}
+
+}  // namespace
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    FoundFile fa, fb;
+    DWORD error;
+    if (!FindFile(WideName(a), fa, error) || !FindFile(WideName(b), fb, error)) return false;
+    if (fa.Type != FILE_TYPE_DISK || fb.Type != FILE_TYPE_DISK) return false;
+    return fa.Info.dwVolumeSerialNumber == fb.Info.dwVolumeSerialNumber &&
+           fa.Info.nFileIndexHigh == fb.Info.nFileIndexHigh &&
+           fa.Info.nFileIndexLow == fb.Info.nFileIndexLow;
+}
+
+bool FileExists(const std::string& name) {
+    return GetFileAttributesW(WideName(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+SystemFile OpenInputFile(const std::string& name, uint64_t& size) {
+    const std::wstring wide = WideName(name);
+    // Asked before the open: a device is refused without being opened for reading.
+    FoundFile found;
+    DWORD error = 0;
+    if (!FindFile(wide, found, error)) ThrowSystemError("open", name, error);
+    if (IsDirectory(found)) ThrowFileError("open", name, EISDIR);
+    if (found.Type != FILE_TYPE_DISK) ThrowFileFailure("open", name, kNotRegular);
+    HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) ThrowSystemError("open", name, GetLastError());
+    LARGE_INTEGER length{};
+    if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &length)) {
+        CloseHandle(handle);
+        ThrowFileFailure("open", name, kNotRegular);
+    }
+    size = static_cast<uint64_t>(length.QuadPart);
+    return FromHandle(handle);
+}
+
+size_t ReadFromFile(SystemFile file, uint8_t* out, size_t count, const std::string& name) {
+    DWORD got = 0;
+    DWORD asked = static_cast<DWORD>(std::min<size_t>(count, 1u << 30));
+    if (!ReadFile(Handle(file), out, asked, &got, nullptr)) {
+        DWORD error = GetLastError();
+        if (error == ERROR_HANDLE_EOF) return 0;
+        ThrowSystemError("read", name, error);
+    }
+    return got;
+}
+
+void WriteToFile(SystemFile file, const uint8_t* data, size_t left, const std::string& name) {
+    while (left > 0) {
+        DWORD put = 0;
+        DWORD asked = static_cast<DWORD>(std::min<size_t>(left, 1u << 30));
+        if (!WriteFile(Handle(file), data, asked, &put, nullptr)) {
+            ThrowSystemError("write", name, GetLastError());
+        }
+        if (put == 0) ThrowFileError("write", name, ENOSPC);
+        data += put;
+        left -= put;
+    }
+}
+
+void CloseFile(SystemFile file) { CloseHandle(Handle(file)); }
+
+OutputTemporary CreateOutputTemporary(const std::string& name) {
+    OutputTemporary temporary;
+    // The name itself is replaced: a link in its place becomes the new file.
+    temporary.TargetName = name;
+    FoundFile found;
+    DWORD error = 0;
+    if (FindFile(WideName(name), found, error)) {
+        if (IsDirectory(found)) ThrowFileError("write", name, EISDIR);
+        if (found.Type != FILE_TYPE_DISK) ThrowFileFailure("replace", name, kNotRegular);
+        if (found.Info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
+            ThrowFileFailure("replace", name, "it is read-only");
+        }
+    }
+    // A short name of its own, so that a target of any length the system takes has room.
+    const std::string directory = DirectoryPart(name);
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary.TempName = directory + ".tapirex-" + UniqueSuffix();
+        EndingSignalsHeld held;
+        // Others may read it and remove it meanwhile (an ending program removes it by name).
+        handle = CreateFileW(WideName(temporary.TempName).c_str(), GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        error = GetLastError();
+        if (handle != INVALID_HANDLE_VALUE) {
+            temporary.Slot = EnterTemporary(temporary.TempName.c_str());
+            break;
+        }
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+    }
+    if (handle == INVALID_HANDLE_VALUE) ThrowSystemError("create", name, error);
+    temporary.File = FromHandle(handle);
+    return temporary;
+}
+
+int ReplaceTargetWith(OutputTemporary& temporary) {
+    HANDLE handle = Handle(temporary.File);
+    temporary.File = kNoSystemFile;
+    const std::wstring tempName = WideName(temporary.TempName);
+    if (CloseHandle(handle) &&
+        MoveFileExW(tempName.c_str(), WideName(temporary.TargetName).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return 0;
+    }
+    int error = ErrnoOrIo(GetLastError());
+    DeleteFileW(tempName.c_str());
+    return error;
+}
+
+void RemoveOutputTemporary(OutputTemporary& temporary) {
+    CloseHandle(Handle(temporary.File));
+    temporary.File = kNoSystemFile;
+    DeleteFileW(WideName(temporary.TempName).c_str());
+}
+
+void RemoveTemporaryName(const char* name) { DeleteFileW(WideName(name).c_str()); }
