@@ -27,8 +27,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-
 // Button-event tracking (motion only while a button is held) in SGR encoding, which
 // has no column limit. Curses asks for plain X10 reports on some terminals (tmux),
 // so these are sent after it has sent its own.
@@ -36,9 +34,6 @@ constexpr char kMouseOn[] = "\x1b[?1002h\x1b[?1006h";
 constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1002l\x1b[?1003l\x1b[?1000l";
 
 constexpr int kEscapeWaitMs = 30;  // for the rest of an escape sequence
-constexpr auto kDoubleClick = 300ms;
-constexpr auto kAutoFirst = 400ms;  // a held button repeats after this...
-constexpr auto kAutoNext = 100ms;   // ...and then this often
 
 void AppendReset(std::string& reset, const char* text) {
     for (; text && *text; ++text) {
@@ -321,21 +316,13 @@ bool TTerminalScreen::ReadEvent(TEvent& event, int timeoutMs) {
                 int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count());
             wait = std::max(wait, 0);
         }
-        if (HeldButtons) {
-            int untilAuto =
-                int(std::chrono::ceil<std::chrono::milliseconds>(NextAuto - now).count());
-            untilAuto = std::max(untilAuto, 0);
-            wait = wait < 0 ? untilAuto : std::min(wait, untilAuto);
+        if (int untilRepeat = Mouse.MillisecondsToRepeat(now); untilRepeat >= 0) {
+            wait = wait < 0 ? untilRepeat : std::min(wait, untilRepeat);
         }
         TInput input = Next(wait);
         now = TClock::now();
         if (input.Kind == TInput::None) {
-            if (HeldButtons && now >= NextAuto) {
-                // A button held still repeats, for scroll arrows and the like.
-                event = TEvent::MouseAt(evMouseAuto, LastWhere, HeldButtons);
-                NextAuto = now + kAutoNext;
-                return true;
-            }
+            if (Mouse.Repeat(now, event)) return true;
         } else if (Translate(input, event)) {
             return true;
         }
@@ -489,41 +476,21 @@ bool TTerminalScreen::MouseReport(int button, bool press, bool motion, TPoint wh
     TPoint size = Size();
     where.X = std::clamp(where.X, 0, size.X - 1);
     where.Y = std::clamp(where.Y, 0, size.Y - 1);
-    auto now = TClock::now();
     if (button & 64) {
         int direction = button & 3;
         if (!press || direction > 1) return false;  // sideways wheels have no event
-        event = TEvent::MouseAt(evMouseWheel, where, HeldButtons);
-        event.Mouse.Wheel = direction == 0 ? mwUp : mwDown;
+        event = Mouse.Wheel(direction == 0 ? mwUp : mwDown, where);
         return true;
     }
     static constexpr uint8_t buttons[] = {mbLeftButton, mbMiddleButton, mbRightButton, 0};
     uint8_t bit = buttons[button & 3];
-    if (motion) {
-        // Plain motion without a button is of no use to the views.
-        if (!HeldButtons && !bit) return false;
-        if (!HeldButtons) HeldButtons = bit;  // the press got lost somewhere
-        if (where == LastWhere) return false;
-        LastWhere = where;
-        event = TEvent::MouseAt(evMouseMove, where, HeldButtons);
-        return true;
-    }
-    LastWhere = where;
+    if (motion) return Mouse.Move(where, bit, event);
     if (!press) {
         // An X10 release does not tell which button: all are up then.
-        HeldButtons = bit ? uint8_t(HeldButtons & ~bit) : 0;
-        event = TEvent::MouseAt(evMouseUp, where, HeldButtons);
+        event = Mouse.Release(bit, where);
         return true;
     }
     if (!bit) return false;
-    bool isDouble = !PressWasDouble && bit == PressButton && where == PressWhere &&
-                    now - PressTime <= kDoubleClick;
-    PressWasDouble = isDouble;  // a third click starts over
-    PressButton = bit;
-    PressWhere = where;
-    PressTime = now;
-    HeldButtons |= bit;
-    NextAuto = now + kAutoFirst;
-    event = TEvent::MouseAt(evMouseDown, where, HeldButtons, isDouble);
+    event = Mouse.Press(bit, where, TClock::now());
     return true;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tv/mouse_tracker.h"
 #include "tv/screen.h"
 
 class TTerminalScreen : public TScreen {
@@ -65,12 +66,5 @@ private:
     bool Suspended = false;
 
     std::deque<TInput> Unread;
-    uint8_t HeldButtons = 0;
-    TPoint LastWhere;
-    TClock::time_point NextAuto;
-    // The last press, for double clicks.
-    uint8_t PressButton = 0;
-    TPoint PressWhere;
-    TClock::time_point PressTime;
-    bool PressWasDouble = false;
+    TMouseTracker Mouse;
 };
