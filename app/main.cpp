@@ -5,17 +5,16 @@
 
 #include "app/converter_app.h"
 #include "core/temporaries.h"
-#include "tv/terminal_restore.h"
-#include "tv/terminal_screen.h"
+#include "tv/system_screen.h"
 
 int main() {
     // A signal or a lost terminal during a step leaves no temporary file; a full file size
     // limit is a failed write.
-    SetEndingSignalCleanup(RemoveOpenTemporaries);
+    SetEndingSignalCleanup(RemoveOpenTemporariesAtEnd);
     TakeFileSizeLimitAsWriteFailure();
-    std::unique_ptr<TTerminalScreen> screen;
+    std::unique_ptr<TScreen> screen;
     try {
-        screen = std::make_unique<TTerminalScreen>();
+        screen = OpenSystemScreen();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tapirex: %s\n", error.what());
         return 1;

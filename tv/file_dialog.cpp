@@ -1,15 +1,7 @@
 #include "tv/file_dialog.h"
 
-#include <dirent.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "text/case_fold.h"
 #include "text/cp866.h"
@@ -17,6 +9,7 @@
 #include "tv/colors.h"
 #include "tv/desktop.h"
 #include "tv/history.h"
+#include "tv/paths.h"
 #include "tv/program.h"
 #include "tv/window.h"
 
@@ -49,17 +42,14 @@ bool MatchUnits(const std::u32string& pattern, const std::u32string& name) {
 
 bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
-bool IsDirectory(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+const TPathStyle kStyle = kSystemPathStyle;
 
 std::string JoinPath(const std::string& directory, std::string_view name) {
-    std::string path = directory;
-    if (path.empty() || path.back() != '/') path += '/';
-    path += name;
-    return path;
+    return JoinPath(directory, name, kStyle);
 }
+
+// How a directory's name shows in the list and the input line: with a separator behind.
+std::string DirectoryText(const std::string& name) { return name + PathSeparator(kStyle); }
 
 // Sorts by name ignoring case; names that differ only in case keep the bytes' order.
 void SortByName(std::vector<TDirEntry>& entries) {
@@ -91,43 +81,26 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
 
 TDirListing ReadDirectory(const std::string& directory, std::string_view wildcard) {
     TDirListing listing;
-    auto add = [&](std::string name, const std::string& path, unsigned char type) {
-        TDirEntry entry;
-        entry.Name = std::move(name);
-        struct stat st;
-        if (stat(path.c_str(), &st) == 0) {
-            entry.Directory = S_ISDIR(st.st_mode);
-            entry.Size = entry.Directory ? 0 : uintmax_t(st.st_size);
-            entry.Time = st.st_mtime;
-        } else {
-            // A dangling link, or no right to look: what the directory itself tells.
-            entry.Directory = type == DT_DIR;
-        }
-        return entry;
-    };
-    if (directory != "/") listing.Entries.push_back(add("..", JoinPath(directory, ".."), DT_DIR));
-    // The parent is a directory even when it cannot be looked at.
-    if (!listing.Entries.empty()) listing.Entries.front().Directory = true;
-
-    DIR* dir = opendir(directory.c_str());
-    if (!dir) {
-        listing.Error = "Cannot read " + FileNameToText(directory) + ": " + std::strerror(errno);
-        return listing;
+    if (RootLength(directory, kStyle) != directory.size()) {
+        // The parent is a directory even when it cannot be looked at.
+        TDirEntry parent;
+        parent.Name = "..";
+        DescribeEntry(JoinPath(directory, ".."), parent);
+        parent.Directory = true;
+        listing.Entries.push_back(std::move(parent));
     }
+    std::vector<TDirEntry> found;
+    if (!ReadDirectoryEntries(directory, found, listing.Error)) return listing;
     const bool showHidden = wildcard.starts_with('.');
     std::vector<TDirEntry> directories, files;
-    while (const dirent* found = readdir(dir)) {
-        std::string name = found->d_name;
-        if (name == "." || name == "..") continue;
-        if (name.front() == '.' && !showHidden) continue;
-        TDirEntry entry = add(name, JoinPath(directory, name), found->d_type);
+    for (TDirEntry& entry : found) {
+        if (entry.Hidden && !showHidden) continue;
         if (entry.Directory) {
             directories.push_back(std::move(entry));
         } else if (WildcardMatch(wildcard, entry.Name)) {
             files.push_back(std::move(entry));
         }
     }
-    closedir(dir);
     SortByName(directories);
     SortByName(files);
     for (auto* group : {&directories, &files}) {
@@ -137,55 +110,11 @@ TDirListing ReadDirectory(const std::string& directory, std::string_view wildcar
 }
 
 std::string NormalizePath(std::string_view absolutePath) {
-    std::vector<std::string_view> parts;
-    size_t at = 0;
-    while (at <= absolutePath.size()) {
-        size_t end = absolutePath.find('/', at);
-        if (end == std::string_view::npos) end = absolutePath.size();
-        std::string_view part = absolutePath.substr(at, end - at);
-        if (part == "..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        at = end + 1;
-    }
-    std::string path;
-    for (std::string_view part : parts) {
-        path += '/';
-        path += part;
-    }
-    return path.empty() ? "/" : path;
-}
-
-std::string HomeDirectory() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    if (const passwd* user = getpwuid(getuid()); user && user->pw_dir && *user->pw_dir) {
-        return user->pw_dir;
-    }
-    return "/";
-}
-
-std::string CurrentDirectory() {
-    std::string buffer(4096, '\0');
-    while (!getcwd(buffer.data(), buffer.size())) {
-        if (errno != ERANGE) return "/";
-        buffer.resize(buffer.size() * 2);
-    }
-    return buffer.c_str();
+    return NormalizePath(absolutePath, kStyle);
 }
 
 std::string ExpandFileName(std::string_view directory, std::string_view typed) {
-    std::string path;
-    if (typed == "~" || typed.starts_with("~/")) {
-        path = HomeDirectory();
-        path += typed.substr(1);
-    } else if (typed.starts_with('/')) {
-        path = typed;
-    } else {
-        path = JoinPath(std::string(directory), typed);
-    }
-    return NormalizePath(path);
+    return ExpandFileName(directory, typed, HomeDirectory(), kStyle);
 }
 
 // ---- TFileInputLine ----
@@ -199,7 +128,7 @@ void TFileInputLine::HandleEvent(TEvent& event) {
     if (event.What == evBroadcast && event.Message.Command == cmFileFocused &&
         event.Message.InfoPtr && !GetState(sfSelected)) {
         const auto* entry = static_cast<const TDirEntry*>(event.Message.InfoPtr);
-        SetData(entry->Directory ? entry->Name + "/" : entry->Name);
+        SetData(entry->Directory ? DirectoryText(entry->Name) : entry->Name);
     }
 }
 
@@ -213,9 +142,7 @@ TFileList::TFileList(const TRect& bounds, TScrollBar* scrollBar)
 std::string TFileList::GetText(int item) const {
     if (item < 0 || size_t(item) >= Entries.size()) return {};
     const TDirEntry& entry = Entries[size_t(item)];
-    std::string text = FileNameToText(entry.Name);
-    if (entry.Directory) text += '/';
-    return text;
+    return FileNameToText(entry.Directory ? DirectoryText(entry.Name) : entry.Name);
 }
 
 const TDirEntry* TFileList::FocusedEntry() const {
@@ -242,7 +169,7 @@ void TFileList::NewList(std::vector<TDirEntry> entries, std::string_view focusNa
     Entries = std::move(entries);
     int focus = 0;
     for (size_t i = 0; i < Entries.size(); ++i) {
-        if (!focusName.empty() && Entries[i].Name == focusName) focus = int(i);
+        if (!focusName.empty() && SameName(Entries[i].Name, focusName, kStyle)) focus = int(i);
     }
     Focused = 0;
     TopItem = 0;
@@ -262,7 +189,7 @@ std::string TimeText(std::time_t time) {
     static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     std::tm local{};
-    if (!localtime_r(&time, &local)) return {};
+    if (!ToLocalTime(time, local)) return {};
     char text[40];
     std::snprintf(text, sizeof text, "%s %2d, %04d  %02d:%02d", kMonths[local.tm_mon % 12],
                   local.tm_mday, local.tm_year + 1900, local.tm_hour, local.tm_min);
@@ -326,8 +253,8 @@ void TFileInfoPane::Draw() {
                 if (Entry.Time != 0) right += "  " + TimeText(Entry.Time);
                 std::u32string details = DecodeChars(right);
                 int detailsAt = std::max(width - int(details.size()), 0);
-                std::u32string name = DecodeChars(FileNameToText(Entry.Name));
-                if (Entry.Directory) name += U'/';
+                std::u32string name = DecodeChars(
+                    FileNameToText(Entry.Directory ? DirectoryText(Entry.Name) : Entry.Name));
                 int room = std::max(detailsAt - 2, 0);
                 if (int(name.size()) > room && room > 0) {
                     name.resize(size_t(room - 1));
@@ -426,24 +353,17 @@ bool TFileDialog::Valid(uint16_t command) {
     const std::string typed = FileNameLine->GetData();
     if (typed.empty()) return false;
     const std::string full = ExpandFileName(Directory, typed);
-    const size_t slash = full.rfind('/');
-    const std::string parent = slash == 0 ? "/" : full.substr(0, slash);
-    const std::string last = full.substr(slash + 1);
+    const TPathSplit split = SplitLastName(full, kStyle);
 
-    if (HasWildcard(last)) {
-        WildCard = last;
+    if (HasWildcard(split.Name)) {
+        WildCard = split.Name;
         FileNameLine->SetData(WildCard);
-        ChangeDirectory(parent);
+        ChangeDirectory(split.Directory);
         return false;
     }
-    if (typed.ends_with('/') || IsDirectory(full)) {
+    if (IsPathSeparator(typed.back(), kStyle) || IsDirectory(full)) {
         // Going up lands on the directory we came from.
-        std::string cameFrom;
-        if (Directory.size() > full.size() && Directory.starts_with(full) &&
-            (full == "/" || Directory[full.size()] == '/')) {
-            std::string rest = Directory.substr(full == "/" ? 1 : full.size() + 1);
-            cameFrom = rest.substr(0, rest.find('/'));
-        }
+        std::string cameFrom = NameBelow(Directory, full, kStyle);
         FileNameLine->SetData(WildCard);
         ChangeDirectory(full, cameFrom);
         return false;

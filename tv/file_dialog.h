@@ -20,18 +20,19 @@
 // Space on an entry does the same.
 //
 // The list holds ".." (but at the root), every directory and the files that match the
-// wildcard, directories first, each group sorted ignoring case. Names that start with a
-// dot are left out unless the wildcard starts with one.
+// wildcard, directories first, each group sorted ignoring case. Hidden names (a leading
+// dot on POSIX, the hidden attribute on Windows) are left out unless the wildcard starts
+// with a dot. On Windows, '\' and '/' both separate, "D:" changes to drive D, "\\server\share"
+// is a share, and names are the same in any letter case (tv/paths.h).
 #pragma once
 
-#include <climits>
 #include <cstdint>
-#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tv/dialogs.h"
+#include "tv/directory.h"
 #include "tv/input_line.h"
 #include "tv/list_viewer.h"
 
@@ -43,14 +44,6 @@ enum : uint16_t {
 };
 
 // ---- The directory logic ----
-
-struct TDirEntry {
-    std::string Name;  // the bytes the system gives, unchanged; ".." for the parent
-    bool Directory = false;
-    uintmax_t Size = 0;
-    std::time_t Time = 0;  // last modification
-    bool IsParent() const { return Name == ".."; }
-};
 
 struct TDirListing {
     std::vector<TDirEntry> Entries;
@@ -66,22 +59,16 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 // read the listing holds only ".." and the error.
 TDirListing ReadDirectory(const std::string& directory, std::string_view wildcard);
 
-// "/a/./b//c/../d" is "/a/b/d": no empty, "." or ".." parts, no trailing '/'. Symbolic
-// links are not followed, so ".." goes back the way the user came.
+// NormalizePath and ExpandFileName of tv/paths.h by the system's rules, and the home
+// directory of the system's; HomeDirectory and CurrentDirectory are in tv/directory.h.
 std::string NormalizePath(std::string_view absolutePath);
-
-// A typed name as a full one: "~" and "~/..." from the home directory, other relative
-// names from `directory`.
 std::string ExpandFileName(std::string_view directory, std::string_view typed);
-
-std::string HomeDirectory();
-// The program's current directory, "/" when it cannot be told.
-std::string CurrentDirectory();
 
 // ---- The views ----
 
-// The longest name the system takes, in bytes, its closing NUL aside.
-inline constexpr int kMaxPathBytes = PATH_MAX - 1;
+// The longest name the system takes, in bytes, its closing NUL aside: PATH_MAX of Linux;
+// Windows takes names as long, in UTF-16, where long paths are enabled.
+inline constexpr int kMaxPathBytes = 4095;
 
 // The dialog's input line: follows the list's focused entry while it does not have the
 // focus itself. It takes names as long as the system does, scrolling them.

@@ -1,13 +1,8 @@
 #include "tv/program.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "tv/desktop.h"
 #include "tv/menus.h"
+#include "tv/shell.h"
 #include "tv/status_line.h"
 #include "tv/window.h"
 
@@ -141,21 +136,7 @@ void TApplication::Cascade() { DeskTop->Cascade(DeskTop->GetExtent()); }
 
 void TApplication::DosShell() {
     Display.Suspend();
-    const char* shell = std::getenv("SHELL");
-    if (!shell || !*shell) shell = "/bin/sh";
-    std::printf("Type exit to return to the program.\n");
-    std::fflush(stdout);
-    pid_t child = fork();
-    if (child == 0) {
-        execl(shell, shell, static_cast<char*>(nullptr));
-        std::perror(shell);
-        _exit(127);
-    }
-    if (child > 0) {
-        int status;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
+    RunCommandShell();
     Display.Resume();
     DrawView();
 }

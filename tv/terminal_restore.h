@@ -9,6 +9,8 @@
 #include <string_view>
 #include <termios.h>
 
+#include "tv/system_screen.h"
+
 // How the terminal is put back, as the screen tells it when it has taken the terminal.
 struct TTerminalHold {
     int InFd = 0;                    // whose modes are set again
@@ -34,10 +36,8 @@ void ReleaseTerminal();
 // from the program, or the orderly end under way), a signal leaves it as it is.
 void SetTerminalTaken(bool taken);
 
-// A cleanup that SIGINT, SIGTERM and SIGHUP run first, before the terminal is put back and
-// the program ends, while a terminal is held. It runs inside the signal handler, so it may
-// make async-signal-safe calls only. nullptr takes it away.
-void SetEndingSignalCleanup(void (*cleanup)());
+// SetEndingSignalCleanup (tv/system_screen.h): what SIGINT, SIGTERM and SIGHUP run first,
+// before the terminal is put back and the program ends, while a terminal is held.
 
 // Ends the program as SIGHUP does: for a terminal that is gone without sending one, its
 // input at its end. Through the handler while a terminal is held (the cleanup, the terminal

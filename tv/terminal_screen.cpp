@@ -23,6 +23,7 @@
 #include "text/cp866.h"
 #include "tv/commands.h"
 #include "tv/terminal_keys.h"
+#include "tv/system_screen.h"
 #include "tv/terminal_restore.h"
 
 namespace {
@@ -127,6 +128,8 @@ TTerminalScreen::TTerminalScreen() {
     hold.Context = this;
     HoldTerminal(hold);
 }
+
+std::unique_ptr<TScreen> OpenSystemScreen() { return std::make_unique<TTerminalScreen>(); }
 
 TTerminalScreen::~TTerminalScreen() {
     End();
