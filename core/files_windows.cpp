@@ -237,4 +237,22 @@ void RemoveOutputTemporary(OutputTemporary& temporary) {
     DeleteFileW(WideName(temporary.TempName).c_str());
 }
 
-void RemoveTemporaryName(const char* name) { DeleteFileW(WideName(name).c_str()); }
+void RemoveTemporaryName(const char* name) {
+    // The name goes at once, as on POSIX, also while the writer's handle is open (Windows
+    // 10 on); where the system cannot, it goes when that handle closes.
+    const std::wstring wide = WideName(name);
+    HANDLE handle = CreateFileW(wide.c_str(), DELETE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, 0, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        // FILE_DISPOSITION_INFO_EX with FILE_DISPOSITION_FLAG_DELETE and _POSIX_SEMANTICS,
+        // which MinGW declares only for builds that need Windows 10 1607.
+        constexpr auto kDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+        DWORD disposition = 0x1 | 0x2;
+        bool gone = SetFileInformationByHandle(handle, kDispositionInfoEx, &disposition,
+                                               sizeof disposition);
+        CloseHandle(handle);
+        if (gone) return;
+    }
+    DeleteFileW(wide.c_str());
+}

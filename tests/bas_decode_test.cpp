@@ -304,6 +304,7 @@ TEST_F(BasDecodeFailureTest, ListingCannotBeWritten) {
     WriteFileBytes(Path("GAME.CAS"), image);
     WriteFileBytes(Path("GAME.BAS"), OldBas);
     FileSizeLimit limit(4096);
+    if (!limit.Set) GTEST_SKIP() << "no file size limit to make the disk full";
     ExpectFailure("Cannot write " + Path("GAME.BAS") + ": File too large");
 }
 

@@ -789,6 +789,7 @@ TEST_F(DecodeFailureTest, OutputThatCannotBeWritten) {
         Put(step.Input, inputs[i]);
         Put(step.Output, "older output");
         FileSizeLimit limit(kLimit);
+        if (!limit.Set) GTEST_SKIP() << "no file size limit to make the disk full";
         ExpectRefused(step, "Cannot write " + Game(step.Output) + ": File too large");
     }
 }
@@ -808,7 +809,7 @@ TEST_F(DecodeFailureTest, OutputThatIsTheInput) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step.Name);
         Put(c.step.Input, "0110");
-        ASSERT_EQ(link(Game(c.step.Input).c_str(), Game(c.linked).c_str()), 0);
+        std::filesystem::create_hard_link(Game(c.step.Input), Game(c.linked));
         ExpectRefused(c.step, "Cannot convert " + Game(c.step.Input) + ": its output " +
                                   Game(c.linked) + " is the same file");
         std::filesystem::remove(Game(c.step.Input));

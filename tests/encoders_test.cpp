@@ -339,6 +339,7 @@ TEST_F(EncoderFailureTest, UnwritableDirectory) {
 TEST_F(EncoderFailureTest, DiskFull) {
     WriteFileBytes(Path("GAME.CAS"), PatternBytes(1000));
     FileSizeLimit limit(100000);
+    if (!limit.Set) GTEST_SKIP() << "no file size limit to make the disk full";
     ExpectRefused(EncodeBasicFile, "GAME.CAS",
                   "Cannot write " + Path("GAME.RAW") + ": File too large");
 }

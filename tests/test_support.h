@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -30,21 +32,40 @@ inline std::set<std::string> DirEntries(const std::string& dir) {
     return names;
 }
 
+// A directory of its own under the system's place for temporary files.
+inline std::string MakeScratchDirectory() {
+    static std::mt19937_64 random(
+        std::random_device{}() ^
+        uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (;;) {
+        // Six letters as mkdtemp's: the tests that show whole paths count on their length.
+        std::string name = ::testing::TempDir() + "tapirex-test-";
+        for (uint64_t letters = random(), i = 0; i < 6; ++i, letters /= 36) {
+            name += kLetters[letters % 36];
+        }
+        std::error_code error;
+        if (std::filesystem::create_directory(name, error)) {
+            return std::filesystem::canonical(name).string();
+        }
+        if (error) throw std::runtime_error("cannot create " + name + ": " + error.message());
+    }
+}
+
 // Every test gets a fresh directory, removed again afterwards.
 class TempDirTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = ::testing::TempDir() + "tapirex-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        Dir = std::filesystem::canonical(pattern).string();
-    }
+    void SetUp() override { Dir = MakeScratchDirectory(); }
     void TearDown() override {
         std::error_code ignored;
         std::filesystem::permissions(Dir, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ignored);
         std::filesystem::remove_all(Dir, ignored);
     }
-    std::string Path(std::string_view name) const { return Dir + "/" + std::string(name); }
+    // A name in the directory, joined as the system joins them ('\' on Windows).
+    std::string Path(std::string_view name) const {
+        return Dir + char(std::filesystem::path::preferred_separator) + std::string(name);
+    }
     // The directory's names in order, to see what a step left behind, temporaries too.
     std::vector<std::string> Entries() const {
         std::set<std::string> names = DirEntries(Dir);
@@ -117,17 +138,6 @@ inline std::vector<uint8_t> ReadFileBytes(const std::string& path, size_t limit 
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!in) throw std::runtime_error("cannot read " + path);
     return bytes;
-}
-
-// Files of `dir` that this process holds open right now.
-inline std::vector<std::string> OpenFilesUnder(const std::string& dir) {
-    std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        std::error_code error;
-        std::string target = std::filesystem::read_symlink(entry.path(), error).string();
-        if (!error && target.starts_with(dir + "/")) found.push_back(target);
-    }
-    return found;
 }
 
 // Bytes 0..n-1 in an order that shows a lost, doubled or swapped byte.

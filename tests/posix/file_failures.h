@@ -1,5 +1,6 @@
 // Ways to make file operations fail as they fail for a user, also when the tests run as
-// root: a full disk, and a directory whose rights forbid the access.
+// root: a full disk, and a directory whose rights forbid the access; and the files a test
+// holds open. The POSIX form; tests/windows/ has the Windows one.
 #pragma once
 
 #include <linux/capability.h>
@@ -9,6 +10,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 // Writes beyond the limit fail with EFBIG, as on a full disk, instead of ending the process.
 class FileSizeLimit {
@@ -56,3 +60,14 @@ private:
     __user_cap_header_struct Header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct Saved[2]{};
 };
+
+// Files of `dir` that this process holds open right now.
+inline std::vector<std::string> OpenFilesUnder(const std::string& dir) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+        if (!error && target.starts_with(dir + "/")) found.push_back(target);
+    }
+    return found;
+}
