@@ -391,6 +391,32 @@ TEST_F(ConverterAppTest, OpenShowsTheNameInTheTitleAndAsFirstLineAndEnablesDecod
     for (int x = 2 + length; x < 79; ++x) EXPECT_EQ(Screen->Attr(x, 2), 0x17) << "column " << x;
 }
 
+// A file name is shown as it is: its bars are neither colour markers nor escapes, in the
+// title, in the log's lines as drawn, and in a failure line.
+TEST_F(ConverterAppTest, BarsInAFileNameShowAsBars) {
+    for (const char* file : {"pipe|28|x.RAW", "a||b.RAW", "end|"}) {
+        SCOPED_TRACE(file);
+        const std::string name = Path(file);
+        Start();
+        OpenFile(name);
+        Keys({kbAlt('D'), 'r'});
+        EXPECT_FALSE(Run());
+        ASSERT_NE(App->LogWindow, nullptr);
+        EXPECT_EQ(App->LogWindow->Title, "Reading file " + name);
+        std::vector<std::string> lines = LogLines();
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[0], "■ Reading file " + name);
+        EXPECT_EQ(lines[1], "■ Open file " + name + " for recode");
+        EXPECT_EQ(lines[3], "■ Cannot open " + name + ": No such file or directory");
+        const std::string shown = "■ Reading file " + name;
+        const int length = Columns(shown);
+        EXPECT_EQ(Screen->Text(2, 2, length), shown);
+        for (int x = 2; x < 2 + length; ++x) EXPECT_EQ(Screen->Attr(x, 2), 0x1F) << "column " << x;
+        EXPECT_EQ(Screen->Attr(2, 5), 0x1C);
+        App.reset();
+    }
+}
+
 TEST_F(ConverterAppTest, OpenAgainReplacesTheLogWindow) {
     Start();
     OpenFile(Path("ONE.RAW"));

@@ -220,4 +220,23 @@ TEST(Markup, BulletLineIsWhollyBrightWhite) {
     EXPECT_EQ(RunsOf("x", 7), (Runs{{"x", 7}}));  // the base attribute is the caller's
 }
 
+// Text from outside is plain: its bars show as bars, in the line's one colour, wherever
+// they stand, the very end of the line included.
+TEST(Markup, LineBuildersShowBarsInTheirTextAsBars) {
+    const std::string texts[] = {"pipe|28|x.RAW", "a||b.RAW", "end|", "|", "||", "|31|",
+                                 "a|b|c", "x|0|", "plain", ""};
+    struct Builder { std::string (*Build)(std::string_view); int Attr; };
+    const Builder builders[] = {{BulletLine, 31}, {FailureLine, 28}, {WarningLine, 30}};
+    for (const Builder& builder : builders) {
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(testing::Message() << builder.Attr << " " << text);
+            const std::string line = builder.Build(text);
+            EXPECT_EQ(RunsOf(line), (Runs{{"\u25A0 " + text, builder.Attr}}));
+            EXPECT_EQ(StripMarkup(line), "\u25A0 " + text);
+        }
+    }
+    EXPECT_EQ(EscapeMarkup("a|b||"), "a||b||||");
+    EXPECT_EQ(EscapeMarkup("\u25A0 x"), "\u25A0 x");
+}
+
 }  // namespace
