@@ -620,6 +620,66 @@ TEST_F(ConverterAppTest, FileNewChoosesTheEncoderByAPieceOfItsExtensionLists) {
     }
 }
 
+// The tape name is what the machine will show: the name's characters in code page 866,
+// in the filename line and the LOAD hint; one that the code page lacks is '?', and a
+// yellow line says so.
+TEST_F(ConverterAppTest, FileNewShowsTheTapeNameAsTheMachineWill) {
+    struct Case { const char* Source; const char* Shown; bool Warned; };
+    const Case cases[] = {
+        {"Программа.CAS", "Програ", false},
+        {"😀ИГРА.CAS", "?ИГРА ", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Source);
+        WriteFileBytes(Path(c.Source), {0x00, 0x00});
+        Start();
+        NewFile(Path(c.Source));
+        EXPECT_FALSE(Run());
+        std::vector<std::string> lines = LogLines();
+        ASSERT_GE(lines.size(), 12u);
+        const std::string shown = c.Shown;
+        EXPECT_EQ(lines[8], "■ Set MSX filename to [" + shown + "]");
+        const std::string warning =
+            "■ The tape name of " + Path(c.Source) + " has ? for characters that code page 866 lacks";
+        EXPECT_EQ(lines[9] == warning, c.Warned) << lines[9];
+        EXPECT_EQ(lines[c.Warned ? 11 : 10], "■ LOAD \"CAS:" + shown + "\"");
+        if (c.Warned) {
+            EXPECT_TRUE(IsWarningLine(App->LogWindow->LogView->Lines[9]));
+            EXPECT_EQ(Screen->Attr(2, 2 + 9), 0x1E);
+        }
+        App.reset();
+    }
+}
+
+// A failure too long for the log's width goes on in the rows below it, so that its
+// reason is on the screen, in light red like its first row.
+TEST_F(ConverterAppTest, ALongFailureLineShowsItsReason) {
+    const std::string dir = Path(std::string(60, 'd'));
+    fs::create_directory(dir);
+    const std::string source = dir + "/GAME.COM";
+    WriteFileBytes(source, std::vector<uint8_t>(28673, 0xC9));
+    Start();
+    NewFile(source);
+    EXPECT_FALSE(Run());
+    std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(lines.size(), 13u);
+    const std::string failure = "■ Cannot convert " + source +
+                                ": it has 28673 bytes, a machine-code file loaded at 9000h holds "
+                                "at most 28672";
+    EXPECT_EQ(lines.back(), failure);
+    // Twelve rows of the steps' lines, then the failure from row 12 of the view.
+    std::string shown;
+    int row = 12;
+    for (; row < 21 && !Trim(Screen->Text(2, 2 + row, 77)).empty(); ++row) {
+        std::string text = Trim(Screen->Text(2, 2 + row, 77));
+        shown += shown.empty() ? text : " " + text;
+        EXPECT_EQ(Screen->Attr(row == 12 ? 2 : 4, 2 + row), 0x1C) << "row " << row;
+    }
+    EXPECT_GT(row, 13) << "on more than one row";
+    EXPECT_TRUE(shown.ends_with("holds at most 28672")) << shown;
+    EXPECT_FALSE(fs::exists(dir + "/GAME.RAW"));
+}
+
 // ---- Help > About ----
 
 // The box stands centred on the desktop with its text centred between its side frames.
