@@ -94,10 +94,12 @@ void TConverterApp::EncodeFile() {
     if (!ChooseFile("*.*", chosen)) return;
     Names.FileName = chosen;
     ReplaceLogWindow();
-    // The extension as it stands, letter case included: ".txt" converts nothing.
     EncoderKind kind = ChooseEncoder(ExtOf(Names.FileName));
-    if (kind == EncoderKind::None) return;
     TScreenReport report(*DeskTop, LogWindow);
+    if (kind == EncoderKind::None) {
+        report.AddLine(FailureLine(NoEncoderRefusal(Names.FileName)));
+        return;
+    }
     RunEncoderOfKind(kind, Names.FileName, Names, report);
 }
 

@@ -591,7 +591,10 @@ TEST_F(ConverterAppTest, FileNewChoosesTheEncoderByAPieceOfItsExtensionLists) {
         {"X.T", "textfile"},     {"X.", "textfile"},      {"X.CAS", "BASIC file"},
         {"X.C", "BASIC file"},   {"X.CA", "BASIC file"},  {"X.COM", "binary file"},
         {"X.BIN", "binary file"}, {"X.CO", "binary file"}, {"X", nullptr},
-        {"X.EXE", nullptr},      {"X.txt", nullptr},
+        {"X.EXE", nullptr},
+        // Any letter case.
+        {"X.txt", "textfile"},   {"X.Pas", "textfile"},   {"X.cas", "BASIC file"},
+        {"X.com", "binary file"}, {"X.exe", nullptr},     {"X.xyz", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -604,7 +607,17 @@ TEST_F(ConverterAppTest, FileNewChoosesTheEncoderByAPieceOfItsExtensionLists) {
         EXPECT_EQ(App->LogWindow->Title, "Reading file " + Path(c.Name));
         std::vector<std::string> lines = LogLines();
         if (!c.Kind) {
-            EXPECT_TRUE(lines.empty());
+            // One light red line names the extensions that are taken.
+            const std::string extension = ExtOf(c.Name);
+            const std::string reason = extension.empty()
+                                           ? std::string("it has no extension")
+                                           : "no encoder takes the extension " + extension;
+            EXPECT_EQ(lines, std::vector<std::string>{"■ Cannot convert " + Path(c.Name) + ": " +
+                                                      reason +
+                                                      "; use .TXT, .BAS, .PAS, .DOC, .CAS, "
+                                                      ".COM or .BIN"});
+            EXPECT_TRUE(IsFailureLine(App->LogWindow->LogView->Lines[0]));
+            EXPECT_EQ(Screen->Attr(2, 2), 0x1C);
             EXPECT_FALSE(fs::exists(Path("X.RAW")));
         } else {
             ASSERT_GE(lines.size(), 2u);

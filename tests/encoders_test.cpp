@@ -263,10 +263,27 @@ TEST(ChooseEncoder, ExtensionOccursInTheList) {
         {"X.C", EncoderKind::Basic},    {"X.CA", EncoderKind::Basic},
         {"X.CO", EncoderKind::Binary},  {"X.TXT.BAS", EncoderKind::Text},
         {"X", EncoderKind::None},       {"X.EXE", EncoderKind::None},
-        {"X.txt", EncoderKind::None},   {"X.AS", EncoderKind::None},
-        {"X.IN", EncoderKind::None},    {"X.TXTB", EncoderKind::None},
+        {"X.AS", EncoderKind::None},    {"X.IN", EncoderKind::None},
+        {"X.TXTB", EncoderKind::None},
+        // Any letter case, with the same pieces.
+        {"x.txt", EncoderKind::Text},   {"X.Bas", EncoderKind::Text},
+        {"x.b", EncoderKind::Text},     {"x.cas", EncoderKind::Basic},
+        {"X.cA", EncoderKind::Basic},   {"x.com", EncoderKind::Binary},
+        {"X.Bin", EncoderKind::Binary}, {"x.co", EncoderKind::Binary},
+        {"x.exe", EncoderKind::None},   {"x.txtb", EncoderKind::None},
+        {"x.\u0442\u0445\u0442", EncoderKind::None},  // тхт
     };
     for (const Case& c : cases) EXPECT_EQ(ChooseEncoder(ExtOf(c.file)), c.kind) << c.file;
+}
+
+// Names the extension as it stands, or its absence, and the ones that are taken.
+TEST(ChooseEncoder, RefusalNamesTheAcceptedExtensions) {
+    EXPECT_EQ(NoEncoderRefusal("/t/x.xyz"),
+              "Cannot convert /t/x.xyz: no encoder takes the extension .xyz; use .TXT, .BAS, "
+              ".PAS, .DOC, .CAS, .COM or .BIN");
+    EXPECT_EQ(NoEncoderRefusal("/t.d/GAME"),
+              "Cannot convert /t.d/GAME: it has no extension; use .TXT, .BAS, .PAS, .DOC, .CAS, "
+              ".COM or .BIN");
 }
 
 TEST_F(EncoderTest, RunEncoderOfKindRunsThatEncoder) {
