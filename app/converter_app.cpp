@@ -76,7 +76,8 @@ bool TConverterApp::ChooseFile(const std::string& wildcard, std::string& name) {
 
 void TConverterApp::ReplaceLogWindow() {
     if (LogWindow) DeskTop->Destroy(LogWindow);
-    LogWindow = new TLogWindow(Names.FileName, Display.IsTallScreen());
+    LogWindow =
+        new TLogWindow(Names.FileName, LogWindowRows(Display.IsTallScreen(), DeskTop->Size.Y));
     InsertWindow(LogWindow);
 }
 

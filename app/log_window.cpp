@@ -1,5 +1,6 @@
 #include "app/log_window.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "text/cp866.h"
@@ -166,9 +167,12 @@ void TLogView::Draw() {
     }
 }
 
-TLogWindow::TLogWindow(std::string_view fileName, bool tall)
-    : TWindow(TRect(0, 0, 80, tall ? 49 : 23), "Reading file " + FileNameToText(fileName),
-              wnNoNumber) {
+int LogWindowRows(bool tall, int deskTopRows) {
+    return tall ? std::min(49, deskTopRows + 1) : 23;
+}
+
+TLogWindow::TLogWindow(std::string_view fileName, int rows)
+    : TWindow(TRect(0, 0, 80, rows), "Reading file " + FileNameToText(fileName), wnNoNumber) {
     Flags = wfClose;  // it cannot be moved, resized or zoomed
     TScrollBar* bar = StandardScrollBar(sbVertical | sbHandleKeyboard);
     LogView = new TLogView(TRect(2, 1, Size.X - 1, Size.Y - 1), bar);

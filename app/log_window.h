@@ -38,10 +38,16 @@ public:
     int16_t TopLine = 1;  // the line in the first row, maybe shown from a later row of it
 };
 
+// The log window's rows on a desktop of `deskTopRows` rows: 23, and on a tall screen (its
+// 43/50-line mode) 49, one more than the desktop of 50 rows has, so that its bottom line lies
+// below it; on a shorter tall screen one more than the desktop, so that every line of the
+// log stays visible.
+int LogWindowRows(bool tall, int deskTopRows);
+
 class TLogWindow : public TWindow {
 public:
-    // `tall` when the screen has its 43/50-line mode: the window is then 49 rows high.
-    TLogWindow(std::string_view fileName, bool tall);
+    // 80 columns and `rows` rows at the desktop's origin.
+    TLogWindow(std::string_view fileName, int rows);
 
     void Draw() override;
     void AddLine(std::string_view text) { LogView->AddLine(text); }

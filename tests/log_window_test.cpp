@@ -39,7 +39,8 @@ protected:
     void Start(int rows = 25) {
         Screen = std::make_unique<TMemoryScreen>(TPoint{80, rows});
         App = std::make_unique<TConverterApp>(*Screen);
-        Log = new TLogWindow("/tapes/GAME.RAW", Screen->IsTallScreen());
+        Log = new TLogWindow("/tapes/GAME.RAW",
+                             LogWindowRows(Screen->IsTallScreen(), App->DeskTop->Size.Y));
         App->InsertWindow(Log);
         View = Log->LogView;
     }
@@ -77,6 +78,8 @@ class LogWindowGeometryTest : public LogWindowTest,
 
 // The window that File > Open makes: 80 x 23 at the desktop's origin, or 80 x 49 on a
 // 50-row screen, where its bottom frame line lies below the desktop under the status line.
+// On a tall screen of fewer rows it is one row taller than the desktop, so that the view's
+// last row is the desktop's last; on more rows it stays 49 rows tall.
 TEST_P(LogWindowGeometryTest, FileOpenMakesTheWindowOfTheScreensHeight) {
     const TScreenCase& c = GetParam();
     Screen = std::make_unique<TMemoryScreen>(TPoint{80, c.Rows});
@@ -104,17 +107,26 @@ TEST_P(LogWindowGeometryTest, FileOpenMakesTheWindowOfTheScreensHeight) {
         EXPECT_EQ(Screen->Text(0, y, 2), "║ ") << "row " << y;
         EXPECT_EQ(Screen->Attr(1, y), 0x17) << "row " << y;
     }
-    if (c.Rows == 25) {
-        EXPECT_EQ(Screen->Text(0, 23, 1), "╚");
-        EXPECT_EQ(Screen->Text(79, 23, 1), "╝");
+    if (c.ViewRows + 2 <= c.Rows - 2) {
+        // The whole window fits on the desktop.
+        EXPECT_EQ(Screen->Text(0, last + 1, 1), "╚");
+        EXPECT_EQ(Screen->Text(79, last + 1, 1), "╝");
     } else {
-        EXPECT_EQ(Screen->Row(c.Rows - 1).find("╚"), std::string::npos);
+        // Its bottom line lies below the desktop, its view's last row is the desktop's last.
+        EXPECT_EQ(last, c.Rows - 2);
+        for (int y = 0; y < c.Rows; ++y) EXPECT_EQ(Screen->Row(y).find("╚"), std::string::npos);
     }
     EXPECT_EQ(Screen->Text(0, c.Rows - 1, 20), " Alt-X Exit  F3 Open");
+
+    // The newest line stands in the view's last row, on the screen.
+    for (int i = 1; i <= 60; ++i) window->AddLine(LineText(i));
+    EXPECT_EQ(Screen->Text(2, last, 8), "line 60 ");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LogWindowGeometryTest,
-                         ::testing::Values(TScreenCase{25, 21}, TScreenCase{50, 47}),
+                         ::testing::Values(TScreenCase{25, 21}, TScreenCase{43, 40},
+                                           TScreenCase{46, 43}, TScreenCase{49, 46},
+                                           TScreenCase{50, 47}, TScreenCase{60, 47}),
                          [](const auto& info) { return "Rows" + std::to_string(info.param.Rows); });
 
 // Zoom, Size/Move by keys and dragging the title bar leave the window where it is.
