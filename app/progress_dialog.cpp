@@ -45,3 +45,9 @@ void TProgressDialog::SetCaption(std::string_view text) {
     caption += text;
     Caption->SetText(std::move(caption));
 }
+
+void TProgressDialog::CalcBounds(TRect& bounds, TPoint) {
+    TPoint origin = Origin;
+    if (Owner) origin = {(Owner->Size.X - Size.X) / 2, (Owner->Size.Y - Size.Y) / 2};
+    bounds = TRect(origin, origin + Size);
+}

@@ -26,6 +26,8 @@ public:
 
     // The caption, centred in its row.
     void SetCaption(std::string_view text);
+    // Stays centred when the desktop changes size.
+    void CalcBounds(TRect& bounds, TPoint delta) override;
 
     TStaticText* Caption = nullptr;
 };

@@ -15,6 +15,21 @@ bool TMemoryScreen::ReadEvent(TEvent& event, int) {
     return true;
 }
 
+bool TMemoryScreen::PollResize() {
+    const TPoint before = Size();
+    for (auto it = Script.begin(); it != Script.end();) {
+        if (it->What == evBroadcast && it->Message.Command == cmScreenChanged &&
+            it->Message.InfoPtr) {
+            Resize(*static_cast<TPoint*>(it->Message.InfoPtr));
+            delete static_cast<TPoint*>(it->Message.InfoPtr);
+            it = Script.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return Size() != before;
+}
+
 void TMemoryScreen::PushKeys(std::initializer_list<TKeyCode> codes) {
     for (TKeyCode code : codes) PushKey(code);
 }

@@ -24,6 +24,7 @@ public:
 
     void Flush() override;
     bool ReadEvent(TEvent& event, int timeoutMs) override;
+    bool PollResize() override;
     void SetCursor(TPoint where, bool visible) override;
     void Suspend() override;
     void Resume() override;
@@ -41,6 +42,8 @@ private:
     void TakeMouse();
     void End();
     void Resized();
+    // Tells curses the terminal's size when it has changed without curses reading it.
+    void FollowTerminalSize();
     TInput Next(int timeoutMs);
     void PushBack(TInput input) { Unread.push_front(input); }
     bool Translate(TInput input, TEvent& event);
