@@ -51,5 +51,7 @@ public:
     bool CursorVisible = false;
 
 private:
+    void TakeSize(TEvent& event);  // the size that a resize of the script carries
+
     std::deque<TEvent> Script;
 };
