@@ -77,7 +77,8 @@ bool TConverterApp::ChooseFile(const std::string& wildcard, std::string& name) {
 
 void TConverterApp::ReplaceLogWindow() {
     if (LogWindow) DeskTop->Destroy(LogWindow);
-    LogWindow = new TLogWindow(Names.FileName, Display.IsTallScreen());
+    LogWindow =
+        new TLogWindow(Names.FileName, LogWindowRows(Display.IsTallScreen(), DeskTop->Size.Y));
     InsertWindow(LogWindow);
 }
 
@@ -95,10 +96,12 @@ void TConverterApp::EncodeFile() {
     if (!ChooseFile("*.*", chosen)) return;
     Names.FileName = chosen;
     ReplaceLogWindow();
-    // The extension as it stands, letter case included: ".txt" converts nothing.
     EncoderKind kind = ChooseEncoder(ExtOf(Names.FileName));
-    if (kind == EncoderKind::None) return;
     TScreenReport report(*DeskTop, LogWindow);
+    if (kind == EncoderKind::None) {
+        report.AddLine(FailureLine(NoEncoderRefusal(Names.FileName)));
+        return;
+    }
     RunEncoderOfKind(kind, Names.FileName, Names, report);
 }
 

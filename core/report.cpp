@@ -1,9 +1,14 @@
 #include "core/report.h"
 
+#include "core/markup.h"
+
 namespace {
 std::string Prefixed(std::string_view prefix, std::string_view text) {
     std::string line(prefix);
-    line += text;
+    line += EscapeMarkup(text);
+    // A doubled bar at the very end would draw nothing; the prefix's colour marker once
+    // more after it lets it show, and draws nothing itself.
+    if (text.ends_with('|')) line += prefix.substr(0, prefix.find('|', 1) + 1);
     return line;
 }
 }  // namespace
@@ -13,6 +18,7 @@ std::string FailureLine(std::string_view text) { return Prefixed(kFailurePrefix,
 std::string WarningLine(std::string_view text) { return Prefixed(kWarningPrefix, text); }
 
 bool IsFailureLine(std::string_view line) { return line.starts_with(kFailurePrefix); }
+bool IsWarningLine(std::string_view line) { return line.starts_with(kWarningPrefix); }
 
 int ProgressMeter::Percent(uint64_t position, uint64_t size) {
     if (size == 0 || position >= size) return 100;

@@ -30,10 +30,12 @@ inline constexpr std::string_view kBulletPrefix = "|31|\u25A0 ";
 inline constexpr std::string_view kFailurePrefix = "|28|\u25A0 ";
 inline constexpr std::string_view kWarningPrefix = "|30|\u25A0 ";
 
+// A log line of plain text: a bar in `text` (a file name may hold one) shows as a bar.
 std::string BulletLine(std::string_view text);
 std::string FailureLine(std::string_view text);
 std::string WarningLine(std::string_view text);
 bool IsFailureLine(std::string_view line);
+bool IsWarningLine(std::string_view line);
 
 // Progress as position * 100 / size, truncated, in 64-bit arithmetic. Update() is
 // cheap enough for a per-byte loop: it calls the report only when the percentage

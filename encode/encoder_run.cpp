@@ -9,9 +9,11 @@
 namespace {
 
 void LogOpeningLines(const EncoderRecipe& recipe, std::string_view sourceName,
-                     const std::string& outputName, StepReport& report) {
+                     const std::string& outputName, const TapeNameBytes& tapeName,
+                     StepReport& report) {
     auto log = [&](std::string_view text) { report.AddLine(BulletLine(text)); };
-    std::string tapeName = FileNameToText(TapeName(outputName));
+    // The name as the machine will show it: its bytes through the code page.
+    const std::string shownName = TapeBytesToText(tapeName.Bytes);
     log("Reading file " + FileNameToText(sourceName));
     log("Convert source to MSX tape " + std::string(recipe.KindText) + " " +
         FileNameToText(outputName));
@@ -21,9 +23,13 @@ void LogOpeningLines(const EncoderRecipe& recipe, std::string_view sourceName,
     log("Signed");
     log("Byte order: Little-endian");
     log("Chanels: Mono");
-    log("Set MSX filename to [" + tapeName + "]");
+    log("Set MSX filename to [" + shownName + "]");
+    if (tapeName.Replaced) {
+        report.AddLine(WarningLine("The tape name of " + FileNameToText(sourceName) +
+                                   " has ? for characters that code page 866 lacks"));
+    }
     log("In PK8020/PK8010 KORVET you can read this file:");
-    log("LOAD \"CAS:" + tapeName + std::string(recipe.HintEnding));
+    log("LOAD \"CAS:" + shownName + std::string(recipe.HintEnding));
     if (!recipe.ExtraLine.empty()) log(recipe.ExtraLine);
 }
 
@@ -43,14 +49,15 @@ bool RunEncoder(const EncoderRecipe& recipe, std::string_view sourceName, StepNa
     std::string source(sourceName);
     names.MsrName = DerivedName(source, "RAW");
     const std::string& outputName = names.MsrName;
-    LogOpeningLines(recipe, source, outputName, report);
+    const TapeNameBytes tapeName = TapeName(outputName);
+    LogOpeningLines(recipe, source, outputName, tapeName, report);
 
     FileStep step{
         recipe.Caption, source, outputName,
         [&](const InputFile& input) { return SizeRefusal(recipe, input); },
         [&](InputFile& input, OutputFile& output) {
             SignalWriter signal(output);
-            signal.WriteHeaderBlock(recipe.TypeByte, TapeName(outputName));
+            signal.WriteHeaderBlock(recipe.TypeByte, tapeName.Bytes);
             ProgressMeter progress(report, input.Size());
             recipe.WritePayload(input, signal, progress);
         }};

@@ -2,6 +2,7 @@
 // beside the source under the RAW extension and stored as the MSR name.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "core/names.h"
@@ -14,9 +15,11 @@ bool EncodeBinaryFile(std::string_view sourceName, StepNames& names, StepReport&
 
 enum class EncoderKind { None, Text, Basic, Binary };
 
-// The encoder that File > New runs for an extension (dot included). The test is a plain
-// substring test, so ".B" is a text (it occurs in ".BAS") and ".txt" is nothing.
+// The encoder that File > New runs for an extension (dot included), in any letter case.
+// The test is a plain substring test, so ".B" is a text (it occurs in ".BAS").
 EncoderKind ChooseEncoder(std::string_view extension);
+// The failure line's text for a source whose extension no encoder takes.
+std::string NoEncoderRefusal(std::string_view sourceName);
 
 bool RunEncoderOfKind(EncoderKind kind, std::string_view sourceName, StepNames& names,
                       StepReport& report);

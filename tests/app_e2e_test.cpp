@@ -1,6 +1,6 @@
 // tapirex itself in tmux, driven with keys and the mouse as a person would and read back
 // with capture-pane: a text and a BASIC program to tape and back, a failing step, a long
-// step with its progress dialog, the tall screen, and the way out.
+// step with its progress dialog, a resize during a step, the tall screen, and the way out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -482,6 +482,51 @@ TEST_F(AppTest, LongStepShowsProgressOnTallScreen) {
 
     Keys("M-x");
     ExpectCleanExit();
+}
+
+// The terminal changes size while a step runs: the screen is laid out for the new size at
+// once, the progress dialog centred on the new desktop, while the step goes on. A key
+// pressed meanwhile waits for the step's end.
+TEST_F(AppTest, ResizeDuringAStepIsTakenAtOnce) {
+    Start();
+    { std::ofstream create(Path("LONG.MSR")); }
+    fs::resize_file(Path("LONG.MSR"), uintmax_t(1) << 30);
+    Keys("F3");
+    ChooseFileByName("*.RAW", "LONG.RAW");
+    ASSERT_TRUE(WaitForText("Reading file")) << Screen();
+    Keys("M-d");
+    ASSERT_TRUE(WaitForText("Raw recode")) << Screen();
+    Keys("1");
+    // 40 x 9 in the middle of the desktop, rows 1 to `rows` - 2.
+    auto dialogAt = [&](TPoint size) {
+        std::vector<std::string> rows = LinesOf(Screen());
+        const size_t top = size_t(1 + (size.Y - 2 - 9) / 2), left = size_t((size.X - 40) / 2);
+        if (rows.size() != size_t(size.Y)) return false;
+        std::vector<std::string> frame = Cells(rows[top], size_t(size.X));
+        return frame[left] == "╔" && frame[left + 39] == "╗" &&
+               Join(Cells(rows[top + 2], size_t(size.X)), left + 2, left + 38) ==
+                   "           Phase 1 decode           " &&
+               rows[size_t(size.Y - 1)].starts_with(" Alt-X Exit  F3 Open") &&
+               rows[0].starts_with("  File  Decode  Window  Help");
+    };
+    ASSERT_TRUE(WaitFor([&] { return dialogAt({80, 25}); })) << Screen();
+    Keys("F1");
+    Tmux({"resize-window", "-x", "100", "-y", "30"});
+    EXPECT_TRUE(WaitFor([&] { return dialogAt({100, 30}); }, 3s)) << Screen();
+    EXPECT_EQ(Screen().find("Tapirex v2.0"), std::string::npos) << "F1 during the step";
+
+    // The step ends, then F1 shows the About box.
+    ASSERT_TRUE(WaitFor([&] { return Screen().find("Tapirex v2.0") != std::string::npos; }, 30s))
+        << Screen();
+    EXPECT_NE(Screen().find("Please wait...It's a very long operation"), std::string::npos);
+    Keys("Enter");
+    ASSERT_TRUE(WaitForNoText("Tapirex v2.0")) << Screen();
+    EXPECT_TRUE(fs::exists(Path("LONG.TX1")));
+    Keys("M-x");
+    // The shell's screen was reflowed by the resize: only the status and the modes count.
+    ASSERT_TRUE(WaitFor([&] { return ReadFileText(Path("exit-status")) == "EXIT=0\n"; }))
+        << ReadFileText(Path("exit-status")) << Screen();
+    ExpectTerminalRestored();
 }
 
 }  // namespace

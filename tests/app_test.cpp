@@ -402,6 +402,32 @@ TEST_F(ConverterAppTest, OpenShowsTheNameInTheTitleAndAsFirstLineAndEnablesDecod
     for (int x = 2 + length; x < 79; ++x) EXPECT_EQ(Screen->Attr(x, 2), 0x17) << "column " << x;
 }
 
+// A file name is shown as it is: its bars are neither colour markers nor escapes, in the
+// title, in the log's lines as drawn, and in a failure line.
+TEST_F(ConverterAppTest, BarsInAFileNameShowAsBars) {
+    for (const char* file : {"pipe|28|x.RAW", "a||b.RAW", "end|"}) {
+        SCOPED_TRACE(file);
+        const std::string name = Path(file);
+        Start();
+        OpenFile(name);
+        Keys({kbAlt('D'), 'r'});
+        EXPECT_FALSE(Run());
+        ASSERT_NE(App->LogWindow, nullptr);
+        EXPECT_EQ(App->LogWindow->Title, "Reading file " + name);
+        std::vector<std::string> lines = LogLines();
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[0], "■ Reading file " + name);
+        EXPECT_EQ(lines[1], "■ Open file " + name + " for recode");
+        EXPECT_EQ(lines[3], "■ Cannot open " + name + ": No such file or directory");
+        const std::string shown = "■ Reading file " + name;
+        const int length = Columns(shown);
+        EXPECT_EQ(Screen->Text(2, 2, length), shown);
+        for (int x = 2; x < 2 + length; ++x) EXPECT_EQ(Screen->Attr(x, 2), 0x1F) << "column " << x;
+        EXPECT_EQ(Screen->Attr(2, 5), 0x1C);
+        App.reset();
+    }
+}
+
 TEST_F(ConverterAppTest, OpenAgainReplacesTheLogWindow) {
     Start();
     OpenFile(Path("ONE.RAW"));
@@ -576,7 +602,10 @@ TEST_F(ConverterAppTest, FileNewChoosesTheEncoderByAPieceOfItsExtensionLists) {
         {"X.T", "textfile"},     {"X.", "textfile"},      {"X.CAS", "BASIC file"},
         {"X.C", "BASIC file"},   {"X.CA", "BASIC file"},  {"X.COM", "binary file"},
         {"X.BIN", "binary file"}, {"X.CO", "binary file"}, {"X", nullptr},
-        {"X.EXE", nullptr},      {"X.txt", nullptr},
+        {"X.EXE", nullptr},
+        // Any letter case.
+        {"X.txt", "textfile"},   {"X.Pas", "textfile"},   {"X.cas", "BASIC file"},
+        {"X.com", "binary file"}, {"X.exe", nullptr},     {"X.xyz", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -589,7 +618,17 @@ TEST_F(ConverterAppTest, FileNewChoosesTheEncoderByAPieceOfItsExtensionLists) {
         EXPECT_EQ(App->LogWindow->Title, "Reading file " + Path(c.Name));
         std::vector<std::string> lines = LogLines();
         if (!c.Kind) {
-            EXPECT_TRUE(lines.empty());
+            // One light red line names the extensions that are taken.
+            const std::string extension = ExtOf(c.Name);
+            const std::string reason = extension.empty()
+                                           ? std::string("it has no extension")
+                                           : "no encoder takes the extension " + extension;
+            EXPECT_EQ(lines, std::vector<std::string>{"■ Cannot convert " + Path(c.Name) + ": " +
+                                                      reason +
+                                                      "; use .TXT, .BAS, .PAS, .DOC, .CAS, "
+                                                      ".COM or .BIN"});
+            EXPECT_TRUE(IsFailureLine(App->LogWindow->LogView->Lines[0]));
+            EXPECT_EQ(Screen->Attr(2, 2), 0x1C);
             EXPECT_FALSE(fs::exists(Path("X.RAW")));
         } else {
             ASSERT_GE(lines.size(), 2u);
@@ -603,6 +642,66 @@ TEST_F(ConverterAppTest, FileNewChoosesTheEncoderByAPieceOfItsExtensionLists) {
         fs::remove(Path(c.Name));
         fs::remove(Path("X.RAW"));
     }
+}
+
+// The tape name is what the machine will show: the name's characters in code page 866,
+// in the filename line and the LOAD hint; one that the code page lacks is '?', and a
+// yellow line says so.
+TEST_F(ConverterAppTest, FileNewShowsTheTapeNameAsTheMachineWill) {
+    struct Case { const char* Source; const char* Shown; bool Warned; };
+    const Case cases[] = {
+        {"Программа.CAS", "Програ", false},
+        {"😀ИГРА.CAS", "?ИГРА ", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Source);
+        WriteFileBytes(Path(c.Source), {0x00, 0x00});
+        Start();
+        NewFile(Path(c.Source));
+        EXPECT_FALSE(Run());
+        std::vector<std::string> lines = LogLines();
+        ASSERT_GE(lines.size(), 12u);
+        const std::string shown = c.Shown;
+        EXPECT_EQ(lines[8], "■ Set MSX filename to [" + shown + "]");
+        const std::string warning =
+            "■ The tape name of " + Path(c.Source) + " has ? for characters that code page 866 lacks";
+        EXPECT_EQ(lines[9] == warning, c.Warned) << lines[9];
+        EXPECT_EQ(lines[c.Warned ? 11 : 10], "■ LOAD \"CAS:" + shown + "\"");
+        if (c.Warned) {
+            EXPECT_TRUE(IsWarningLine(App->LogWindow->LogView->Lines[9]));
+            EXPECT_EQ(Screen->Attr(2, 2 + 9), 0x1E);
+        }
+        App.reset();
+    }
+}
+
+// A failure too long for the log's width goes on in the rows below it, so that its
+// reason is on the screen, in light red like its first row.
+TEST_F(ConverterAppTest, ALongFailureLineShowsItsReason) {
+    const std::string dir = Path(std::string(60, 'd'));
+    fs::create_directory(dir);
+    const std::string source = dir + "/GAME.COM";
+    WriteFileBytes(source, std::vector<uint8_t>(28673, 0xC9));
+    Start();
+    NewFile(source);
+    EXPECT_FALSE(Run());
+    std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(lines.size(), 13u);
+    const std::string failure = "■ Cannot convert " + source +
+                                ": it has 28673 bytes, a machine-code file loaded at 9000h holds "
+                                "at most 28672";
+    EXPECT_EQ(lines.back(), failure);
+    // Twelve rows of the steps' lines, then the failure from row 12 of the view.
+    std::string shown;
+    int row = 12;
+    for (; row < 21 && !Trim(Screen->Text(2, 2 + row, 77)).empty(); ++row) {
+        std::string text = Trim(Screen->Text(2, 2 + row, 77));
+        shown += shown.empty() ? text : " " + text;
+        EXPECT_EQ(Screen->Attr(row == 12 ? 2 : 4, 2 + row), 0x1C) << "row " << row;
+    }
+    EXPECT_GT(row, 13) << "on more than one row";
+    EXPECT_TRUE(shown.ends_with("holds at most 28672")) << shown;
+    EXPECT_FALSE(fs::exists(dir + "/GAME.RAW"));
 }
 
 // ---- Help > About ----

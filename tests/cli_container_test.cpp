@@ -253,6 +253,8 @@ TEST_F(CliContainerTest, UnpackRefusesWithTheReason) {
                              std::string("\x00\x90\xFF\x90\x00\x90\xC9", 7) + std::string(1, '\0'));
     WriteFile("GAME.CAS",
               kMarker + Header('\xD3', "GAME  ") + kMarker + kImage + std::string(5, '\0'));
+    WriteFile("HUGE.cas", kMarker);
+    std::filesystem::resize_file(Path("HUGE.cas"), 65u << 20);  // sparse: costs no disk
     struct Case { Lines args; std::string err; };
     const Case cases[] = {
         {{"unpack", "image.cas"},
@@ -264,6 +266,8 @@ TEST_F(CliContainerTest, UnpackRefusesWithTheReason) {
         {{"unpack", "--force", "GAME.CAS"},
          "Cannot convert GAME.CAS: its output GAME.CAS is the same file"},
         {{"unpack", "missing.cas"}, "Cannot open missing.cas: No such file or directory"},
+        {{"unpack", "HUGE.cas"},
+         "Cannot read HUGE.cas: it has 68157440 bytes, more than a tape holds (at most 64 MiB)"},
     };
     const std::vector<std::string> before = Entries();
     for (const Case& c : cases) {

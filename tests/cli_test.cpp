@@ -125,6 +125,27 @@ TEST_F(CliTest, FailedWriteToStdoutIsAFailure) {
     EXPECT_EQ(quiet.Err, "");
 }
 
+// A bar in a file name is a bar, not colour markup: on stdout, in the tape name and in a
+// failure on stderr.
+TEST_F(CliTest, BarsInFileNamesShowAsBars) {
+    WriteFile("pipe|28|x.txt", "hello\r\n");
+    ProcessRun run = Run({"encode", "pipe|28|x.txt"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    Lines lines = LinesOf(run.Out);
+    ASSERT_GE(lines.size(), 11u) << run.Out;
+    EXPECT_EQ(lines[0], "\u25A0 Reading file pipe|28|x.txt");
+    EXPECT_EQ(lines[1], "\u25A0 Convert source to MSX tape textfile pipe|28|x.RAW");
+    EXPECT_EQ(lines[8], "\u25A0 Set MSX filename to [pipe|2]");
+    EXPECT_EQ(lines[10], "\u25A0 LOAD \"CAS:pipe|2\",A");
+
+    run = Run({"encode", "a||b.txt"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Err.find("tapirex-cli: Cannot open a||b.txt: No such file or directory"),
+              std::string::npos)
+        << run.Err;
+    EXPECT_NE(run.Out.find("\u25A0 Reading file a||b.txt\n"), std::string::npos) << run.Out;
+}
+
 // The log window cuts a line to its width; a shell gets every line whole, the log on
 // stdout as much as the failure on stderr.
 TEST_F(CliTest, LongLinesAreNotCut) {

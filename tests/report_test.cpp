@@ -35,6 +35,12 @@ TEST(Report, LinePrefixes) {
     EXPECT_FALSE(IsFailureLine(BulletLine("x")));
     EXPECT_FALSE(IsFailureLine(WarningLine("x")));
     EXPECT_FALSE(IsFailureLine("x |28|\u25A0 not at the start"));
+    EXPECT_TRUE(IsWarningLine(WarningLine("x")));
+    EXPECT_FALSE(IsWarningLine(FailureLine("x")));
+    EXPECT_FALSE(IsWarningLine(BulletLine("x")));
+    // The text is plain: its bars are doubled, and a final one is followed by the marker.
+    EXPECT_EQ(BulletLine("a|28|b"), "|31|\u25A0 a||28||b");
+    EXPECT_EQ(FailureLine("Cannot open x|"), "|28|\u25A0 Cannot open x|||28|");
 }
 
 TEST(Report, PercentIsTruncatedAndFullAtTheEnd) {
