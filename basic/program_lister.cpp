@@ -155,11 +155,12 @@ std::vector<std::string> ListingWarnings(const ProgramListing& listing, std::str
                            IntToText(*listing.FirstCutLine));
     }
     if (listing.LostPointers > 0) {
+        bool one = listing.LostPointers == 1;
         warnings.push_back("The program image " + FileNameToText(imageName) + " has " +
                            std::to_string(listing.LostPointers) +
-                           (listing.LostPointers == 1 ? " line pointer" : " line pointers") +
-                           " that lead to no line, listed as addresses; the first is in line " +
-                           IntToText(*listing.FirstLostPointerLine));
+                           (one ? " line pointer that leads to no line, listed as its address"
+                                : " line pointers that lead to no line, listed as their addresses") +
+                           "; the first is in line " + IntToText(*listing.FirstLostPointerLine));
     }
     return warnings;
 }

@@ -97,6 +97,7 @@ inline Bytes Real(std::string_view text, int count) {
 inline Bytes Tokenize(std::string_view text) {
     Bytes out;
     bool lineNumbers = false;  // after a keyword that takes line numbers
+    bool inName = false;       // inside a name, whose digits are no number
     size_t at = 0;
     auto copyTo = [&](auto stop) {
         while (at < text.size() && !stop(text[at])) out.push_back(static_cast<uint8_t>(text[at++]));
@@ -125,7 +126,6 @@ inline Bytes Tokenize(std::string_view text) {
             at = end;
             continue;
         }
-        bool inName = !out.empty() && std::isalpha(out.back());
         if ((std::isdigit(static_cast<unsigned char>(c)) || c == '.') && !inName) {
             size_t end = at;
             while (end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.')) ++end;
@@ -193,6 +193,8 @@ inline Bytes Tokenize(std::string_view text) {
             continue;
         }
         if (c != ' ' && c != ',') lineNumbers = false;
+        inName = std::isalpha(static_cast<unsigned char>(c)) ||
+                 (inName && std::isdigit(static_cast<unsigned char>(c)));
         out.push_back(static_cast<uint8_t>(text[at++]));
     }
     return out;
