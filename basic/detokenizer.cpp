@@ -322,7 +322,8 @@ size_t Detokenizer<Dialect>::Quick(std::span<const uint8_t> bytes) {
     char* const line = Line;
     size_t length = Length;
     while (in < last) {
-        if (kByteInfos<Dialect>[*in].Rule == ByteRule::Text) {  // the commonest, on a path of its own
+        // The commonest, on a path of its own.
+        if (kByteInfos<Dialect>[*in].Rule == ByteRule::Text) {
             const TokenText& text = Texts()[*in];
             std::memcpy(line + length, &text, sizeof text);
             length = Bounded(length + text.Length);

@@ -13,8 +13,9 @@ std::optional<uint16_t> MsxLineMap::LineAt(uint16_t pointer) const {
     uint32_t line = uint32_t{pointer} + 1;
     if (line < Start) return std::nullopt;
     uint32_t offset = line - Start;
-    auto found = std::lower_bound(Lines.begin(), Lines.end(), offset,
-                                  [](const Entry& entry, uint32_t at) { return entry.Offset < at; });
+    auto found =
+        std::lower_bound(Lines.begin(), Lines.end(), offset,
+                         [](const Entry& entry, uint32_t at) { return entry.Offset < at; });
     if (found == Lines.end() || found->Offset != offset) return std::nullopt;
     return found->Number;
 }

@@ -589,9 +589,13 @@ size_t WriteMsxReal(const uint8_t* bytes, int digitCount, char suffix, char* out
 
 }  // namespace
 
-size_t WriteMsxSingle(const uint8_t bytes[4], char* out) { return WriteMsxReal(bytes, 6, '!', out); }
+size_t WriteMsxSingle(const uint8_t bytes[4], char* out) {
+    return WriteMsxReal(bytes, 6, '!', out);
+}
 
-size_t WriteMsxDouble(const uint8_t bytes[8], char* out) { return WriteMsxReal(bytes, 14, '#', out); }
+size_t WriteMsxDouble(const uint8_t bytes[8], char* out) {
+    return WriteMsxReal(bytes, 14, '#', out);
+}
 
 std::string MsxSingleText(const uint8_t bytes[4]) {
     char text[kConstantTextSize];

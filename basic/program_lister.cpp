@@ -143,7 +143,8 @@ ProgramListing WriteProgramListing(InputFile& image, DialectChoice choice,
     return listing;
 }
 
-std::vector<std::string> ListingWarnings(const ProgramListing& listing, std::string_view imageName) {
+std::vector<std::string> ListingWarnings(const ProgramListing& listing,
+                                         std::string_view imageName) {
     std::vector<std::string> warnings;
     if (listing.End.Early) warnings.push_back(EarlyEndWarning(listing.End, imageName));
     if (listing.CutLines > 0) {
@@ -155,11 +156,12 @@ std::vector<std::string> ListingWarnings(const ProgramListing& listing, std::str
                            IntToText(*listing.FirstCutLine));
     }
     if (listing.LostPointers > 0) {
-        bool one = listing.LostPointers == 1;
+        std::string_view what =
+            listing.LostPointers == 1
+                ? " line pointer that leads to no line, listed as its address"
+                : " line pointers that lead to no line, listed as their addresses";
         warnings.push_back("The program image " + FileNameToText(imageName) + " has " +
-                           std::to_string(listing.LostPointers) +
-                           (one ? " line pointer that leads to no line, listed as its address"
-                                : " line pointers that lead to no line, listed as their addresses") +
+                           std::to_string(listing.LostPointers) + std::string(what) +
                            "; the first is in line " + IntToText(*listing.FirstLostPointerLine));
     }
     return warnings;

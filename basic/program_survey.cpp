@@ -193,13 +193,16 @@ ProgramSurvey SurveyProgram(std::span<const uint8_t> image) {
         },
         [&](size_t offset, uint16_t number) { lines.emplace_back(offset, number); });
     survey.MsxLines = MsxLineMap(msxStart.value_or(kMsxTextStart));
-    for (const auto& [offset, number] : lines) survey.MsxLines.Add(static_cast<uint32_t>(offset), number);
+    for (const auto& [offset, number] : lines) {
+        survey.MsxLines.Add(static_cast<uint32_t>(offset), number);
+    }
     return survey;
 }
 
 ProgramSurvey SurveyProgramFile(const std::string& name) {
     InputFile file(name, kSurveyedBytes);
-    std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uint64_t>(file.Size(), kSurveyedBytes)));
+    std::vector<uint8_t> bytes(
+        static_cast<size_t>(std::min<uint64_t>(file.Size(), kSurveyedBytes)));
     bytes.resize(file.Read(bytes.data(), bytes.size()));
     return SurveyProgram(bytes);
 }
@@ -220,7 +223,8 @@ std::string SoundReading(const DialectReading& reading, BasicDialect dialect) {
                         std::string(digits, WriteWordHex(*reading.TextStart, digits)));
     }
     if (reading.Reals > 0) {
-        parts.push_back(dialect == BasicDialect::Msx ? "its numbers are BCD" : "its numbers are MBF");
+        parts.push_back(dialect == BasicDialect::Msx ? "its numbers are BCD"
+                                                     : "its numbers are MBF");
     }
     parts.push_back("every token is defined");
     std::string text;
