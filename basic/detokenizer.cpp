@@ -13,12 +13,12 @@
 
 namespace {
 
-constexpr uint8_t kEndOfLine = 0x00;
-constexpr uint8_t kColon = 0x3A;
-constexpr uint8_t kQuote = 0x22;
-constexpr uint8_t kRemCode = 0x8F;
-constexpr uint8_t kDataCode = 0x84;
-constexpr uint8_t kFunctionPrefix = 0xFF;
+using token::kColon;
+using token::kDataCode;
+using token::kEndOfLine;
+using token::kFunctionPrefix;
+using token::kQuote;
+using token::kRemCode;
 constexpr uint8_t kLinePointer = 0x0D;
 constexpr uint8_t kApostropheCode = 0xE6;  // MSX BASIC: after ":REM", the apostrophe
 
@@ -73,13 +73,7 @@ constexpr ByteRule RuleOf(uint8_t byte) {
 // The bytes after the first of a token of a fixed size (the byte after a colon is only looked
 // at, for ELSE).
 constexpr size_t PayloadSize(uint8_t byte) {
-    switch (byte) {
-        case 0x0B: case 0x0C: case 0x0D: case 0x0E: case 0x1C: return 2;
-        case 0x0F: case kFunctionPrefix: return 1;
-        case 0x1D: return 4;
-        case 0x1F: return 8;
-        default: return 0;
-    }
+    return byte == kFunctionPrefix ? 1 : NumericPayloadSize(byte);
 }
 
 // The longest token of a fixed size: a prefix and an 8-byte payload.

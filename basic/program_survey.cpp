@@ -10,25 +10,8 @@
 
 namespace {
 
+using namespace token;
 constexpr uint8_t kMarker = 0xFF;
-constexpr uint8_t kQuote = 0x22;
-constexpr uint8_t kColon = 0x3A;
-constexpr uint8_t kRemCode = 0x8F;
-constexpr uint8_t kDataCode = 0x84;
-constexpr uint8_t kFunctionPrefix = 0xFF;
-constexpr uint8_t kSingle = 0x1D;
-constexpr uint8_t kDouble = 0x1F;
-
-// The bytes after a numeric prefix; the same in both dialects.
-constexpr size_t PayloadSize(uint8_t byte) {
-    switch (byte) {
-        case 0x0B: case 0x0C: case 0x0D: case 0x0E: case 0x1C: return 2;
-        case 0x0F: return 1;
-        case kSingle: return 4;
-        case kDouble: return 8;
-        default: return 0;
-    }
-}
 
 bool IsMsxStart(uint16_t start) {
     return std::find(std::begin(kMsxTextStarts), std::end(kMsxTextStarts), start) !=
@@ -73,22 +56,22 @@ std::optional<size_t> BodyEnd(std::span<const uint8_t> image, size_t at, const R
     const size_t size = image.size();
     while (at < size) {
         uint8_t byte = image[at++];
-        if (byte == 0x00) return at;
+        if (byte == kEndOfLine) return at;
         if (byte == kQuote) {
-            while (at < size && image[at] != kQuote && image[at] != 0x00) ++at;
+            while (at < size && image[at] != kQuote && image[at] != kEndOfLine) ++at;
             if (at < size && image[at] == kQuote) ++at;
         } else if (byte == kRemCode) {
-            while (at < size && image[at] != 0x00) ++at;
+            while (at < size && image[at] != kEndOfLine) ++at;
         } else if (byte == kDataCode) {
             bool quoted = false;
-            while (at < size && image[at] != 0x00 && (quoted || image[at] != kColon)) {
+            while (at < size && image[at] != kEndOfLine && (quoted || image[at] != kColon)) {
                 if (image[at] == kQuote) quoted = !quoted;
                 ++at;
             }
         } else if (byte == kFunctionPrefix) {
             if (at == size) return std::nullopt;
             if (rules.Function(image[at++]).empty()) ++reading.TokenFaults;
-        } else if (size_t payload = PayloadSize(byte); payload > 0) {
+        } else if (size_t payload = NumericPayloadSize(byte); payload > 0) {
             if (size - at < payload) return std::nullopt;
             if (byte == kSingle || byte == kDouble) {
                 ++reading.Reals;

@@ -1,8 +1,33 @@
 // The keywords and functions of the tokenized program, by code: the Korvet's, and MSX BASIC's.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+// The bytes that a line body reads by rules of their own, the same in both dialects.
+namespace token {
+inline constexpr uint8_t kEndOfLine = 0x00;
+inline constexpr uint8_t kQuote = 0x22;      // a string, to the next quote
+inline constexpr uint8_t kColon = 0x3A;
+inline constexpr uint8_t kDataCode = 0x84;   // DATA text, to a colon outside quotes
+inline constexpr uint8_t kRemCode = 0x8F;    // REM text, to the end of the line
+inline constexpr uint8_t kFunctionPrefix = 0xFF;  // a function code follows
+inline constexpr uint8_t kSingle = 0x1D;
+inline constexpr uint8_t kDouble = 0x1F;
+}  // namespace token
+
+// The bytes of a numeric constant's payload after its prefix (0x0B..0x1F), 0 for any other
+// byte; a payload byte is never read as anything else.
+constexpr size_t NumericPayloadSize(uint8_t prefix) {
+    switch (prefix) {
+        case 0x0B: case 0x0C: case 0x0D: case 0x0E: case 0x1C: return 2;
+        case 0x0F: return 1;
+        case token::kSingle: return 4;
+        case token::kDouble: return 8;
+        default: return 0;
+    }
+}
 
 // The keyword of a one-byte code 0x80..0xFE, or empty when the code has none.
 std::string_view KeywordOf(uint8_t code);

@@ -1,5 +1,6 @@
 // The MSX lister and the dialect choice on arbitrary program images: any bytes list without
-// a crash or a hang, memory stays bounded, and the choice made while listing is the survey's.
+// a crash or a hang, memory stays bounded, the choice made while listing is the survey's, and
+// the survey walks the same lines as the listers.
 #include <cstdlib>
 #include <span>
 
@@ -33,6 +34,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (listing.CutLines > 0 && !listing.FirstCutLine) std::abort();
             (void)ListingWarnings(listing, image);
             (void)written;
+        }
+    }
+    // The lines the survey read whole are those the listers list whole, while the image is
+    // no longer than the survey reads.
+    if (size <= kSurveyedText) {
+        ProgramSurvey survey = SurveyProgram(std::span(data, size));
+        for (DialectChoice choice : {DialectChoice::Korvet, DialectChoice::Msx}) {
+            InputFile input(image);
+            ProgressMeter progress(report, input.Size());
+            size_t lines = 0;
+            ProgramListing listing = ListProgramIn(input, choice, progress,
+                                                   [&](uint16_t, std::string_view) { ++lines; });
+            if (listing.End.LineNumber) --lines;  // the one the file cut
+            const DialectReading& reading =
+                choice == DialectChoice::Korvet ? survey.Korvet : survey.Msx;
+            if (lines != reading.Lines) std::abort();
         }
     }
     return 0;
