@@ -41,8 +41,10 @@ struct ProgramListing {
     std::optional<uint16_t> FirstLostPointerLine;
 };
 
-// The image (open at its start) listed in the dialect chosen, Auto choosing by the first
-// bytes of the image, which it reads once more by its name beforehand.
+// The image (open at its start) listed in the dialect chosen. For Msx and Auto the first bytes
+// of the image are read once more beforehand, by its name, and surveyed (program_survey.h):
+// Auto lists in the dialect found, and MSX BASIC's lister learns where its line pointers
+// lead. Throws FileError when the image cannot be read.
 ProgramListing ListProgramIn(InputFile& image, DialectChoice choice, ProgressMeter& progress,
                              const ListingLineHandler& line);
 

@@ -194,6 +194,35 @@ TEST_F(MsxListingTest, TheSoundReadingWins) {
     EXPECT_EQ(Verdict(image(korvetCodes, std::nullopt)).Dialect, BasicDialect::Korvet);
 }
 
+// Each reading counts what its machine would not have stored: links, reals, codes.
+TEST_F(MsxListingTest, SurveyCountsEachReadingsFaults) {
+    // Line 10: 0xFD (the Korvet's "\", none of MSX BASIC's), MSX BASIC's MKD$ (FF B0) and
+    // PLAY (0xC1), neither the Korvet's; line 20: a BCD single and an MBF single.
+    Bytes line10 = Of({0xFD, 0xFF, 0xB0, 0xC1, 0x00});
+    Bytes line20 = Of({0x1D, 0x41, 0x15, 0x00, 0x00, 0x1D, 0x00, 0x00, 0x40, 0x81, 0x00});
+    unsigned next = 0x8001 + 4 + static_cast<unsigned>(line10.size());
+    unsigned end = next + 4 + static_cast<unsigned>(line20.size());
+    Bytes image = Joined({Of({0xFF, int(next & 0xFF), int(next >> 8), 10, 0}), line10,
+                          Of({int(end & 0xFF), int(end >> 8), 20, 0}), line20, Of({0, 0})});
+    ProgramSurvey survey = SurveyProgram(image);
+    EXPECT_TRUE(survey.MsxMarker);
+    EXPECT_EQ(survey.Msx.Lines, 2u);
+    EXPECT_EQ(survey.Msx.Reals, 2u);
+    EXPECT_EQ(survey.Msx.LinkFaults, 0u);
+    EXPECT_EQ(survey.Msx.NumberFaults, 1u);  // the MBF single
+    EXPECT_EQ(survey.Msx.TokenFaults, 1u);   // 0xFD
+    EXPECT_EQ(survey.Msx.TextStart, 0x8001);
+    EXPECT_EQ(survey.Korvet.LinkFaults, 2u);  // the text sits where MSX BASIC keeps its own
+    EXPECT_EQ(survey.Korvet.NumberFaults, 1u);  // the BCD single
+    EXPECT_EQ(survey.Korvet.TokenFaults, 2u);   // MKD$ and 0xC1
+    EXPECT_EQ(survey.MsxLines.TextStart(), 0x8001);
+    EXPECT_EQ(survey.MsxLines.LineAt(0x8000), 10);
+    EXPECT_EQ(survey.MsxLines.LineAt(static_cast<uint16_t>(next - 1)), 20);
+    EXPECT_EQ(survey.MsxLines.LineAt(static_cast<uint16_t>(next)), std::nullopt);
+    EXPECT_EQ(ChooseDialect(survey).Reason,
+              "MSX BASIC: its reading has 2 faults, the reading as Korvet BASIC 5");
+}
+
 // A tape's program has no marker; a first link whose low byte is 0xFF is still a link.
 TEST_F(MsxListingTest, FirstLinkEndingInFF) {
     // A first line of 254 bytes: its link is 0x8001 + 254 = 0x80FF.
