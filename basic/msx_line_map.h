@@ -17,8 +17,8 @@ public:
 
     uint16_t TextStart() const { return Start; }
 
-    // A line at `textOffset` bytes from the start of the text (its link's first byte).
-    // Offsets come in ascending order; those beyond the 64 KiB a pointer reaches are left out.
+    // A line at `textOffset` bytes from the start of the text (its link's first byte). Those
+    // beyond the 64 KiB a pointer reaches are left out.
     void Add(uint32_t textOffset, uint16_t number);
 
     // The number of the line a pointer leads to. A pointer holds the address of the byte in
@@ -28,10 +28,8 @@ public:
     std::optional<uint16_t> LineAt(uint16_t pointer) const;
 
 private:
-    struct Entry {
-        uint32_t Offset;
-        uint16_t Number;
-    };
     uint16_t Start;
-    std::vector<Entry> Lines;
+    // By offset from the text start, the line's number plus one; 0 where no line starts. A
+    // pointer reaches 64 KiB at most, and a program may be full of them.
+    std::vector<uint32_t> Numbers;
 };
