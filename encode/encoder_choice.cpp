@@ -1,5 +1,7 @@
 #include "encode/encoders.h"
 
+#include "encode/encoder_run.h"
+
 EncoderKind ChooseEncoder(std::string_view extension) {
     if (extension.empty()) return EncoderKind::None;
     auto occursIn = [&](std::string_view list) {
@@ -12,11 +14,12 @@ EncoderKind ChooseEncoder(std::string_view extension) {
 }
 
 bool RunEncoderOfKind(EncoderKind kind, std::string_view sourceName, StepNames& names,
-                      StepReport& report) {
+                      StepReport& report, const RecordingTarget& target) {
     switch (kind) {
-        case EncoderKind::Text: return EncodeTextFile(sourceName, names, report);
-        case EncoderKind::Basic: return EncodeBasicFile(sourceName, names, report);
-        case EncoderKind::Binary: return EncodeBinaryFile(sourceName, names, report);
+        case EncoderKind::Text: return RunEncoder(kTextRecipe, sourceName, names, report, target);
+        case EncoderKind::Basic: return RunEncoder(kBasicRecipe, sourceName, names, report, target);
+        case EncoderKind::Binary:
+            return RunEncoder(kBinaryRecipe, sourceName, names, report, target);
         case EncoderKind::None: break;
     }
     return false;

@@ -2,10 +2,20 @@
 // beside the source under the RAW extension and stored as the MSR name.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "core/names.h"
 #include "core/report.h"
+#include "encode/cassette.h"
+
+// The recording an encoder writes. An empty name is the source's name with the extension
+// RAW; a name ending in .WAV or .FLAC (any letter case) gets that file of 16-bit mono
+// samples at SampleRate, any other name a RAW recording, which is always at 44100 Hz.
+struct RecordingTarget {
+    std::string Name;
+    int SampleRate = cassette::kSampleRate;
+};
 
 // Each returns true when the recording was written, false after a failure line.
 bool EncodeTextFile(std::string_view sourceName, StepNames& names, StepReport& report);
@@ -19,4 +29,4 @@ enum class EncoderKind { None, Text, Basic, Binary };
 EncoderKind ChooseEncoder(std::string_view extension);
 
 bool RunEncoderOfKind(EncoderKind kind, std::string_view sourceName, StepNames& names,
-                      StepReport& report);
+                      StepReport& report, const RecordingTarget& target = {});
