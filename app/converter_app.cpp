@@ -3,6 +3,7 @@
 #include "text/cp866.h"
 #include "app/log_window.h"
 #include "app/screen_report.h"
+#include "audio/recording_names.h"
 #include "basic/bas_decode.h"
 #include "decode/decoders.h"
 #include "encode/encoders.h"
@@ -82,7 +83,7 @@ void TConverterApp::ReplaceLogWindow() {
 
 void TConverterApp::OpenFile() {
     std::string chosen;
-    if (!ChooseFile("*.RAW", chosen)) return;
+    if (!ChooseFile(RecordingWildcard(), chosen)) return;
     Names.FileName = chosen;
     ReplaceLogWindow();
     LogWindow->AddLine(BulletLine("Reading file " + FileNameToText(Names.FileName)));

@@ -2,8 +2,6 @@
 
 #include <sndfile.h>
 
-#include <vector>
-
 #include "core/names.h"
 
 namespace {
@@ -23,23 +21,30 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 bool IsRawRecordingName(std::string_view name) { return SameIgnoringCase(ExtOf(name), ".RAW"); }
 
 std::string RecordingWildcard() {
-    // The library names one extension per format; these spellings are as common.
-    std::vector<std::string> extensions = {"wav", "flac", "mp3", "ogg", "oga", "opus",
-                                           "aif", "aiff", "aifc"};
+    struct Kind {
+        const char* Extension;
+        int Format;
+    };
+    static constexpr Kind kUsual[] = {{"wav", SF_FORMAT_WAV},   {"flac", SF_FORMAT_FLAC},
+                                      {"aiff", SF_FORMAT_AIFF}, {"ogg", SF_FORMAT_OGG},
+                                      {"mp3", SF_FORMAT_MPEG}};
     int count = 0;
     sf_command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &count, sizeof count);
-    for (int i = 0; i < count; ++i) {
-        SF_FORMAT_INFO info{};
-        info.format = i;
-        if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &info, sizeof info) != 0) continue;
-        if (!info.extension || (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_RAW) continue;
-        std::string extension = info.extension;
-        bool known = false;
-        for (const std::string& listed : extensions) known = known || listed == extension;
-        if (!known) extensions.push_back(extension);
-    }
+    auto libraryReads = [&](int format) {
+        for (int i = 0; i < count; ++i) {
+            SF_FORMAT_INFO info{};
+            info.format = i;
+            if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &info, sizeof info) == 0 &&
+                (info.format & SF_FORMAT_TYPEMASK) == format) {
+                return true;
+            }
+        }
+        return false;
+    };
     std::string wildcard = "*.RAW";
-    for (const std::string& extension : extensions) wildcard += ";*." + extension;
+    for (const Kind& kind : kUsual) {
+        if (libraryReads(kind.Format)) wildcard += std::string(";*.") + kind.Extension;
+    }
     return wildcard;
 }
 

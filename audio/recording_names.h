@@ -9,9 +9,9 @@
 // samples at 44100 Hz. Every other recording is opened through the sound file library.
 bool IsRawRecordingName(std::string_view name);
 
-// The file dialog's wildcard for the recordings the program reads: *.RAW, then every
-// extension of the sound file library's formats and the usual other spellings of them,
-// separated by ';'.
+// The file dialog's wildcard for recordings: *.RAW and the usual sound files that the
+// library reads (WAV, FLAC, AIFF, OGG, MP3), separated by ';', short enough for the dialog
+// to show it whole. Any other file the library reads can still be named.
 std::string RecordingWildcard();
 
 enum class RecordingFormat { Raw, Wav, Flac };

@@ -15,6 +15,23 @@ namespace {
 
 using Step = bool (*)(StepNames&, StepReport&);
 
+constexpr std::string_view kRecodeOptions[] = {"--channel"};
+
+// --channel left|right|mix; without it the channel of the stronger tape signal.
+std::optional<ChannelChoice> ChannelOption(const CommandArgs& args) {
+    auto value = args.Value("--channel");
+    if (!value) return ChannelChoice::Strongest;
+    if (*value == "left") return ChannelChoice::Left;
+    if (*value == "right") return ChannelChoice::Right;
+    if (*value == "mix") return ChannelChoice::Mix;
+    return std::nullopt;
+}
+
+int ChannelError(const CommandArgs& args) {
+    return UsageError("unknown --channel " + args.Value("--channel").value_or("") +
+                      " (left, right or mix)");
+}
+
 StepNames NamesFor(const CommandArgs& args) {
     StepNames names;
     names.FileName = args.Files.front();
@@ -40,6 +57,14 @@ int ExtractOutcome(const CasDecodeResult& result, const StepNames& names) {
     return kExitFailed;
 }
 
+int RunRecode(const CommandArgs& args) {
+    auto channel = ChannelOption(args);
+    if (!channel) return ChannelError(args);
+    StepNames names = NamesFor(args);
+    ConsoleReport report(args.Quiet, ProgressWanted());
+    return RawRecodeWithChannel(names, report, *channel) ? kExitSuccess : kExitFailed;
+}
+
 int RunExtract(const CommandArgs& args) {
     StepNames names = NamesFor(args);
     ConsoleReport report(args.Quiet, ProgressWanted());
@@ -47,9 +72,12 @@ int RunExtract(const CommandArgs& args) {
 }
 
 int RunDecode(const CommandArgs& args) {
+    auto channel = ChannelOption(args);
+    if (!channel) return ChannelError(args);
     StepNames names = NamesFor(args);
     ConsoleReport report(args.Quiet, ProgressWanted());
-    for (Step step : {RawRecode, Phase1Decode, Phase2Decode}) {
+    if (!RawRecodeWithChannel(names, report, *channel)) return kExitFailed;
+    for (Step step : {Phase1Decode, Phase2Decode}) {
         if (!step(names, report)) return kExitFailed;
     }
     CasDecodeResult extracted = CasDecode(names, report);
@@ -61,10 +89,15 @@ int RunDecode(const CommandArgs& args) {
 }  // namespace
 
 const Command kRecodeCommand{
-    "recode", "recode FILE", "square a recording into FILE's name with .MSR",
+    "recode", "recode FILE [--channel left|right|mix]",
+    "square a recording into FILE's name with .MSR",
     "Every sample becomes +5000, -5000 or 0 by its sign. The MSR file is itself a\n"
-    "recording: renamed to .RAW it can be played to the machine.\n",
-    {}, [](const CommandArgs& args) { return RunOneStep(args, RawRecode); }};
+    "recording: renamed to .RAW it can be played to the machine.\n"
+    "A .RAW file is read as 16-bit mono at 44100 Hz; any other (WAV, FLAC, AIFF, OGG,\n"
+    "MP3, ...) is made 16-bit mono at 44100 Hz first. Of a stereo recording the\n"
+    "channel with the stronger tape signal is used; --channel left, right or mix\n"
+    "(the average of all channels) chooses.\n",
+    kRecodeOptions, RunRecode};
 
 const Command kPhase1Command{
     "phase1", "phase1 FILE", "classify the half-waves of FILE's .MSR into .TX1",
@@ -86,12 +119,13 @@ const Command kExtractCommand{
     {}, RunExtract};
 
 const Command kDecodeCommand{
-    "decode", "decode RECORDING", "the whole chain: RECORDING to .CAS, .TXT or .BIN",
+    "decode", "decode RECORDING [--channel left|right|mix]",
+    "the whole chain: RECORDING to .CAS, .TXT or .BIN",
     "Runs recode, phase1, phase2 and extract in this order, stopping at the first\n"
     "failure, and lists a BASIC program as .BAS. Every intermediate file stays\n"
-    "beside the recording.\n"
+    "beside the recording. RECORDING and --channel are as for recode.\n"
     "Exits 0 when a file was extracted.\n",
-    {}, RunDecode};
+    kRecodeOptions, RunDecode};
 
 const Command kBasCommand{
     "bas", "bas FILE", "list the BASIC program of FILE's .CAS as .BAS",

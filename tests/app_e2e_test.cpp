@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "text/utf8.h"
+#include "audio/recording_names.h"
 #include "test_support.h"
 #include "tmux_session.h"
 #include "tv/geometry.h"
@@ -242,7 +243,7 @@ TEST_P(AppTextTapeTest, TextToTapeAndBack) {
     fs::remove(Path("GAME.TXT"));
 
     Keys("F3");
-    ChooseFileByName("*.RAW", "GAME.RAW");
+    ChooseFileByName(RecordingWildcard(), "GAME.RAW");
     log = {"Reading file " + base + ".RAW"};
     ASSERT_TRUE(LogShows(log)) << Mismatch << "\n" << Screen();
     ExpectLogWindow(base + ".RAW");
@@ -301,7 +302,7 @@ TEST_F(AppTest, BasicProgramToTapeAndBackWithItsListing) {
 
     Click(Find("F3 Open"));
     ASSERT_TRUE(WaitForText("Open file")) << Screen();
-    ASSERT_NE(InputLine().find(" *.RAW "), std::string::npos) << Screen();
+    ASSERT_NE(InputLine().find(std::string(" ") + RecordingWildcard() + " "), std::string::npos) << Screen();
     DoubleClick(Find("PROG.RAW"));
     log = {"Reading file " + base + ".RAW"};
     ASSERT_TRUE(LogShows(log)) << Mismatch << "\n" << Screen();
@@ -340,7 +341,7 @@ TEST_F(AppTest, FailedStepShowsRedLineAndProgramGoesOn) {
     Start();
     const std::string base = Path("NOPE");
     Keys("F3");
-    ChooseFileByName("*.RAW", "NOPE.RAW");
+    ChooseFileByName(RecordingWildcard(), "NOPE.RAW");
     std::vector<std::string> log = {"Reading file " + base + ".RAW", "Open file " + base +
                                     ".RAW for recode", "Write to " + base + ".MSR"};
     const std::string failure = "Cannot open " + base + ".RAW: No such file or directory";
@@ -386,7 +387,7 @@ TEST_F(AppTest, LongStepShowsProgressOnTallScreen) {
     fs::resize_file(Path("LONG.MSR"), uintmax_t(512) << 20);
     const std::string base = Path("LONG");
     Keys("F3");
-    ChooseFileByName("*.RAW", "LONG.RAW");
+    ChooseFileByName(RecordingWildcard(), "LONG.RAW");
     std::vector<std::string> log = {"Reading file " + base + ".RAW"};
     ASSERT_TRUE(LogShows(log)) << Mismatch << "\n" << Screen();
     ExpectLogWindow(base + ".RAW");
