@@ -24,9 +24,11 @@ constexpr size_t kBlockSamples = 65536;
 
 std::string FormatName(int format) {
     const int major = format & SF_FORMAT_TYPEMASK;
-    // WAVE_FORMAT_EXTENSIBLE is a WAV file to its user; the library calls NIST Sphere "WAV".
+    // WAVE_FORMAT_EXTENSIBLE is a WAV file to its user; the library calls NIST Sphere "WAV"
+    // and MPEG audio "MPEG-1/2 Audio".
     if (major == SF_FORMAT_WAVEX) return "WAV";
     if (major == SF_FORMAT_NIST) return "NIST";
+    if (major == SF_FORMAT_MPEG) return "MPEG";
     SF_FORMAT_INFO info{};
     info.format = major;
     if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) != 0 || !info.name) {
