@@ -12,6 +12,8 @@
 
 #include "text/utf8.h"
 #include "audio/recording_names.h"
+#include "decode/decoders.h"
+#include "encode/encoders.h"
 #include "test_support.h"
 #include "tmux_session.h"
 #include "tv/geometry.h"
@@ -331,6 +333,69 @@ TEST_F(AppTest, BasicProgramToTapeAndBackWithItsListing) {
     extracted.insert(extracted.end(), 3, 0x00);
     EXPECT_EQ(ReadFileBytes(Path("PROG.CAS")), extracted);
     EXPECT_EQ(ReadFileText(Path("PROG.BAS")), "10 PRINT A\r\n20 END\r\n");
+
+    Keys("M-x");
+    ExpectCleanExit();
+}
+
+// A recording as a sound card gives it, a 24-bit stereo WAV at 48 kHz with the tape on the
+// left, opened from the dialog's list and decoded by keys: Raw recode names the format and
+// the channel it took.
+TEST_F(AppTest, AWavRecordingOpensAndDecodes) {
+    if (RunProcess("sox", {"--version"}).ExitCode != 0) GTEST_SKIP() << "sox is not installed";
+    const std::string text = "10 PRINT \"HELLO\"\r\n20 GOTO 10\r\n";
+    WriteFileText(Path("GAME.TXT"), text);
+    StepNames names;
+    RecordingReport report;
+    ASSERT_TRUE(EncodeTextFile(Path("GAME.TXT"), names, report));
+    ProcessRun sox = RunProcess("sox", {"-R", "-D", "-t", "raw", "-r", "44100", "-e", "signed",
+                                        "-b", "16", "-c", "1", "GAME.RAW", "-b", "24", "-r",
+                                        "48000", "-c", "2", "GAME.wav", "remix", "1", "0"},
+                                Dir);
+    ASSERT_EQ(sox.ExitCode, 0) << sox.Err;
+    // The lines of Raw recode as the step writes them, to find them on the screen.
+    const std::string base = Path("GAME");
+    names = {};
+    names.FileName = base + ".wav";
+    report = {};
+    ASSERT_TRUE(RawRecode(names, report));
+    std::vector<std::string> recodeLines;
+    for (const std::string& line : report.Lines()) {
+        recodeLines.push_back(line.substr(kBulletPrefix.size()));
+    }
+    ASSERT_EQ(recodeLines.size(), 5u);
+    EXPECT_EQ(recodeLines[2], "Reading WAV, 48000 Hz, 24 bit, 2 channels");
+    EXPECT_TRUE(recodeLines[3].starts_with("Channel: left, the stronger tape signal"));
+    for (const char* made : {"GAME.TXT", "GAME.RAW", "GAME.MSR"}) fs::remove(Path(made));
+
+    Start();
+    Keys("F3");
+    ASSERT_TRUE(WaitForText("Open file")) << Screen();
+    ASSERT_NE(InputLine().find(std::string(" ") + RecordingWildcard() + " "), std::string::npos)
+        << Screen();
+    DoubleClick(Find("GAME.wav"));
+    std::vector<std::string> log = {"Reading file " + base + ".wav"};
+    ASSERT_TRUE(LogShows(log)) << Mismatch << "\n" << Screen();
+    struct Step {
+        const char* Key;
+        std::vector<std::string> Lines;
+    };
+    const Step steps[] = {
+        {"r", recodeLines},
+        {"1", Phase1Lines(base)},
+        {"2", Phase2Lines(base)},
+        {"c", CasDecodeLines(base, "GAME  ", 0xEA, "Text", "TXT")},
+    };
+    for (const Step& step : steps) {
+        Keys("M-d");
+        ASSERT_TRUE(WaitForText("Raw recode")) << Screen();
+        Keys(step.Key);
+        Append(log, step.Lines);
+        ASSERT_TRUE(LogShows(log)) << "Decode item " << step.Key << ": " << Mismatch << "\n"
+                                   << Screen();
+    }
+    ExpectLogWindow(base + ".wav");
+    EXPECT_EQ(ReadFileText(Path("GAME.TXT")), text);
 
     Keys("M-x");
     ExpectCleanExit();
