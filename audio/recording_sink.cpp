@@ -18,19 +18,8 @@
 
 namespace {
 
-// Larger than the output file's own buffer, so that a full block goes straight to the file.
-constexpr size_t kSinkBlock = 512 * 1024;
-
-class RawSink : public RecordingSink {
-public:
-    explicit RawSink(OutputFile& output) : Output(output) {}
-
-protected:
-    void Drain(const uint8_t* bytes, size_t size) override { Output.Write(bytes, size); }
-
-private:
-    OutputFile& Output;
-};
+// Samples gathered for the sound file library at a time.
+constexpr size_t kSinkBlock = 64 * 1024;
 
 // The library writes through these calls into the output file, which replaces its target
 // only when complete. It writes its header first and completes it at the end.
@@ -157,10 +146,12 @@ private:
 
 }  // namespace
 
-RecordingSink::RecordingSink() : Buffer(kSinkBlock), Capacity(kSinkBlock) {}
+RecordingSink::RecordingSink() : Buffer(std::in_place, kSinkBlock), Capacity(kSinkBlock) {
+    Data = Buffer->Data();
+}
 
 void RecordingSink::Flush() {
-    if (Used > 0) Drain(Buffer.Data(), Used);
+    if (Used > 0) Drain(Data, Used);
     Used = 0;
 }
 
@@ -169,7 +160,7 @@ void RecordingSink::WriteSlow(const void* data, size_t size) {
     while (size > 0) {
         if (Used == Capacity) Flush();
         size_t part = std::min(size, Capacity - Used);
-        std::memcpy(&Buffer[Used], bytes, part);
+        std::memcpy(&Data[Used], bytes, part);
         Used += part;
         bytes += part;
         size -= part;
@@ -177,10 +168,14 @@ void RecordingSink::WriteSlow(const void* data, size_t size) {
 }
 
 void RecordingSink::WriteZeros(size_t count) {
+    if (Raw) {
+        Raw->WriteZeros(count);
+        return;
+    }
     while (count > 0) {
         if (Used == Capacity) Flush();
         size_t part = std::min(count, Capacity - Used);
-        std::memset(&Buffer[Used], 0, part);
+        std::memset(&Data[Used], 0, part);
         Used += part;
         count -= part;
     }
@@ -203,5 +198,5 @@ std::unique_ptr<RecordingSink> OpenRecordingSink(OutputFile& output, int sampleR
         throw StepFailure{"Cannot write " + FileNameToText(output.Name()) +
                           ": a RAW recording has 44100 samples per second"};
     }
-    return std::make_unique<RawSink>(output);
+    return std::make_unique<RecordingSink>(output);
 }

@@ -1,25 +1,30 @@
 // Where an encoder's recording goes: its 16-bit mono samples at 44100 Hz, handed over as
-// little-endian bytes and gathered in large blocks. A RAW recording takes the blocks as
-// they are; a WAV or FLAC file takes them through the sound file library, and through the
+// little-endian bytes. A RAW recording takes them straight into its output file; a WAV or
+// FLAC file gathers them in large blocks for the sound file library, through the
 // resampler when it has another rate.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "core/files.h"
 
 class RecordingSink {
 public:
+    // A RAW recording: the samples go straight into the output file, as they are.
+    explicit RecordingSink(OutputFile& raw) : Raw(&raw) {}
     virtual ~RecordingSink() = default;
     RecordingSink(const RecordingSink&) = delete;
     RecordingSink& operator=(const RecordingSink&) = delete;
 
     // Whole samples only, as the signal writer gives them.
     void Write(const void* data, size_t size) {
-        if (size <= Capacity - Used) {
-            std::memcpy(&Buffer[Used], data, size);
+        if (Raw) {
+            Raw->Write(data, size);
+        } else if (size <= Capacity - Used) {
+            std::memcpy(&Data[Used], data, size);
             Used += size;
         } else {
             WriteSlow(data, size);
@@ -32,17 +37,19 @@ public:
     void Finish();
 
 protected:
+    // A sink that takes the samples in blocks, through Drain.
     RecordingSink();
-    // A block of whole samples.
-    virtual void Drain(const uint8_t* bytes, size_t size) = 0;
+    virtual void Drain(const uint8_t*, size_t) {}
     virtual void Complete() {}
 
 private:
     void WriteSlow(const void* data, size_t size);
     void Flush();
 
-    AlignedBuffer Buffer;
-    size_t Capacity;
+    OutputFile* Raw = nullptr;
+    std::optional<AlignedBuffer> Buffer;
+    uint8_t* Data = nullptr;
+    size_t Capacity = 0;
     size_t Used = 0;
 };
 
