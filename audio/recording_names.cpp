@@ -1,8 +1,8 @@
 #include "audio/recording_names.h"
 
-#include <sndfile.h>
-
+#include "audio/sound_libraries.h"
 #include "core/names.h"
+#include "core/step_frame.h"
 
 namespace {
 
@@ -28,20 +28,26 @@ std::string RecordingWildcard() {
     static constexpr Kind kUsual[] = {{"wav", SF_FORMAT_WAV},   {"flac", SF_FORMAT_FLAC},
                                       {"aiff", SF_FORMAT_AIFF}, {"ogg", SF_FORMAT_OGG},
                                       {"mp3", SF_FORMAT_MPEG}};
+    std::string wildcard = "*.RAW";
+    const SndfileCalls* library = nullptr;
+    try {
+        library = &Sndfile();
+    } catch (const StepFailure&) {
+        return wildcard;  // without the library only RAW recordings can be read
+    }
     int count = 0;
-    sf_command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &count, sizeof count);
+    library->Command(nullptr, SFC_GET_FORMAT_MAJOR_COUNT, &count, sizeof count);
     auto libraryReads = [&](int format) {
         for (int i = 0; i < count; ++i) {
             SF_FORMAT_INFO info{};
             info.format = i;
-            if (sf_command(nullptr, SFC_GET_FORMAT_MAJOR, &info, sizeof info) == 0 &&
+            if (library->Command(nullptr, SFC_GET_FORMAT_MAJOR, &info, sizeof info) == 0 &&
                 (info.format & SF_FORMAT_TYPEMASK) == format) {
                 return true;
             }
         }
         return false;
     };
-    std::string wildcard = "*.RAW";
     for (const Kind& kind : kUsual) {
         if (libraryReads(kind.Format)) wildcard += std::string(";*.") + kind.Extension;
     }

@@ -1,7 +1,5 @@
 #include "audio/recording_sink.h"
 
-#include <sndfile.h>
-
 #include <algorithm>
 #include <bit>
 #include <exception>
@@ -9,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "audio/recording_names.h"
 #include "audio/library_reason.h"
+#include "audio/recording_names.h"
 #include "audio/resampler.h"
 #include "audio/samples.h"
+#include "audio/sound_libraries.h"
 #include "core/step_frame.h"
 #include "text/cp866.h"
 
@@ -30,12 +29,12 @@ public:
         info.samplerate = sampleRate;
         info.channels = 1;
         info.format = format | SF_FORMAT_PCM_16;
-        File = sf_open_virtual(&kCalls, SFM_WRITE, &info, this);
-        if (!File) Fail(sf_strerror(nullptr));
+        File = Sndfile().OpenVirtual(&kCalls, SFM_WRITE, &info, this);
+        if (!File) Fail(Sndfile().StrError(nullptr));
         if (sampleRate != kRecordingRate) Rate.emplace(kRecordingRate, sampleRate);
     }
     ~SoundFileSink() override {
-        if (File) sf_close(File);  // after a failure: the output file is removed anyway
+        if (File) Sndfile().Close(File);  // after a failure: the output file is removed anyway
     }
 
 protected:
@@ -62,9 +61,9 @@ protected:
         }
         SNDFILE* file = File;
         File = nullptr;
-        int error = sf_close(file);  // writes the header's lengths
+        int error = Sndfile().Close(file);  // writes the header's lengths
         if (Error) std::rethrow_exception(Error);
-        if (error != SF_ERR_NO_ERROR) Fail(sf_error_number(error));
+        if (error != SF_ERR_NO_ERROR) Fail(Sndfile().ErrorNumber(error));
     }
 
 private:
@@ -75,8 +74,8 @@ private:
 
     void WriteSamples(const int16_t* samples, size_t count) {
         if (count == 0) return;
-        if (sf_write_short(File, samples, sf_count_t(count)) != sf_count_t(count)) {
-            Fail(sf_strerror(File));
+        if (Sndfile().WriteShorts(File, samples, sf_count_t(count)) != sf_count_t(count)) {
+            Fail(Sndfile().StrError(File));
         }
     }
 

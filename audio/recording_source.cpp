@@ -1,7 +1,6 @@
 #include "audio/recording_source.h"
 
 #include <fcntl.h>
-#include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include "audio/library_reason.h"
 #include "audio/resampler.h"
 #include "audio/samples.h"
+#include "audio/sound_libraries.h"
 #include "core/file_step.h"
 #include "core/files.h"
 #include "core/step_frame.h"
@@ -31,7 +31,7 @@ std::string FormatName(int format) {
     if (major == SF_FORMAT_MPEG) return "MPEG";
     SF_FORMAT_INFO info{};
     info.format = major;
-    if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) != 0 || !info.name) {
+    if (Sndfile().Command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) != 0 || !info.name) {
         return "audio";
     }
     std::string name = info.name;
@@ -51,7 +51,7 @@ std::string SampleText(int format) {
     }
     SF_FORMAT_INFO info{};
     info.format = format & SF_FORMAT_SUBMASK;
-    if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) != 0 || !info.name) return {};
+    if (Sndfile().Command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) != 0 || !info.name) return {};
     return info.name;  // "Vorbis", "MPEG Layer III", "IMA ADPCM"
 }
 
@@ -66,7 +66,7 @@ std::string DescribeFormat(const SF_INFO& info) {
 
 struct RecordingSource::State {
     ~State() {
-        if (File) sf_close(File);
+        if (File) Sndfile().Close(File);
         if (Descriptor >= 0) close(Descriptor);
     }
 
@@ -111,10 +111,10 @@ void RecordingSource::State::Open(const std::string& name) {
         throw StepFailure{"Cannot open " + FileNameToText(name) + ": it is not a regular file"};
     }
     ThrowIfRefused(EmptyInputRefusal(InputFile(name)));
-    File = sf_open_fd(Descriptor, SFM_READ, &Info, SF_FALSE);
+    File = Sndfile().OpenFd(Descriptor, SFM_READ, &Info, SF_FALSE);
     if (!File) {
         throw StepFailure{"Cannot open " + FileNameToText(name) + ": " +
-                          LibraryReason(sf_strerror(nullptr))};
+                          LibraryReason(Sndfile().StrError(nullptr))};
     }
     FormatText = DescribeFormat(Info);
     if (Info.frames <= 0) {
@@ -130,7 +130,7 @@ void RecordingSource::State::Open(const std::string& name) {
     ExactLength = (Info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_MPEG && Info.frames != SF_COUNT_MAX;
     // The library shortens a chunk that runs past the end of the file, and says so.
     char log[4096] = {};
-    sf_command(File, SFC_GET_LOG_INFO, log, sizeof log);
+    Sndfile().Command(File, SFC_GET_LOG_INFO, log, sizeof log);
     HeaderTooLong = std::string_view(log).find(" (should be ") != std::string_view::npos;
     BlockFrames = std::max<size_t>(1, kBlockSamples / size_t(Info.channels));
 }
@@ -160,11 +160,11 @@ void RecordingSource::State::SettleChannel(ChannelChoice choice) {
     TapeSignalMeter meter(Info.samplerate, channels);
     std::vector<float> frames(BlockFrames * size_t(channels));
     for (;;) {
-        sf_count_t got = sf_readf_float(File, frames.data(), sf_count_t(BlockFrames));
+        sf_count_t got = Sndfile().ReadFloats(File, frames.data(), sf_count_t(BlockFrames));
         if (got <= 0 || !meter.Feed(frames.data(), size_t(got))) break;
     }
-    if (sf_seek(File, 0, SEEK_SET) != 0) {
-        throw StepFailure{"Cannot read " + FileNameToText(Name) + ": " + LibraryReason(sf_strerror(File))};
+    if (Sndfile().Seek(File, 0, SEEK_SET) != 0) {
+        throw StepFailure{"Cannot read " + FileNameToText(Name) + ": " + LibraryReason(Sndfile().StrError(File))};
     }
     Channel = meter.Strongest();
     ChannelText = ChannelName(Channel) + (channels == 2 ? ", the stronger" : ", the strongest") +
@@ -174,8 +174,8 @@ void RecordingSource::State::SettleChannel(ChannelChoice choice) {
 void RecordingSource::State::ReachEnd() {
     if (InputEnded) return;
     InputEnded = true;
-    if (sf_error(File) == SF_ERR_SYSTEM) {
-        throw StepFailure{"Cannot read " + FileNameToText(Name) + ": " + LibraryReason(sf_strerror(File))};
+    if (Sndfile().Error(File) == SF_ERR_SYSTEM) {
+        throw StepFailure{"Cannot read " + FileNameToText(Name) + ": " + LibraryReason(Sndfile().StrError(File))};
     }
     CutShort = HeaderTooLong || (ExactLength && Position < uint64_t(Info.frames));
 }
@@ -183,9 +183,9 @@ void RecordingSource::State::ReachEnd() {
 std::span<int16_t> RecordingSource::State::ReadShorts() {
     sf_count_t got;
     if (Info.channels == 1) {
-        got = sf_readf_short(File, Out.data(), sf_count_t(BlockFrames));
+        got = Sndfile().ReadShorts(File, Out.data(), sf_count_t(BlockFrames));
     } else {
-        got = sf_readf_short(File, Shorts.data(), sf_count_t(BlockFrames));
+        got = Sndfile().ReadShorts(File, Shorts.data(), sf_count_t(BlockFrames));
         const size_t width = size_t(Info.channels);
         for (sf_count_t i = 0; i < got; ++i) Out[size_t(i)] = Shorts[size_t(i) * width + size_t(Channel)];
     }
@@ -228,7 +228,7 @@ std::span<int16_t> RecordingSource::State::ReadFloats() {
         const float* mono = nullptr;
         size_t frames = 0;
         if (!InputEnded) {
-            sf_count_t got = sf_readf_float(File, Floats.data(), sf_count_t(BlockFrames));
+            sf_count_t got = Sndfile().ReadFloats(File, Floats.data(), sf_count_t(BlockFrames));
             if (got > 0) {
                 frames = size_t(got);
                 Position += uint64_t(got);

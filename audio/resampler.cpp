@@ -1,16 +1,15 @@
 #include "audio/resampler.h"
 
-#include <soxr.h>
-
 #include <string>
 
+#include "audio/sound_libraries.h"
 #include "core/step_frame.h"
 
 namespace {
 
 constexpr size_t kOutputChunk = 16384;
 
-soxr_t Soxr(void* handle) { return static_cast<soxr_t>(handle); }
+soxr_t SoxrOf(void* handle) { return static_cast<soxr_t>(handle); }
 
 [[noreturn]] void ThrowResamplerError(soxr_error_t error) {
     throw StepFailure{std::string("Cannot change the sample rate: ") + error};
@@ -20,17 +19,17 @@ soxr_t Soxr(void* handle) { return static_cast<soxr_t>(handle); }
 
 Resampler::Resampler(double inputRate, double outputRate) {
     soxr_error_t error = nullptr;
-    soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-    soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-    soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
-    Handle = soxr_create(inputRate, outputRate, 1, &error, &io, &quality, &runtime);
+    soxr_io_spec_t io = Soxr().IoSpec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    soxr_quality_spec_t quality = Soxr().QualitySpec(SOXR_HQ, 0);
+    soxr_runtime_spec_t runtime = Soxr().RuntimeSpec(1);
+    Handle = Soxr().Create(inputRate, outputRate, 1, &error, &io, &quality, &runtime);
     if (error) {
-        soxr_delete(Soxr(Handle));
+        Soxr().Delete(SoxrOf(Handle));
         ThrowResamplerError(error);
     }
 }
 
-Resampler::~Resampler() { soxr_delete(Soxr(Handle)); }
+Resampler::~Resampler() { Soxr().Delete(SoxrOf(Handle)); }
 
 void Resampler::Run(const float* input, size_t count, std::vector<float>& output) {
     // The library keeps what it cannot give out yet; a null input asks for the rest.
@@ -39,7 +38,7 @@ void Resampler::Run(const float* input, size_t count, std::vector<float>& output
         output.resize(at + kOutputChunk);
         size_t used = 0, made = 0;
         soxr_error_t error =
-            soxr_process(Soxr(Handle), input, count, &used, output.data() + at, kOutputChunk, &made);
+            Soxr().Process(SoxrOf(Handle), input, count, &used, output.data() + at, kOutputChunk, &made);
         output.resize(at + made);
         if (error) ThrowResamplerError(error);
         if (input) {
