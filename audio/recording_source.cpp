@@ -19,8 +19,10 @@
 
 namespace {
 
-// Samples per read, all channels together: a few hundred KiB of floats.
-constexpr size_t kBlockSamples = 65536;
+// Samples per read, all channels together: 128 KiB of 16-bit samples, or 256 KiB of floats.
+// Less than the output file gathers, so that its writes stay whole pages of the file
+// while the reads start on pages of theirs.
+constexpr size_t kBlockSamples = 64 * 1024;
 
 std::string FormatName(int format) {
     const int major = format & SF_FORMAT_TYPEMASK;
@@ -90,8 +92,10 @@ struct RecordingSource::State {
     bool ExactLength = true;    // the announced number of frames is a count, not a guess
     bool HeaderTooLong = false;  // the library found the header's lengths past the file's end
     std::optional<Resampler> Rate;
-    std::vector<int16_t> Shorts;
-    std::vector<float> Floats, Mono, Resampled;
+    // The frames as read: page-aligned, since the kernel copies into such a buffer fastest.
+    std::optional<AlignedBuffer> Frames;
+    size_t NextFrames = 0;  // of the next read: the first one ends on a page of the file
+    std::vector<float> Mono, Resampled;
     std::vector<int16_t> Out;
     uint64_t Position = 0;
     bool InputEnded = false;
@@ -181,26 +185,24 @@ void RecordingSource::State::ReachEnd() {
 }
 
 std::span<int16_t> RecordingSource::State::ReadShorts() {
-    sf_count_t got;
-    if (Info.channels == 1) {
-        got = Sndfile().ReadShorts(File, Out.data(), sf_count_t(BlockFrames));
-    } else {
-        got = Sndfile().ReadShorts(File, Shorts.data(), sf_count_t(BlockFrames));
-        const size_t width = size_t(Info.channels);
-        for (sf_count_t i = 0; i < got; ++i) Out[size_t(i)] = Shorts[size_t(i) * width + size_t(Channel)];
-    }
+    auto frames = reinterpret_cast<int16_t*>(Frames->Data());
+    sf_count_t got = Sndfile().ReadShorts(File, frames, sf_count_t(NextFrames));
+    NextFrames = BlockFrames;
     if (got <= 0) {
         ReachEnd();
         return {};
     }
     Position += uint64_t(got);
+    if (Info.channels == 1) return {frames, size_t(got)};
+    const size_t width = size_t(Info.channels);
+    for (size_t i = 0; i < size_t(got); ++i) Out[i] = frames[i * width + size_t(Channel)];
     return {Out.data(), size_t(got)};
 }
 
 const float* RecordingSource::State::ToMono(size_t frames) {
     const size_t width = size_t(Info.channels);
-    if (width == 1) return Floats.data();
-    const float* in = Floats.data();
+    const auto in = reinterpret_cast<const float*>(Frames->Data());
+    if (width == 1) return in;
     float* out = Mono.data();
     if (Channel >= 0) {
         for (size_t i = 0; i < frames; ++i) out[i] = in[i * width + size_t(Channel)];
@@ -228,7 +230,9 @@ std::span<int16_t> RecordingSource::State::ReadFloats() {
         const float* mono = nullptr;
         size_t frames = 0;
         if (!InputEnded) {
-            sf_count_t got = Sndfile().ReadFloats(File, Floats.data(), sf_count_t(BlockFrames));
+            sf_count_t got = Sndfile().ReadFloats(
+                File, reinterpret_cast<float*>(Frames->Data()), sf_count_t(NextFrames));
+            NextFrames = BlockFrames;
             if (got > 0) {
                 frames = size_t(got);
                 Position += uint64_t(got);
@@ -258,15 +262,22 @@ RecordingSource::RecordingSource(const std::string& name, ChannelChoice choice)
     const size_t width = size_t(s.Info.channels);
     s.ShortPath = (s.Info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16 &&
                   s.Info.samplerate == kRecordingRate && s.Channel >= 0;
-    if (s.ShortPath) {
-        s.Out.resize(s.BlockFrames);
-        if (width > 1) s.Shorts.resize(s.BlockFrames * width);
-        return;
+    const size_t sampleBytes = s.ShortPath ? sizeof(int16_t) : sizeof(float);
+    s.Frames.emplace(s.BlockFrames * width * sampleBytes);
+    if (width > 1) s.Out.resize(s.BlockFrames);
+    if (!s.ShortPath) {
+        if (width > 1) s.Mono.resize(s.BlockFrames);
+        if (s.Info.samplerate != kRecordingRate) s.Rate.emplace(s.Info.samplerate, kRecordingRate);
     }
-    s.Floats.resize(s.BlockFrames * width);
-    if (width > 1) s.Mono.resize(s.BlockFrames);
-    s.Out.resize(s.BlockFrames);
-    if (s.Info.samplerate != kRecordingRate) s.Rate.emplace(s.Info.samplerate, kRecordingRate);
+    // The samples of a PCM file lie behind its header, which rarely ends on a page: a first
+    // read up to the next page lets every later one start on a page of the file.
+    s.NextFrames = s.BlockFrames;
+    const off_t at = lseek(s.Descriptor, 0, SEEK_CUR);
+    const size_t frameBytes = width * size_t(s.ShortPath ? 2 : 0);
+    if (at > 0 && frameBytes > 0) {
+        const size_t toPage = (4096 - size_t(at) % 4096) % 4096;
+        if (toPage > 0 && toPage % frameBytes == 0) s.NextFrames = std::min(s.BlockFrames, toPage / frameBytes);
+    }
 }
 
 RecordingSource::~RecordingSource() = default;

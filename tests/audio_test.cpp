@@ -9,9 +9,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <limits>
 #include <map>
 
 #include "audio/recording_names.h"
+#include "audio/samples.h"
 #include "core/names.h"
 #include "decode/decoders.h"
 #include "encode/encoders.h"
@@ -404,6 +406,22 @@ TEST_F(AudioTest, EncodedFileReplacesItsTargetOnlyWhenComplete) {
         EXPECT_GT(fs::file_size(Path(output)), 100000u);
         fs::remove(Path(output));
     }
+}
+
+// As a sound tool rounds: to the nearest 16-bit value, a half upwards, clipped.
+TEST(SamplesTest, RoundingToSixteenBits) {
+    const std::pair<float, int16_t> cases[] = {
+        {0, 0},           {100.4f, 100},  {100.5f, 101},        {100.6f, 101},
+        {-100.4f, -100},  {-100.5f, -100}, {-100.6f, -101},      {0.5f, 1},
+        {-0.5f, 0},       {32767, 32767}, {32767.4f, 32767},    {40000, 32767},
+        {-32768, -32768}, {-40000, -32768}, {1e30f, 32767},       {-1e30f, -32768},
+    };
+    for (auto [scaled, expected] : cases) {
+        EXPECT_EQ(ToSample16(scaled / 32768), expected) << scaled;
+    }
+    EXPECT_EQ(ToSample16(std::numeric_limits<float>::quiet_NaN()), 0);
+    EXPECT_EQ(ToSample16(std::numeric_limits<float>::infinity()), 32767);
+    EXPECT_EQ(ToSample16(-std::numeric_limits<float>::infinity()), -32768);
 }
 
 TEST(RecordingNamesTest, FormatsByExtension) {
