@@ -150,6 +150,30 @@ protected:
 
     int ViewRows() const { return Size.Y >= 43 ? 47 : 21; }
 
+    // The four decoding steps of the text tape "GAME  " at `base`, each by Alt+D and its
+    // item's letter; `recodeLines` are Raw recode's. Each step's lines join the log.
+    void DecodeTextTapeByKeys(std::vector<std::string>& log, const std::string& base,
+                              const std::vector<std::string>& recodeLines) {
+        struct Step {
+            const char* Key;
+            std::vector<std::string> Lines;
+        };
+        const Step steps[] = {
+            {"r", recodeLines},
+            {"1", Phase1Lines(base)},
+            {"2", Phase2Lines(base)},
+            {"c", CasDecodeLines(base, "GAME  ", 0xEA, "Text", "TXT")},
+        };
+        for (const Step& step : steps) {
+            Keys("M-d");
+            ASSERT_TRUE(WaitForText("Raw recode")) << Screen();
+            Keys(step.Key);
+            Append(log, step.Lines);
+            ASSERT_TRUE(LogShows(log)) << "Decode item " << step.Key << ": " << Mismatch << "\n"
+                                       << Screen();
+        }
+    }
+
     // What the log view shows differs from the newest `lines` (given after the bullet),
     // standing from its first row: the first difference, or an empty text. Rows below the
     // last line are blank, so nothing else (a progress dialog) covers the view.
@@ -250,24 +274,7 @@ TEST_P(AppTextTapeTest, TextToTapeAndBack) {
     ASSERT_TRUE(LogShows(log)) << Mismatch << "\n" << Screen();
     ExpectLogWindow(base + ".RAW");
 
-    struct Step {
-        const char* Key;
-        std::vector<std::string> Lines;
-    };
-    const Step steps[] = {
-        {"r", RawRecodeLines(base)},
-        {"1", Phase1Lines(base)},
-        {"2", Phase2Lines(base)},
-        {"c", CasDecodeLines(base, "GAME  ", 0xEA, "Text", "TXT")},
-    };
-    for (const Step& step : steps) {
-        Keys("M-d");
-        ASSERT_TRUE(WaitForText("Raw recode")) << Screen();
-        Keys(step.Key);
-        Append(log, step.Lines);
-        ASSERT_TRUE(LogShows(log)) << "Decode item " << step.Key << ": " << Mismatch << "\n"
-                                   << Screen();
-    }
+    ASSERT_NO_FATAL_FAILURE(DecodeTextTapeByKeys(log, base, RawRecodeLines(base)));
     ExpectLogWindow(base + ".RAW");
     // The squared signal of a clean recording is the recording.
     EXPECT_EQ(ReadFileText(Path("GAME.MSR")), ReadFileText(Path("GAME.RAW")));
@@ -376,24 +383,7 @@ TEST_F(AppTest, AWavRecordingOpensAndDecodes) {
     DoubleClick(Find("GAME.wav"));
     std::vector<std::string> log = {"Reading file " + base + ".wav"};
     ASSERT_TRUE(LogShows(log)) << Mismatch << "\n" << Screen();
-    struct Step {
-        const char* Key;
-        std::vector<std::string> Lines;
-    };
-    const Step steps[] = {
-        {"r", recodeLines},
-        {"1", Phase1Lines(base)},
-        {"2", Phase2Lines(base)},
-        {"c", CasDecodeLines(base, "GAME  ", 0xEA, "Text", "TXT")},
-    };
-    for (const Step& step : steps) {
-        Keys("M-d");
-        ASSERT_TRUE(WaitForText("Raw recode")) << Screen();
-        Keys(step.Key);
-        Append(log, step.Lines);
-        ASSERT_TRUE(LogShows(log)) << "Decode item " << step.Key << ": " << Mismatch << "\n"
-                                   << Screen();
-    }
+    ASSERT_NO_FATAL_FAILURE(DecodeTextTapeByKeys(log, base, recodeLines));
     ExpectLogWindow(base + ".wav");
     EXPECT_EQ(ReadFileText(Path("GAME.TXT")), text);
 
