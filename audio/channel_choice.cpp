@@ -71,22 +71,21 @@ void TapeSignalMeter::EndBlock() {
     InBlock = 0;
 }
 
-const std::vector<double>& TapeSignalMeter::Energies(std::vector<double>& out) const {
-    // With no block that holds signal, the whole part measured counts.
-    out.clear();
-    for (const Channel& channel : Channels) out.push_back(SignalBlocks > 0 ? channel.Signal : channel.All);
-    return out;
+std::vector<double> TapeSignalMeter::Energies() const {
+    std::vector<double> energies;
+    for (const Channel& channel : Channels) {
+        energies.push_back(SignalBlocks > 0 ? channel.Signal : channel.All);
+    }
+    return energies;
 }
 
 int TapeSignalMeter::Strongest() const {
-    std::vector<double> energies;
-    Energies(energies);
+    const std::vector<double> energies = Energies();
     return int(std::max_element(energies.begin(), energies.end()) - energies.begin());
 }
 
 std::string TapeSignalMeter::LevelsText() const {
-    std::vector<double> energies;
-    Energies(energies);
+    const std::vector<double> energies = Energies();
     const double frames = double(std::max<size_t>(1, SignalBlocks > 0 ? SignalBlocks : AllBlocks) *
                                  BlockFrames);
     std::string text;

@@ -51,7 +51,8 @@ private:
         double All = 0;     // energy of every whole block
     };
     void EndBlock();
-    const std::vector<double>& Energies(std::vector<double>& out) const;
+    // Of the blocks that hold signal; with none, of every block measured.
+    std::vector<double> Energies() const;
 
     std::vector<Channel> Channels;
     size_t BlockFrames;

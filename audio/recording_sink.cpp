@@ -69,7 +69,8 @@ protected:
 private:
     [[noreturn]] void Fail(const char* reason) {
         if (Error) std::rethrow_exception(Error);
-        throw StepFailure{"Cannot write " + FileNameToText(Output.Name()) + ": " + LibraryReason(reason)};
+        throw StepFailure{"Cannot write " + FileNameToText(Output.Name()) + ": " +
+                          LibraryReason(reason)};
     }
 
     void WriteSamples(const int16_t* samples, size_t count) {

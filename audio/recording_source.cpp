@@ -23,6 +23,7 @@ namespace {
 // Less than the output file gathers, so that its writes stay whole pages of the file
 // while the reads start on pages of theirs.
 constexpr size_t kBlockSamples = 64 * 1024;
+constexpr size_t kPage = 4096;
 
 std::string FormatName(int format) {
     const int major = format & SF_FORMAT_TYPEMASK;
@@ -53,7 +54,9 @@ std::string SampleText(int format) {
     }
     SF_FORMAT_INFO info{};
     info.format = format & SF_FORMAT_SUBMASK;
-    if (Sndfile().Command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) != 0 || !info.name) return {};
+    if (Sndfile().Command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) != 0 || !info.name) {
+        return {};
+    }
     return info.name;  // "Vorbis", "MPEG Layer III", "IMA ADPCM"
 }
 
@@ -79,6 +82,10 @@ struct RecordingSource::State {
     const float* ToMono(size_t frames);
     std::span<int16_t> Give(const float* values, size_t count);
     void ReachEnd();
+    [[noreturn]] void ThrowReadFailure() const {
+        throw StepFailure{"Cannot read " + FileNameToText(Name) + ": " +
+                          LibraryReason(Sndfile().StrError(File))};
+    }
 
     std::string Name;
     int Descriptor = -1;
@@ -131,7 +138,8 @@ void RecordingSource::State::Open(const std::string& name) {
                           std::to_string(kHighestSampleRate) + " Hz"};
     }
     // An MPEG stream's length is the library's estimate.
-    ExactLength = (Info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_MPEG && Info.frames != SF_COUNT_MAX;
+    ExactLength =
+        (Info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_MPEG && Info.frames != SF_COUNT_MAX;
     // The library shortens a chunk that runs past the end of the file, and says so.
     char log[4096] = {};
     Sndfile().Command(File, SFC_GET_LOG_INFO, log, sizeof log);
@@ -168,7 +176,7 @@ void RecordingSource::State::SettleChannel(ChannelChoice choice) {
         if (got <= 0 || !meter.Feed(frames.data(), size_t(got))) break;
     }
     if (Sndfile().Seek(File, 0, SEEK_SET) != 0) {
-        throw StepFailure{"Cannot read " + FileNameToText(Name) + ": " + LibraryReason(Sndfile().StrError(File))};
+        ThrowReadFailure();
     }
     Channel = meter.Strongest();
     ChannelText = ChannelName(Channel) + (channels == 2 ? ", the stronger" : ", the strongest") +
@@ -179,7 +187,7 @@ void RecordingSource::State::ReachEnd() {
     if (InputEnded) return;
     InputEnded = true;
     if (Sndfile().Error(File) == SF_ERR_SYSTEM) {
-        throw StepFailure{"Cannot read " + FileNameToText(Name) + ": " + LibraryReason(Sndfile().StrError(File))};
+        ThrowReadFailure();
     }
     CutShort = HeaderTooLong || (ExactLength && Position < uint64_t(Info.frames));
 }
@@ -271,12 +279,15 @@ RecordingSource::RecordingSource(const std::string& name, ChannelChoice choice)
     }
     // The samples of a PCM file lie behind its header, which rarely ends on a page: a first
     // read up to the next page lets every later one start on a page of the file.
+    // Only the speed depends on it: wherever the library stands, it reads on from there.
     s.NextFrames = s.BlockFrames;
     const off_t at = lseek(s.Descriptor, 0, SEEK_CUR);
-    const size_t frameBytes = width * size_t(s.ShortPath ? 2 : 0);
-    if (at > 0 && frameBytes > 0) {
-        const size_t toPage = (4096 - size_t(at) % 4096) % 4096;
-        if (toPage > 0 && toPage % frameBytes == 0) s.NextFrames = std::min(s.BlockFrames, toPage / frameBytes);
+    const size_t frameBytes = width * sizeof(int16_t);
+    if (s.ShortPath && at > 0) {
+        const size_t toPage = (kPage - size_t(at) % kPage) % kPage;
+        if (toPage > 0 && toPage % frameBytes == 0) {
+            s.NextFrames = std::min(s.BlockFrames, toPage / frameBytes);
+        }
     }
 }
 

@@ -38,7 +38,7 @@ void Resampler::Run(const float* input, size_t count, std::vector<float>& output
         output.resize(at + kOutputChunk);
         size_t used = 0, made = 0;
         soxr_error_t error =
-            Soxr().Process(SoxrOf(Handle), input, count, &used, output.data() + at, kOutputChunk, &made);
+            Soxr().Process(SoxrOf(Handle), input, count, &used, &output[at], kOutputChunk, &made);
         output.resize(at + made);
         if (error) ThrowResamplerError(error);
         if (input) {

@@ -40,7 +40,9 @@ bool MakeRecordings() {
     std::fwrite(text.data(), 1, text.size(), file);
     std::fclose(file);
     SilentReport silent;
-    for (auto [name, rate] : {std::pair{"TAPE.RAW", 44100}, {"TAPE.wav", 44100}, {"TAPE48.wav", 48000}}) {
+    const std::pair<const char*, int> recordings[] = {
+        {"TAPE.RAW", 44100}, {"TAPE.wav", 44100}, {"TAPE48.wav", 48000}};
+    for (auto [name, rate] : recordings) {
         StepNames names;
         if (!RunEncoderOfKind(EncoderKind::Text, source, names, silent, {ScratchFile(name), rate})) {
             return false;

@@ -85,7 +85,8 @@ protected:
             return {};
         }
         Bytes extracted = ReadFileBytes(Names.CasName);
-        for (const std::string& name : {Names.MsrName, Names.Tx1Name, Names.Tx2Name, Names.CasName}) {
+        for (const std::string& name :
+             {Names.MsrName, Names.Tx1Name, Names.Tx2Name, Names.CasName}) {
             fs::remove(name);
         }
         return extracted;
