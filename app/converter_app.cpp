@@ -16,7 +16,7 @@
 
 namespace {
 constexpr std::initializer_list<uint16_t> kDecodeCommands = {
-    cmRawRecode, cmBasDecode, cmPhase1Decode, cmPhase2Decode, cmCasDecode};
+    cmRawRecode, cmBasDecode, cmPhase1Decode, cmPhase2Decode, cmCasDecode, cmBasicListing};
 }  // namespace
 
 TConverterApp::TConverterApp(TScreen& screen) : TApplication(screen) {
@@ -34,7 +34,9 @@ TMenuBar* TConverterApp::InitMenuBar(TRect bounds) {
                                  TMenuItem::Item("Phase ~1~ decode", cmPhase1Decode),
                                  TMenuItem::Item("Phase ~2~ decode", cmPhase2Decode),
                                  TMenuItem::Item("~C~AS/TXT/BIN decode", cmCasDecode),
-                                 TMenuItem::Item("~B~AS decode", cmBasDecode)}),
+                                 TMenuItem::Item("~B~AS decode", cmBasDecode),
+                                 TMenuItem::Item("BASIC ~l~isting (MSX or Korvet)",
+                                                 cmBasicListing)}),
                  TMenuItem::Sub("~W~indow", StandardWindowItems()),
                  TMenuItem::Sub("~H~elp", {TMenuItem::Item("~A~bout...", cmAbout, kbF(1), "F1")})});
 }
@@ -59,6 +61,7 @@ void TConverterApp::HandleEvent(TEvent& event) {
             case cmPhase2Decode: Phase2Decode(); break;
             case cmCasDecode: CasDecode(); break;
             case cmBasDecode: BasDecode(); break;
+            case cmBasicListing: BasicListing(); break;
             case cmClose:
                 // Every way of closing the log window comes here; the window then closes itself.
                 LogWindow = nullptr;
@@ -121,3 +124,8 @@ void TConverterApp::Phase1Decode() { RunStep(::Phase1Decode); }
 void TConverterApp::Phase2Decode() { RunStep(::Phase2Decode); }
 void TConverterApp::CasDecode() { RunStep(::CasDecode); }
 void TConverterApp::BasDecode() { RunStep(::BasDecode); }
+void TConverterApp::BasicListing() {
+    RunStep([](StepNames& names, StepReport& report) {
+        return BasDecodeIn(names, report, DialectChoice::Auto);
+    });
+}
