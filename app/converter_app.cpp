@@ -3,6 +3,7 @@
 #include "text/cp866.h"
 #include "app/log_window.h"
 #include "app/screen_report.h"
+#include "audio/recording_names.h"
 #include "basic/bas_decode.h"
 #include "core/version.h"
 #include "decode/decoders.h"
@@ -15,7 +16,7 @@
 
 namespace {
 constexpr std::initializer_list<uint16_t> kDecodeCommands = {
-    cmRawRecode, cmBasDecode, cmPhase1Decode, cmPhase2Decode, cmCasDecode};
+    cmRawRecode, cmBasDecode, cmPhase1Decode, cmPhase2Decode, cmCasDecode, cmBasicListing};
 }  // namespace
 
 TConverterApp::TConverterApp(TScreen& screen) : TApplication(screen) {
@@ -33,7 +34,9 @@ TMenuBar* TConverterApp::InitMenuBar(TRect bounds) {
                                  TMenuItem::Item("Phase ~1~ decode", cmPhase1Decode),
                                  TMenuItem::Item("Phase ~2~ decode", cmPhase2Decode),
                                  TMenuItem::Item("~C~AS/TXT/BIN decode", cmCasDecode),
-                                 TMenuItem::Item("~B~AS decode", cmBasDecode)}),
+                                 TMenuItem::Item("~B~AS decode", cmBasDecode),
+                                 TMenuItem::Item("BASIC ~l~isting (MSX or Korvet)",
+                                                 cmBasicListing)}),
                  TMenuItem::Sub("~W~indow", StandardWindowItems()),
                  TMenuItem::Sub("~H~elp", {TMenuItem::Item("~A~bout...", cmAbout, kbF(1), "F1")})});
 }
@@ -58,6 +61,7 @@ void TConverterApp::HandleEvent(TEvent& event) {
             case cmPhase2Decode: Phase2Decode(); break;
             case cmCasDecode: CasDecode(); break;
             case cmBasDecode: BasDecode(); break;
+            case cmBasicListing: BasicListing(); break;
             case cmClose:
                 // Every way of closing the log window comes here; the window then closes itself.
                 LogWindow = nullptr;
@@ -77,13 +81,14 @@ bool TConverterApp::ChooseFile(const std::string& wildcard, std::string& name) {
 
 void TConverterApp::ReplaceLogWindow() {
     if (LogWindow) DeskTop->Destroy(LogWindow);
-    LogWindow = new TLogWindow(Names.FileName, Display.IsTallScreen());
+    LogWindow =
+        new TLogWindow(Names.FileName, LogWindowRows(Display.IsTallScreen(), DeskTop->Size.Y));
     InsertWindow(LogWindow);
 }
 
 void TConverterApp::OpenFile() {
     std::string chosen;
-    if (!ChooseFile("*.RAW", chosen)) return;
+    if (!ChooseFile(RecordingWildcard(), chosen)) return;
     Names.FileName = chosen;
     ReplaceLogWindow();
     LogWindow->AddLine(BulletLine("Reading file " + FileNameToText(Names.FileName)));
@@ -95,10 +100,12 @@ void TConverterApp::EncodeFile() {
     if (!ChooseFile("*.*", chosen)) return;
     Names.FileName = chosen;
     ReplaceLogWindow();
-    // The extension as it stands, letter case included: ".txt" converts nothing.
     EncoderKind kind = ChooseEncoder(ExtOf(Names.FileName));
-    if (kind == EncoderKind::None) return;
     TScreenReport report(*DeskTop, LogWindow);
+    if (kind == EncoderKind::None) {
+        report.AddLine(FailureLine(NoEncoderRefusal(Names.FileName)));
+        return;
+    }
     RunEncoderOfKind(kind, Names.FileName, Names, report);
 }
 
@@ -117,3 +124,8 @@ void TConverterApp::Phase1Decode() { RunStep(::Phase1Decode); }
 void TConverterApp::Phase2Decode() { RunStep(::Phase2Decode); }
 void TConverterApp::CasDecode() { RunStep(::CasDecode); }
 void TConverterApp::BasDecode() { RunStep(::BasDecode); }
+void TConverterApp::BasicListing() {
+    RunStep([](StepNames& names, StepReport& report) {
+        return BasDecodeIn(names, report, DialectChoice::Auto);
+    });
+}

@@ -16,6 +16,7 @@ enum : uint16_t {
     cmPhase1Decode = 175,
     cmPhase2Decode = 176,
     cmCasDecode = 177,
+    cmBasicListing = 178,
 };
 
 class TConverterApp : public TApplication {
@@ -34,6 +35,8 @@ public:
     void Phase2Decode();
     void CasDecode();
     void BasDecode();
+    // The current file's CAS image listed in the dialect it is found to be in.
+    void BasicListing();
 
     // The current file and the names derived from it (FileName, MsrName, Tx1Name, Tx2Name,
     // CasName, BasName): each step reads and stores them here.

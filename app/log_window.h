@@ -19,22 +19,35 @@ public:
     // Keeps the scroll bar on the log's lines: the scroller's own limits would reset it.
     void ChangeBounds(const TRect& bounds) override;
     // Stores a line (1..200), emptying the lines between; the view scrolls to show it.
+    // A line keeps its first 100 characters, markup included; a failure or warning line
+    // keeps all of them, so that its reason is never lost.
     virtual void SetLine(int index, std::string_view text);
     // Appends a line; when 200 are stored, the oldest goes.
     virtual void AddLine(std::string_view text);
     // One stored line as a row of cells, its colour markup applied.
     void FormatLine(TDrawBuffer& buffer, std::string_view text) const;
+    // The rows a stored line takes in the view: one, but a failure or warning line too wide
+    // for the view goes on in further rows, indented under the text after its bullet.
+    int RowsOf(std::string_view text) const;
+    // Row `row` of those (0 is the first) as cells.
+    void FormatRow(TDrawBuffer& buffer, std::string_view text, int row) const;
 
     int16_t Count = 0;
     std::array<std::string, kLogCapacity> Lines;  // Lines[0] is line 1
     uint8_t BaseColor = kLogBaseColor;
-    int16_t TopLine = 1;
+    int16_t TopLine = 1;  // the line in the first row, maybe shown from a later row of it
 };
+
+// The log window's rows on a desktop of `deskTopRows` rows: 23, and on a tall screen (its
+// 43/50-line mode) 49, one more than the desktop of 50 rows has, so that its bottom line lies
+// below it; on a shorter tall screen one more than the desktop, so that every line of the
+// log stays visible.
+int LogWindowRows(bool tall, int deskTopRows);
 
 class TLogWindow : public TWindow {
 public:
-    // `tall` when the screen has its 43/50-line mode: the window is then 49 rows high.
-    TLogWindow(std::string_view fileName, bool tall);
+    // 80 columns and `rows` rows at the desktop's origin.
+    TLogWindow(std::string_view fileName, int rows);
 
     void Draw() override;
     void AddLine(std::string_view text) { LogView->AddLine(text); }

@@ -3,6 +3,7 @@
 #include "app/log_window.h"
 #include "app/progress_dialog.h"
 #include "tv/desktop.h"
+#include "tv/program.h"
 
 TScreenReport::~TScreenReport() { End(); }
 
@@ -18,6 +19,9 @@ void TScreenReport::Begin(std::string_view caption) {
 }
 
 void TScreenReport::SetValue(int percent) {
+    // No event is read while a step runs, but a new size of the screen is taken here,
+    // on each change of the percentage: the desktop and the dialog are laid out again.
+    if (TProgram::Application) TProgram::Application->TakeResize();
     if (Bar) Bar->SetValue(percent);
 }
 

@@ -544,3 +544,93 @@ std::string DoubleConstantText(double value) {
     char text[kConstantTextSize];
     return {text, WriteDoubleConstant(value, text)};
 }
+
+size_t WriteWordHex(uint16_t value, char* out) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    int length = std::max((std::bit_width(value) + 3) / 4, 1);
+    for (int i = length - 1; i >= 0; --i, value = static_cast<uint16_t>(value >> 4)) {
+        out[i] = kDigits[value & 0x0F];
+    }
+    return static_cast<size_t>(length);
+}
+
+namespace {
+
+constexpr int kMsxFixedLowest = -1;  // 0.0d1... still prints in fixed point
+constexpr int kMsxFixedHighest = 14;  // up to 14 digits in front of the point
+
+size_t WriteMsxReal(const uint8_t* bytes, int digitCount, char suffix, char* out) {
+    char* const start = out;
+    char digits[14];
+    int count = 0;  // the digits that count: no leading zeros, no trailing ones
+    int exponent = (bytes[0] & 0x7F) - 64;
+    if (bytes[0] != 0) {
+        for (int i = 0; i < digitCount; ++i) {
+            int nibble = i % 2 == 0 ? bytes[1 + i / 2] >> 4 : bytes[1 + i / 2] & 0x0F;
+            if (count == 0 && nibble == 0) {
+                --exponent;  // a leading zero: the value is normalized as it is read
+                continue;
+            }
+            digits[count++] = static_cast<char>('0' + nibble);
+        }
+        while (count > 0 && digits[count - 1] == '0') --count;
+    }
+    if (count == 0) {  // zero, as exponent byte 0 says, or digits that are all zeros
+        *out++ = '0';
+        *out++ = suffix;
+        return static_cast<size_t>(out - start);
+    }
+    if ((bytes[0] & 0x80) != 0) *out++ = '-';
+    bool point = false;
+    if (exponent >= kMsxFixedLowest && exponent <= kMsxFixedHighest) {
+        if (exponent <= 0) {
+            *out++ = '.';
+            out = std::fill_n(out, -exponent, '0');
+            out = std::copy_n(digits, count, out);
+            point = true;
+        } else if (exponent >= count) {
+            out = std::copy_n(digits, count, out);
+            out = std::fill_n(out, exponent - count, '0');
+        } else {
+            out = std::copy_n(digits, exponent, out);
+            *out++ = '.';
+            out = std::copy_n(digits + exponent, count - exponent, out);
+            point = true;
+        }
+        // A single's text with a point, or any real's with an exponent, says its kind.
+        if (!(point && suffix == '!')) *out++ = suffix;
+        return static_cast<size_t>(out - start);
+    }
+    *out++ = digits[0];
+    if (count > 1) {
+        *out++ = '.';
+        out = std::copy_n(digits + 1, count - 1, out);
+    }
+    int shown = exponent - 1;  // d1.d2... times 10^(X - 1)
+    *out++ = 'E';
+    *out++ = shown < 0 ? '-' : '+';
+    shown = std::abs(shown);
+    *out++ = static_cast<char>('0' + shown / 10);
+    *out++ = static_cast<char>('0' + shown % 10);
+    return static_cast<size_t>(out - start);
+}
+
+}  // namespace
+
+size_t WriteMsxSingle(const uint8_t bytes[4], char* out) {
+    return WriteMsxReal(bytes, 6, '!', out);
+}
+
+size_t WriteMsxDouble(const uint8_t bytes[8], char* out) {
+    return WriteMsxReal(bytes, 14, '#', out);
+}
+
+std::string MsxSingleText(const uint8_t bytes[4]) {
+    char text[kConstantTextSize];
+    return {text, WriteMsxSingle(bytes, text)};
+}
+
+std::string MsxDoubleText(const uint8_t bytes[8]) {
+    char text[kConstantTextSize];
+    return {text, WriteMsxDouble(bytes, text)};
+}

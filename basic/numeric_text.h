@@ -44,3 +44,20 @@ size_t WriteWordOctal(uint16_t value, char* out);
 size_t WriteInteger(int32_t value, char* out);
 size_t WriteSingleConstant(float value, char* out);
 size_t WriteDoubleConstant(double value, char* out);
+
+// MSX BASIC's constants as its LIST shows them, into `out` as above.
+// The hexadecimal digits of a word, upper case, without leading zeros: 0 gives "0".
+size_t WriteWordHex(uint16_t value, char* out);
+
+// A BCD real: the exponent byte (the sign in bit 7, the power of ten in excess 64 below it;
+// 0 is zero), then two digits a byte, the first digit the high nibble. The value is
+// 0.d1d2... times 10^X. With -1 <= X <= 14 the text is fixed point without a leading zero and
+// without trailing zeros (".5", "12.25", "1000000"); otherwise one digit, a point and the
+// other digits without trailing zeros, "E", the sign and two digits of the exponent
+// ("2E-07", "5.123E+21"). A single (6 digits) gets "!" unless its text holds "." or "E"; a
+// double (14 digits) gets "#" unless its text holds "E". A nibble above 9 shows as the
+// character that many places after "0", as the machine's own digits would.
+size_t WriteMsxSingle(const uint8_t bytes[4], char* out);
+size_t WriteMsxDouble(const uint8_t bytes[8], char* out);
+std::string MsxSingleText(const uint8_t bytes[4]);
+std::string MsxDoubleText(const uint8_t bytes[8]);

@@ -2,8 +2,9 @@
 // the 0xFF marker, lines of varied statements, the zero end link. The lines mix what real
 // programs hold (keywords, functions, strings, DATA and REM text, ELSE after a colon) with
 // every kind of numeric constant, floating-point ones included, so that each path of the
-// lister is part of the timing.
-// Usage: make_basic_image OUT.CAS SIZE [SEED]
+// lister is part of the timing. With --msx the program is MSX BASIC's: its codes, its BCD
+// reals, the apostrophe, line pointers, linked as in MSX memory from 0x8001.
+// Usage: make_basic_image [--msx] OUT.CAS SIZE [SEED]
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <string_view>
 #include <vector>
+#include <cstring>
 
 namespace {
 
@@ -33,22 +35,34 @@ struct Random {
     uint8_t NonZeroByte() { return static_cast<uint8_t>(1 + Below(255)); }
 };
 
-// Keyword and function codes of the tokenized form.
-namespace code {
-constexpr uint8_t End = 0x81, For = 0x82, Next = 0x83, Data = 0x84, Input = 0x85, Dim = 0x86,
-                  Goto = 0x89, If = 0x8B, Gosub = 0x8D, Return = 0x8E, Rem = 0x8F, Print = 0x91,
-                  On = 0x95, Poke = 0x99, Else = 0xA2, Color = 0xD0, Locate = 0xD6, To = 0xDC,
-                  Then = 0xDD, Step = 0xDF, Fn = 0xE1, Greater = 0xEF, Equal = 0xF0,
-                  Less = 0xF1, Plus = 0xF2, Minus = 0xF3, Times = 0xF4, Divide = 0xF5,
-                  And = 0xF7, Cls = 0xCE, Function = 0xFF;
-constexpr uint8_t Functions[] = {0x81, 0x82, 0x83, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8A, 0x8C,
-                                 0x93, 0x96, 0x97, 0x9A, 0xAF};
-constexpr uint8_t UndefinedFunctions[] = {0x80, 0xA0, 0xA5, 0xB0, 0xFE};
-}  // namespace code
+// Keyword and function codes of the tokenized form, in each dialect.
+struct Codes {
+    bool Msx;
+    uint8_t End, For, Next, Data, Input, Dim, Goto, If, Gosub, Return, Rem, Print, On, Poke,
+        Else, Color, Locate, To, Then, Step, Fn, Greater, Equal, Less, Plus, Minus, Times,
+        Divide, And, Cls;
+    uint8_t Functions[15];
+    uint8_t UndefinedFunctions[5];
+};
+constexpr uint8_t kFunctionPrefix = 0xFF;
+constexpr Codes kKorvet = {
+    false, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x89, 0x8B, 0x8D, 0x8E, 0x8F, 0x91, 0x95, 0x99,
+    0xA2, 0xD0, 0xD6, 0xDC, 0xDD, 0xDF, 0xE1, 0xEF, 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF7,
+    0xCE,
+    {0x81, 0x82, 0x83, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8A, 0x8C, 0x93, 0x96, 0x97, 0x9A, 0xAF},
+    {0x80, 0xA0, 0xA5, 0xB0, 0xFE}};
+constexpr Codes kMsx = {
+    true, 0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x89, 0x8B, 0x8D, 0x8E, 0x8F, 0x91, 0x95, 0x98,
+    0xA1, 0xBD, 0xD8, 0xD9, 0xDA, 0xDC, 0xDE, 0xEE, 0xEF, 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF6,
+    0x9F,
+    {0x81, 0x82, 0x83, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8A, 0x8C, 0x93, 0x96, 0x98, 0x9B, 0xA2},
+    {0x80, 0xB1, 0xB5, 0xC0, 0xFE}};
 
 class LineMaker {
 public:
-    explicit LineMaker(Random& random) : R(random) {}
+    // `pointers` holds the line pointers of the lines written so far (MSX BASIC only).
+    LineMaker(Random& random, const Codes& codes, const std::vector<uint16_t>& pointers)
+        : R(random), code(codes), Pointers(pointers) {}
 
     // One line body with its terminating 0x00.
     Bytes Body() {
@@ -86,7 +100,16 @@ private:
             case 3: case 4: Put(0x0F); Put(static_cast<uint8_t>(11 + R.Below(245))); break;
             case 5: case 6: Put(0x1C); Word(static_cast<uint16_t>(R.Next())); break;
             case 7: Put(0x0E); Word(static_cast<uint16_t>(R.Next())); break;
-            case 8: Put(0x0D); Word(static_cast<uint16_t>(R.Next())); break;
+            case 8:
+                if (code.Msx && Pointers.empty()) {  // no line yet to lead to
+                    Put(0x0E);
+                    Word(static_cast<uint16_t>(R.Next()));
+                } else {
+                    Put(0x0D);
+                    Word(code.Msx ? Pointers[R.Below(static_cast<uint32_t>(Pointers.size()))]
+                                  : static_cast<uint16_t>(R.Next()));
+                }
+                break;
             case 9: Put(0x0C); Word(static_cast<uint16_t>(R.OneIn(3) ? R.Below(256) : R.Next())); break;
             case 10: Put(0x0B); Word(static_cast<uint16_t>(R.Next())); break;
             case 11: case 12: case 13: Single(); break;
@@ -103,8 +126,25 @@ private:
         if (R.OneIn(4)) return R.Byte();
         return static_cast<uint8_t>(0x81 - 12 + R.Below(36));
     }
+    // BCD digits, two a byte; now and then any byte.
+    void Digits(int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            Put(R.OneIn(16) ? R.Byte() : static_cast<uint8_t>(R.Below(10) << 4 | R.Below(10)));
+        }
+    }
+    // MSX BASIC's exponent byte: mostly everyday magnitudes, sometimes any.
+    uint8_t MsxExponent() {
+        if (R.OneIn(4)) return R.Byte();
+        return static_cast<uint8_t>(0x40 - 8 + R.Below(24));
+    }
     void Single() {
         Put(0x1D);
+        if (code.Msx) {
+            Put(MsxExponent());
+            Put(static_cast<uint8_t>((1 + R.Below(9)) << 4 | R.Below(10)));
+            Digits(2);
+            return;
+        }
         if (R.OneIn(4)) {  // a whole number, listed with "!"
             uint8_t exponent = static_cast<uint8_t>(0x81 + R.Below(24));
             uint32_t fraction = R.Next() & 0x7FFFFF;
@@ -122,6 +162,12 @@ private:
     }
     void Double() {
         Put(0x1F);
+        if (code.Msx) {
+            Put(MsxExponent());
+            Put(static_cast<uint8_t>((1 + R.Below(9)) << 4 | R.Below(10)));
+            Digits(6);
+            return;
+        }
         for (int i = 0; i < 7; ++i) Put(R.Byte());
         Put(Exponent());
     }
@@ -129,8 +175,8 @@ private:
         size_t terms = 1 + R.Below(4);
         for (size_t i = 0; i < terms; ++i) {
             if (i > 0) {
-                constexpr uint8_t operators[] = {code::Plus, code::Minus, code::Times,
-                                                 code::Divide, code::And};
+                const uint8_t operators[] = {code.Plus, code.Minus, code.Times, code.Divide,
+                                             code.And};
                 Put(operators[R.Below(std::size(operators))]);
             }
             switch (R.Below(4)) {
@@ -147,12 +193,12 @@ private:
     }
     void FunctionCall() {
         if (R.OneIn(12)) {
-            Put(code::Fn);
+            Put(code.Fn);
             Variable();
         } else {
-            Put(code::Function);
-            Put(R.OneIn(15) ? code::UndefinedFunctions[R.Below(std::size(code::UndefinedFunctions))]
-                            : code::Functions[R.Below(std::size(code::Functions))]);
+            Put(kFunctionPrefix);
+            Put(R.OneIn(15) ? code.UndefinedFunctions[R.Below(std::size(code.UndefinedFunctions))]
+                            : code.Functions[R.Below(std::size(code.Functions))]);
         }
         Put('(');
         ++Depth;
@@ -177,12 +223,19 @@ private:
         Put('"');
     }
     void Rem() {
-        Put(code::Rem);
+        if (code.Msx && R.OneIn(2)) {  // the apostrophe: ":", REM and 0xE6
+            Put(':');
+            Put(code.Rem);
+            Put(0xE6);
+            Text(R.Below(60), true, "");
+            return;
+        }
+        Put(code.Rem);
         Blank();
         Text(R.Below(60), true, "");
     }
     void Data() {
-        Put(code::Data);
+        Put(code.Data);
         Blank();
         for (size_t i = 0, items = 1 + R.Below(8); i < items; ++i) {
             if (i > 0) Put(',');
@@ -198,7 +251,7 @@ private:
     void Statement() {
         switch (R.Below(12)) {
             case 0:
-                Put(code::Print);
+                Put(code.Print);
                 Blank();
                 if (R.OneIn(2)) {
                     String();
@@ -208,53 +261,53 @@ private:
                 break;
             case 1:
                 Variable();
-                Put(code::Equal);
+                Put(code.Equal);
                 Expression();
                 break;
             case 2:
-                Put(code::For);
+                Put(code.For);
                 Blank();
                 Variable();
-                Put(code::Equal);
+                Put(code.Equal);
                 Number();
                 Blank();
-                Put(code::To);
+                Put(code.To);
                 Blank();
                 Expression();
                 if (R.OneIn(3)) {
                     Blank();
-                    Put(code::Step);
+                    Put(code.Step);
                     Blank();
                     Number();
                 }
                 break;
             case 3:
-                Put(code::Next);
+                Put(code.Next);
                 Blank();
                 Variable();
                 break;
             case 4:
-                Put(code::If);
+                Put(code.If);
                 Blank();
                 Variable();
-                Put(R.OneIn(2) ? code::Greater : code::Less);
+                Put(R.OneIn(2) ? code.Greater : code.Less);
                 Expression();
                 Blank();
-                Put(code::Then);
+                Put(code.Then);
                 Blank();
                 Put(0x0E);
                 Word(static_cast<uint16_t>(R.Next()));
                 if (R.OneIn(2)) {
                     Blank();
                     Put(':');
-                    Put(code::Else);
+                    Put(code.Else);
                     Blank();
                     Put(0x0E);
                     Word(static_cast<uint16_t>(R.Next()));
                 }
                 break;
             case 5:
-                Put(R.OneIn(2) ? code::Goto : code::Gosub);
+                Put(R.OneIn(2) ? code.Goto : code.Gosub);
                 Blank();
                 Put(0x0E);
                 Word(static_cast<uint16_t>(R.Next()));
@@ -263,7 +316,7 @@ private:
                 Data();
                 break;
             case 7:
-                Put(code::Poke);
+                Put(code.Poke);
                 Blank();
                 Put(0x0C);
                 Word(static_cast<uint16_t>(R.Next()));
@@ -271,23 +324,23 @@ private:
                 Number();
                 break;
             case 8: {
-                constexpr uint8_t bare[] = {code::Cls, code::Return, code::End, code::Input};
+                const uint8_t bare[] = {code.Cls, code.Return, code.End, code.Input};
                 Put(bare[R.Below(std::size(bare))]);
-                if (Out.back() == code::Input) {
+                if (Out.back() == code.Input) {
                     Blank();
                     Variable();
                 }
                 break;
             }
             case 9:
-                Put(R.OneIn(2) ? code::Color : code::Locate);
+                Put(R.OneIn(2) ? code.Color : code.Locate);
                 Blank();
                 Number();
                 Put(',');
                 Number();
                 break;
             case 10:
-                Put(code::Dim);
+                Put(code.Dim);
                 Blank();
                 Variable();
                 Put('(');
@@ -295,11 +348,11 @@ private:
                 Put(')');
                 break;
             default:
-                Put(code::On);
+                Put(code.On);
                 Blank();
                 Variable();
                 Blank();
-                Put(code::Goto);
+                Put(code.Goto);
                 Blank();
                 for (size_t i = 0, targets = 1 + R.Below(4); i < targets; ++i) {
                     if (i > 0) Put(',');
@@ -313,18 +366,25 @@ private:
     static constexpr int kMaxNesting = 2;  // of function calls, which keeps lines short
 
     Random& R;
+    const Codes& code;
+    const std::vector<uint16_t>& Pointers;
     Bytes Out;
     int Depth = 0;
 };
 
 class ImageWriter {
 public:
-    explicit ImageWriter(std::FILE* file) : File(file) {}
+    // The text starts at `textStart` in memory: 0x8001 on an MSX, 0x65EB on the Korvet that
+    // the real programs come from.
+    ImageWriter(std::FILE* file, uint16_t textStart) : File(file), TextStart(textStart) {}
 
-    // A line at the current address: the link points at the next line, as in memory.
+    // A line at the current address: the link points at the next line, as in memory. The
+    // marker before the text takes no memory.
     void Line(uint16_t number, const Bytes& body) {
         size_t size = 4 + body.size();
-        auto link = static_cast<uint16_t>(kLoadAddress + Written + size);
+        size_t at = Written - 1;
+        if (TextStart + at <= 0xFFFF) Pointers.push_back(static_cast<uint16_t>(TextStart + at - 1));
+        auto link = static_cast<uint16_t>(TextStart + at + size);
         if (link == 0) link = 1;  // a zero link would end the program here
         Put(static_cast<uint8_t>(link));
         Put(static_cast<uint8_t>(link >> 8));
@@ -337,18 +397,27 @@ public:
         ++Written;
     }
     size_t Size() const { return Written; }
+    // The pointer of each line that memory holds: the address of the byte before it.
+    const std::vector<uint16_t>& LinePointers() const { return Pointers; }
 
 private:
-    static constexpr uint16_t kLoadAddress = 0x8001;
     std::FILE* File;
+    uint16_t TextStart;
     size_t Written = 0;
+    std::vector<uint16_t> Pointers;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const Codes* codes = &kKorvet;
+    if (argc > 1 && std::strcmp(argv[1], "--msx") == 0) {
+        codes = &kMsx;
+        --argc;
+        ++argv;
+    }
     if (argc < 3 || argc > 4) {
-        std::fputs("Usage: make_basic_image OUT.CAS SIZE [SEED]\n", stderr);
+        std::fputs("Usage: make_basic_image [--msx] OUT.CAS SIZE [SEED]\n", stderr);
         return 2;
     }
     char* end = nullptr;
@@ -366,8 +435,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    ImageWriter image(file);
-    LineMaker maker(random);
+    ImageWriter image(file, codes->Msx ? 0x8001 : 0x65EB);
+    LineMaker maker(random, *codes, image.LinePointers());
     image.Put(0xFF);
     uint16_t number = 10;
     const size_t linesEnd = size - 2;  // the end link takes the last two bytes

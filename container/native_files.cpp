@@ -68,7 +68,9 @@ TapeFile NativeTapeFile(const std::string& path, std::span<const uint8_t> bytes,
                         std::vector<std::string>& warnings) {
     const std::string extension = UpperAsciiText(ExtOf(path));
     TapeFile file;
-    file.Name = TapeName(path);
+    TapeNameBytes name = TapeName(path);
+    file.Name = name.Bytes;
+    if (name.Replaced) warnings.push_back("its tape name has ? for characters that code page 866 lacks");
     switch (ChooseEncoder(extension)) {
         case EncoderKind::Text: file.Kind = TapeFileKind::Text; break;
         case EncoderKind::Basic: file.Kind = TapeFileKind::Basic; break;

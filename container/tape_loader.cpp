@@ -9,8 +9,17 @@
 
 namespace {
 
+// A whole cassette holds well under a megabyte; a larger file is no tape, and reading it
+// into memory would only cost the machine its memory.
+constexpr uint64_t kMaxTapeFileSize = 64ull << 20;
+
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {
     InputFile input(path);
+    if (input.Size() > kMaxTapeFileSize) {
+        throw StepFailure{"Cannot read " + FileNameToText(path) + ": it has " +
+                          std::to_string(input.Size()) +
+                          " bytes, more than a tape holds (at most 64 MiB)"};
+    }
     std::vector<uint8_t> bytes(input.Size());
     bytes.resize(input.Read(bytes.data(), bytes.size()));
     return bytes;

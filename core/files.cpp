@@ -139,6 +139,11 @@ void OutputFile::WriteZeros(size_t count) {
     }
 }
 
+void OutputFile::Overwrite(uint64_t offset, const void* data, size_t size) {
+    Flush();
+    WriteToFileAt(Temporary.File, offset, static_cast<const uint8_t*>(data), size, FileName);
+}
+
 void OutputFile::Commit() {
     if (Committed) return;
     Flush();

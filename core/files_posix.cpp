@@ -110,6 +110,20 @@ void WriteToFile(SystemFile file, const uint8_t* data, size_t left, const std::s
     }
 }
 
+void WriteToFileAt(SystemFile file, uint64_t offset, const uint8_t* data, size_t size,
+                   const std::string& name) {
+    while (size > 0) {
+        ssize_t put = pwrite(Descriptor(file), data, size, static_cast<off_t>(offset));
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            ThrowFileError("write", name, errno);
+        }
+        data += put;
+        offset += static_cast<uint64_t>(put);
+        size -= static_cast<size_t>(put);
+    }
+}
+
 void CloseFile(SystemFile file) { close(Descriptor(file)); }
 
 OutputTemporary CreateOutputTemporary(const std::string& name) {

@@ -180,6 +180,32 @@ void WriteToFile(SystemFile file, const uint8_t* data, size_t left, const std::s
     }
 }
 
+void WriteToFileAt(SystemFile file, uint64_t offset, const uint8_t* data, size_t size,
+                   const std::string& name) {
+    // A write at an offset moves the file's position: it goes back to where it was.
+    LARGE_INTEGER at{}, zero{};
+    if (!SetFilePointerEx(Handle(file), zero, &at, FILE_CURRENT)) {
+        ThrowSystemError("write", name, GetLastError());
+    }
+    while (size > 0) {
+        OVERLAPPED place{};
+        place.Offset = static_cast<DWORD>(offset);
+        place.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD put = 0;
+        DWORD asked = static_cast<DWORD>(std::min<size_t>(size, 1u << 30));
+        if (!WriteFile(Handle(file), data, asked, &put, &place)) {
+            ThrowSystemError("write", name, GetLastError());
+        }
+        if (put == 0) ThrowFileError("write", name, ENOSPC);
+        data += put;
+        offset += put;
+        size -= put;
+    }
+    if (!SetFilePointerEx(Handle(file), at, nullptr, FILE_BEGIN)) {
+        ThrowSystemError("write", name, GetLastError());
+    }
+}
+
 void CloseFile(SystemFile file) { CloseHandle(Handle(file)); }
 
 OutputTemporary CreateOutputTemporary(const std::string& name) {

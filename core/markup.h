@@ -35,3 +35,8 @@ void ForEachMarkupRun(std::string_view line, uint8_t baseAttribute, Run run) {
 
 // The visible text of a line, without its markup.
 std::string StripMarkup(std::string_view line);
+
+// Text from outside (a file name, a tape name, a reason) as markup that shows it as it
+// is: every bar doubled. A "||" at the very end of a line draws nothing, so a line that
+// ends in such text needs something after it (see the line builders in core/report).
+std::string EscapeMarkup(std::string_view text);

@@ -20,8 +20,14 @@ std::string DerivedName(std::string_view path, std::string_view newExtension);
 std::string ExtOf(std::string_view path);
 std::string NameOf(std::string_view path);
 
-// Exactly six bytes for the tape header: the base name cut or padded with blanks.
-std::string TapeName(std::string_view path);
+// The six bytes of the tape header, in code page 866 as the machines read them: the
+// base name's first six characters, or all of them padded with blanks. A character that
+// the code page lacks, or a byte that is not UTF-8, is '?'; a character is never cut.
+struct TapeNameBytes {
+    std::string Bytes;
+    bool Replaced = false;  // a character of the six became '?'
+};
+TapeNameBytes TapeName(std::string_view path);
 
 // The names a step reads and stores, kept by its caller between steps.
 struct StepNames {

@@ -19,6 +19,10 @@ SystemFile OpenInputFile(const std::string& name, uint64_t& size);
 size_t ReadFromFile(SystemFile file, uint8_t* out, size_t count, const std::string& name);
 // All of `size` bytes.
 void WriteToFile(SystemFile file, const uint8_t* data, size_t size, const std::string& name);
+// All of `size` bytes from `offset` on, over bytes written before; the next WriteToFile
+// goes on where the writes before this one ended.
+void WriteToFileAt(SystemFile file, uint64_t offset, const uint8_t* data, size_t size,
+                   const std::string& name);
 void CloseFile(SystemFile file);
 
 // The temporary file of an output, beside the file it is to replace.

@@ -9,21 +9,27 @@
 namespace {
 
 void LogOpeningLines(const EncoderRecipe& recipe, std::string_view sourceName,
-                     const std::string& outputName, StepReport& report) {
+                     const std::string& outputName, const TapeNameBytes& tapeName,
+                     int sampleRate, StepReport& report) {
     auto log = [&](std::string_view text) { report.AddLine(BulletLine(text)); };
-    std::string tapeName = FileNameToText(TapeName(outputName));
+    // The name as the machine will show it: its bytes through the code page.
+    const std::string shownName = TapeBytesToText(tapeName.Bytes);
     log("Reading file " + FileNameToText(sourceName));
     log("Convert source to MSX tape " + std::string(recipe.KindText) + " " +
         FileNameToText(outputName));
     log("Open this file in your Wave Editor or Player with following params:");
-    log("Sample rate: 44100 Hz");
+    log("Sample rate: " + std::to_string(sampleRate) + " Hz");
     log("Sample type: 16 Bit PCM");
     log("Signed");
     log("Byte order: Little-endian");
     log("Chanels: Mono");
-    log("Set MSX filename to [" + tapeName + "]");
+    log("Set MSX filename to [" + shownName + "]");
+    if (tapeName.Replaced) {
+        report.AddLine(WarningLine("The tape name of " + FileNameToText(sourceName) +
+                                   " has ? for characters that code page 866 lacks"));
+    }
     log("In PK8020/PK8010 KORVET you can read this file:");
-    log("LOAD \"CAS:" + tapeName + std::string(recipe.HintEnding));
+    log("LOAD \"CAS:" + shownName + std::string(recipe.HintEnding));
     if (!recipe.ExtraLine.empty()) log(recipe.ExtraLine);
 }
 
@@ -39,20 +45,23 @@ std::string SizeRefusal(const EncoderRecipe& recipe, const InputFile& source) {
 }  // namespace
 
 bool RunEncoder(const EncoderRecipe& recipe, std::string_view sourceName, StepNames& names,
-                StepReport& report) {
+                StepReport& report, const RecordingTarget& target) {
     std::string source(sourceName);
-    names.MsrName = DerivedName(source, "RAW");
+    names.MsrName = target.Name.empty() ? DerivedName(source, "RAW") : target.Name;
     const std::string& outputName = names.MsrName;
-    LogOpeningLines(recipe, source, outputName, report);
+    const TapeNameBytes tapeName = TapeName(outputName);
+    LogOpeningLines(recipe, source, outputName, tapeName, target.SampleRate, report);
 
     FileStep step{
         recipe.Caption, source, outputName,
         [&](const InputFile& input) { return SizeRefusal(recipe, input); },
         [&](InputFile& input, OutputFile& output) {
-            SignalWriter signal(output);
-            signal.WriteHeaderBlock(recipe.TypeByte, TapeName(outputName));
+            std::unique_ptr<RecordingSink> recording = OpenRecordingSink(output, target.SampleRate);
+            SignalWriter signal(*recording);
+            signal.WriteHeaderBlock(recipe.TypeByte, tapeName.Bytes);
             ProgressMeter progress(report, input.Size());
             recipe.WritePayload(input, signal, progress);
+            recording->Finish();
         }};
     if (!RunFileStep(step, report)) return false;
     report.AddLine(BulletLine("Sucessfully!!!"));

@@ -2,10 +2,20 @@
 // beside the source under the RAW extension and stored as the MSR name.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "core/names.h"
 #include "core/report.h"
+#include "encode/cassette.h"
+
+// The recording an encoder writes. An empty name is the source's name with the extension
+// RAW; a name ending in .WAV or .FLAC (any letter case) gets that file of 16-bit mono
+// samples at SampleRate, any other name a RAW recording, which is always at 44100 Hz.
+struct RecordingTarget {
+    std::string Name;
+    int SampleRate = cassette::kSampleRate;
+};
 
 // Each returns true when the recording was written, false after a failure line.
 bool EncodeTextFile(std::string_view sourceName, StepNames& names, StepReport& report);
@@ -14,9 +24,11 @@ bool EncodeBinaryFile(std::string_view sourceName, StepNames& names, StepReport&
 
 enum class EncoderKind { None, Text, Basic, Binary };
 
-// The encoder that File > New runs for an extension (dot included). The test is a plain
-// substring test, so ".B" is a text (it occurs in ".BAS") and ".txt" is nothing.
+// The encoder that File > New runs for an extension (dot included), in any letter case.
+// The test is a plain substring test, so ".B" is a text (it occurs in ".BAS").
 EncoderKind ChooseEncoder(std::string_view extension);
+// The failure line's text for a source whose extension no encoder takes.
+std::string NoEncoderRefusal(std::string_view sourceName);
 
 bool RunEncoderOfKind(EncoderKind kind, std::string_view sourceName, StepNames& names,
-                      StepReport& report);
+                      StepReport& report, const RecordingTarget& target = {});

@@ -1,7 +1,7 @@
 // TConverterApp on the in-memory screen, driven by keys and the mouse: the start state,
 // the menus and the status line, File > Open and File > New with the file dialog, the
 // ways of closing the log window, the choice of encoder, the About box, the decode steps
-// and a failing one, and the way out.
+// (the BASIC listing in the dialect found among them) and a failing one, and the way out.
 #include "app/converter_app.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +19,14 @@
 #include <vector>
 
 #include "app/log_window.h"
+#include "audio/recording_names.h"
 #include "core/markup.h"
 #include "core/report.h"
 #include "test_support.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"
 #include "tv/history.h"
+#include "msx_program.h"
 #include "program_script.h"
 #include "tv/memory_screen.h"
 
@@ -33,7 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::initializer_list<uint16_t> kDecodeCommands = {
-    cmRawRecode, cmBasDecode, cmPhase1Decode, cmPhase2Decode, cmCasDecode};
+    cmRawRecode, cmBasDecode, cmPhase1Decode, cmPhase2Decode, cmCasDecode, cmBasicListing};
 
 // All the cells of the screen, to tell whether something came back as it was.
 struct TSnapshot {
@@ -240,13 +242,15 @@ std::vector<TShownItem> DecodeItems(bool enabled) {
                 {"Phase 1 decode", "", true},
                 {"Phase 2 decode", "", true},
                 {"CAS/TXT/BIN decode", "", true},
-                {"BAS decode", "", true}};
+                {"BAS decode", "", true},
+                {"BASIC listing (MSX or Korvet)", "", true}};
     }
     return {{"~R~aw recode", "", false},
             {"Phase ~1~ decode", "", false},
             {"Phase ~2~ decode", "", false},
             {"~C~AS/TXT/BIN decode", "", false},
-            {"~B~AS decode", "", false}};
+            {"~B~AS decode", "", false},
+            {"BASIC ~l~isting (MSX or Korvet)", "", false}};
 }
 
 // Without a window only Close all can be chosen; the log window can be tiled, cycled and
@@ -291,7 +295,7 @@ TEST_F(ConverterAppTest, StartsWithoutFileOrLogWindowAndWithDecodeAndSaveDisable
 // Disabled, the Decode items cannot be chosen: no step runs without a log window.
 TEST_F(ConverterAppTest, DisabledDecodeItemsDoNothing) {
     Start();
-    Keys({kbAlt('D'), kbEnter, 'r', '1', '2', 'c', 'b', kbDown, kbEnter, kbEsc, kbEsc});
+    Keys({kbAlt('D'), kbEnter, 'r', '1', '2', 'c', 'b', 'l', kbDown, kbEnter, kbEsc, kbEsc});
     EXPECT_FALSE(Run());
     EXPECT_EQ(App->LogWindow, nullptr);
     EXPECT_EQ(App->Names.MsrName, "");
@@ -353,7 +357,7 @@ TEST_F(ConverterAppTest, StatusLineShowsExitAndOpenAndTheirClicksWork) {
     Click("F3 Open");
     Then([&] {
         EXPECT_TRUE(Screen->Shows("Open file"));
-        EXPECT_TRUE(Screen->Shows(" *.RAW "));
+        EXPECT_TRUE(Screen->Shows(std::string(" ") + RecordingWildcard() + " "));
         Keys({kbEsc});
         Then([&] { Click("Alt-X Exit"); });
     });
@@ -402,6 +406,32 @@ TEST_F(ConverterAppTest, OpenShowsTheNameInTheTitleAndAsFirstLineAndEnablesDecod
     for (int x = 2 + length; x < 79; ++x) EXPECT_EQ(Screen->Attr(x, 2), 0x17) << "column " << x;
 }
 
+// A file name is shown as it is: its bars are neither colour markers nor escapes, in the
+// title, in the log's lines as drawn, and in a failure line.
+TEST_F(ConverterAppTest, BarsInAFileNameShowAsBars) {
+    for (const char* file : {"pipe|28|x.RAW", "a||b.RAW", "end|"}) {
+        SCOPED_TRACE(file);
+        const std::string name = Path(file);
+        Start();
+        OpenFile(name);
+        Keys({kbAlt('D'), 'r'});
+        EXPECT_FALSE(Run());
+        ASSERT_NE(App->LogWindow, nullptr);
+        EXPECT_EQ(App->LogWindow->Title, "Reading file " + name);
+        std::vector<std::string> lines = LogLines();
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[0], "■ Reading file " + name);
+        EXPECT_EQ(lines[1], "■ Open file " + name + " for recode");
+        EXPECT_EQ(lines[3], "■ Cannot open " + name + ": No such file or directory");
+        const std::string shown = "■ Reading file " + name;
+        const int length = Columns(shown);
+        EXPECT_EQ(Screen->Text(2, 2, length), shown);
+        for (int x = 2; x < 2 + length; ++x) EXPECT_EQ(Screen->Attr(x, 2), 0x1F) << "column " << x;
+        EXPECT_EQ(Screen->Attr(2, 5), 0x1C);
+        App.reset();
+    }
+}
+
 TEST_F(ConverterAppTest, OpenAgainReplacesTheLogWindow) {
     Start();
     OpenFile(Path("ONE.RAW"));
@@ -421,10 +451,10 @@ TEST_F(ConverterAppTest, FileDialogsStartWithTheirWildcardAndShareOneHistory) {
     WriteText("NOTE.TXT", "HELLO\r\n");
     struct Dialog {
         std::vector<TKeyCode> Keys;
-        const char* Wildcard;
+        std::string Wildcard;
         std::string Name;
     };
-    const Dialog dialogs[] = {{{kbF(3)}, "*.RAW", Path("GAME.RAW")},
+    const Dialog dialogs[] = {{{kbF(3)}, RecordingWildcard(), Path("GAME.RAW")},
                               {{kbAlt('F'), 'n'}, "*.*", Path("NOTE.TXT")}};
     Start();
     for (const Dialog& dialog : dialogs) {
@@ -576,7 +606,10 @@ TEST_F(ConverterAppTest, FileNewChoosesTheEncoderByAPieceOfItsExtensionLists) {
         {"X.T", "textfile"},     {"X.", "textfile"},      {"X.CAS", "BASIC file"},
         {"X.C", "BASIC file"},   {"X.CA", "BASIC file"},  {"X.COM", "binary file"},
         {"X.BIN", "binary file"}, {"X.CO", "binary file"}, {"X", nullptr},
-        {"X.EXE", nullptr},      {"X.txt", nullptr},
+        {"X.EXE", nullptr},
+        // Any letter case.
+        {"X.txt", "textfile"},   {"X.Pas", "textfile"},   {"X.cas", "BASIC file"},
+        {"X.com", "binary file"}, {"X.exe", nullptr},     {"X.xyz", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -589,7 +622,17 @@ TEST_F(ConverterAppTest, FileNewChoosesTheEncoderByAPieceOfItsExtensionLists) {
         EXPECT_EQ(App->LogWindow->Title, "Reading file " + Path(c.Name));
         std::vector<std::string> lines = LogLines();
         if (!c.Kind) {
-            EXPECT_TRUE(lines.empty());
+            // One light red line names the extensions that are taken.
+            const std::string extension = ExtOf(c.Name);
+            const std::string reason = extension.empty()
+                                           ? std::string("it has no extension")
+                                           : "no encoder takes the extension " + extension;
+            EXPECT_EQ(lines, std::vector<std::string>{"■ Cannot convert " + Path(c.Name) + ": " +
+                                                      reason +
+                                                      "; use .TXT, .BAS, .PAS, .DOC, .CAS, "
+                                                      ".COM or .BIN"});
+            EXPECT_TRUE(IsFailureLine(App->LogWindow->LogView->Lines[0]));
+            EXPECT_EQ(Screen->Attr(2, 2), 0x1C);
             EXPECT_FALSE(fs::exists(Path("X.RAW")));
         } else {
             ASSERT_GE(lines.size(), 2u);
@@ -603,6 +646,66 @@ TEST_F(ConverterAppTest, FileNewChoosesTheEncoderByAPieceOfItsExtensionLists) {
         fs::remove(Path(c.Name));
         fs::remove(Path("X.RAW"));
     }
+}
+
+// The tape name is what the machine will show: the name's characters in code page 866,
+// in the filename line and the LOAD hint; one that the code page lacks is '?', and a
+// yellow line says so.
+TEST_F(ConverterAppTest, FileNewShowsTheTapeNameAsTheMachineWill) {
+    struct Case { const char* Source; const char* Shown; bool Warned; };
+    const Case cases[] = {
+        {"Программа.CAS", "Програ", false},
+        {"😀ИГРА.CAS", "?ИГРА ", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Source);
+        WriteFileBytes(Path(c.Source), {0x00, 0x00});
+        Start();
+        NewFile(Path(c.Source));
+        EXPECT_FALSE(Run());
+        std::vector<std::string> lines = LogLines();
+        ASSERT_GE(lines.size(), 12u);
+        const std::string shown = c.Shown;
+        EXPECT_EQ(lines[8], "■ Set MSX filename to [" + shown + "]");
+        const std::string warning =
+            "■ The tape name of " + Path(c.Source) + " has ? for characters that code page 866 lacks";
+        EXPECT_EQ(lines[9] == warning, c.Warned) << lines[9];
+        EXPECT_EQ(lines[c.Warned ? 11 : 10], "■ LOAD \"CAS:" + shown + "\"");
+        if (c.Warned) {
+            EXPECT_TRUE(IsWarningLine(App->LogWindow->LogView->Lines[9]));
+            EXPECT_EQ(Screen->Attr(2, 2 + 9), 0x1E);
+        }
+        App.reset();
+    }
+}
+
+// A failure too long for the log's width goes on in the rows below it, so that its
+// reason is on the screen, in light red like its first row.
+TEST_F(ConverterAppTest, ALongFailureLineShowsItsReason) {
+    const std::string dir = Path(std::string(60, 'd'));
+    fs::create_directory(dir);
+    const std::string source = dir + "/GAME.COM";
+    WriteFileBytes(source, std::vector<uint8_t>(28673, 0xC9));
+    Start();
+    NewFile(source);
+    EXPECT_FALSE(Run());
+    std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(lines.size(), 13u);
+    const std::string failure = "■ Cannot convert " + source +
+                                ": it has 28673 bytes, a machine-code file loaded at 9000h holds "
+                                "at most 28672";
+    EXPECT_EQ(lines.back(), failure);
+    // Twelve rows of the steps' lines, then the failure from row 12 of the view.
+    std::string shown;
+    int row = 12;
+    for (; row < 21 && !Trim(Screen->Text(2, 2 + row, 77)).empty(); ++row) {
+        std::string text = Trim(Screen->Text(2, 2 + row, 77));
+        shown += shown.empty() ? text : " " + text;
+        EXPECT_EQ(Screen->Attr(row == 12 ? 2 : 4, 2 + row), 0x1C) << "row " << row;
+    }
+    EXPECT_GT(row, 13) << "on more than one row";
+    EXPECT_TRUE(shown.ends_with("holds at most 28672")) << shown;
+    EXPECT_FALSE(fs::exists(dir + "/GAME.RAW"));
 }
 
 // ---- Help > About ----
@@ -750,6 +853,49 @@ TEST_F(ConverterAppTest, DecodeItemsRunTheirStepsOnTheOpenRecording) {
     EXPECT_EQ(ReadFileBytes(base + ".CAS"), extracted);
     const std::vector<uint8_t> listing = ReadFileBytes(base + ".BAS");
     EXPECT_EQ(std::string(listing.begin(), listing.end()), "10 PRINT A\r\n20 END\r\n");
+}
+
+// Decode > BASIC listing lists the current file's CAS image in the dialect found, into its
+// BAS file, and the log names the dialect and why, the whole reason on the screen; BAS
+// decode beside it stays the Korvet's.
+TEST_F(ConverterAppTest, BasicListingListsInTheDialectFound) {
+    const std::vector<msx::Line> lines = {{10, "SCREEN 2:A=1.5"}, {20, "GOTO 10"}};
+    const msx::Bytes image = msx::Image(lines, false);
+    WriteFileBytes(Path("GAME.CAS"), image);
+    const std::string base = Path("GAME");
+    Start();
+    OpenFile(base + ".RAW");
+    Keys({kbAlt('D'), 'l'});
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(App->Names.CasName, base + ".CAS");
+    EXPECT_EQ(App->Names.BasName, base + ".BAS");
+    EXPECT_EQ(ReadFileText(base + ".BAS"), "10 SCREEN 2:A=1.5\r\n20 GOTO 10\r\n\x1A");
+
+    std::vector<std::string> expected = {
+        "■ Reading file " + base + ".RAW",
+        "■ Open file " + base + ".CAS for reading",
+        "■ Write the BASIC listing to " + base + ".BAS",
+    };
+    const std::string reason = "MSX BASIC: its lines are linked from &H8001, its numbers are BCD "
+                               "and every token is defined";
+    for (const std::string& line : BulletLines("Read " + base + ".CAS as " + reason)) {
+        expected.push_back(StripMarkup(line));
+    }
+    expected.push_back("■ BASIC listing " + base + ".BAS written");
+    EXPECT_EQ(LogLines(), expected);
+    EXPECT_GT(expected.size(), 5u);  // the reason took more than one line
+    EXPECT_TRUE(Screen->Shows("and every token is defined")) << Snap(*Screen).Text;
+    for (size_t i = 0; i < expected.size(); ++i) {  // each in a row of its own, from row 2
+        const std::string row = Screen->Text(2, int(i) + 2, 77);
+        EXPECT_TRUE(row.starts_with(expected[i]) && Trim(row.substr(expected[i].size())).empty())
+            << row;
+    }
+    EXPECT_EQ(App->DeskTop->Children().back(), App->LogWindow);
+
+    Keys({kbAlt('D'), 'b'});
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(LogLines().back(), "■ BAS file " + base + ".BAS create succesfully!!!");
+    EXPECT_FALSE(ReadFileText(base + ".BAS").ends_with("\x1A"));
 }
 
 // A missing recording: the step says so in a light red line and the program goes on.

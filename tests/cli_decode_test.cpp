@@ -43,6 +43,17 @@ TEST_F(CliDecodeTest, DecodeWritesTheFileOfTheTape) {
                                                       "PROG.RAW", "PROG.TX1", "PROG.TX2"}));
 }
 
+// The tape name goes on the tape in code page 866, so the decoder shows the name again.
+TEST_F(CliDecodeTest, ANonAsciiTapeNameComesBack) {
+    Record(EncodeBinaryFile, "\u041F\u0440\u043E\u0433\u0440\u0430\u043C\u043C\u0430.COM",
+           PatternBytes(10));  // Программа
+    ProcessRun run = Run({"decode", "\u041F\u0440\u043E\u0433\u0440\u0430\u043C\u043C\u0430.RAW"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_TRUE(Contains(LinesOf(run.Out),
+                         "■ Found MSX binary file \u041F\u0440\u043E\u0433\u0440\u0430"))
+        << run.Out;
+}
+
 // Each step alone on the current file, each reading what the one before it wrote.
 TEST_F(CliDecodeTest, OneStepEach) {
     Bytes text = PatternBytes(300);

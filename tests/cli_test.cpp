@@ -102,13 +102,14 @@ TEST_F(CliTest, FailureGoesToStderrOnlyAndExitsOne) {
 }
 
 // A log, a listing or a help text that did not arrive is a failure, told on stderr; the
-// files of the steps are written all the same.
+// files of the steps are written all the same. (list is quiet, so that its dialect line
+// stays off stderr.)
 TEST_F(CliTest, FailedWriteToStdoutIsAFailure) {
     WriteFile("x.txt", "hello\r\n");
     WriteFile("GAME.CAS", std::string("\xFF\x0A\x80\x0A\x00\x91 \"HI\"\x00\x00\x00", 14));
     ASSERT_EQ(Run({"encode", "-q", "x.txt"}).ExitCode, 0);
     const std::vector<std::string> cases[] = {
-        {"encode", "x.txt"}, {"decode", "x.RAW"}, {"list", "GAME.CAS"},
+        {"encode", "x.txt"}, {"decode", "x.RAW"}, {"list", "--quiet", "GAME.CAS"},
         {"--help"},          {"list", "--help"},
     };
     for (const auto& args : cases) {
@@ -123,6 +124,27 @@ TEST_F(CliTest, FailedWriteToStdoutIsAFailure) {
     ProcessRun quiet = RunWithStdoutOn("/dev/full", {"encode", "-q", "x.txt"});
     EXPECT_EQ(quiet.ExitCode, 0);
     EXPECT_EQ(quiet.Err, "");
+}
+
+// A bar in a file name is a bar, not colour markup: on stdout, in the tape name and in a
+// failure on stderr.
+TEST_F(CliTest, BarsInFileNamesShowAsBars) {
+    WriteFile("pipe|28|x.txt", "hello\r\n");
+    ProcessRun run = Run({"encode", "pipe|28|x.txt"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    Lines lines = LinesOf(run.Out);
+    ASSERT_GE(lines.size(), 11u) << run.Out;
+    EXPECT_EQ(lines[0], "\u25A0 Reading file pipe|28|x.txt");
+    EXPECT_EQ(lines[1], "\u25A0 Convert source to MSX tape textfile pipe|28|x.RAW");
+    EXPECT_EQ(lines[8], "\u25A0 Set MSX filename to [pipe|2]");
+    EXPECT_EQ(lines[10], "\u25A0 LOAD \"CAS:pipe|2\",A");
+
+    run = Run({"encode", "a||b.txt"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_NE(run.Err.find("tapirex-cli: Cannot open a||b.txt: No such file or directory"),
+              std::string::npos)
+        << run.Err;
+    EXPECT_NE(run.Out.find("\u25A0 Reading file a||b.txt\n"), std::string::npos) << run.Out;
 }
 
 // The log window cuts a line to its width; a shell gets every line whole, the log on
@@ -243,7 +265,8 @@ TEST_F(CliTest, HelpDescribesTheUsage) {
     }
     EXPECT_NE(overview.Out.find("Exit status"), std::string::npos);
     // decode lists a BASIC program as well, and says so.
-    EXPECT_NE(overview.Out.find("  decode RECORDING     the whole chain: .CAS and its .BAS listing"),
+    EXPECT_NE(overview.Out.find("  decode RECORDING [--channel left|right|mix]\n"
+                                "                       the whole chain: .CAS and its .BAS listing"),
               std::string::npos)
         << overview.Out;
     std::string decode = Run({"decode", "--help"}).Out;

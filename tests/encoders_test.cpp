@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "core/names.h"
+#include "text/cp866.h"
 #include "file_failures.h"
 #include "test_support.h"
 
@@ -158,6 +159,37 @@ TEST_F(EncoderTest, TapeNameIsBaseNamePaddedOrCut) {
     }
 }
 
+// The tape holds the name in code page 866, and the log shows those bytes as the machine
+// will: the decoder reads the same name back. A character the code page lacks is '?', and
+// a yellow line says so.
+TEST_F(EncoderTest, TapeNameIsWrittenInCodePage866) {
+    struct Case { const char* source; const char* bytes; const char* shown; bool warned; };
+    const Case cases[] = {
+        {"\u041F\u0440\u043E\u0433\u0440\u0430\u043C\u043C\u0430.CAS",
+         "\x8F\xE0\xAE\xA3\xE0\xA0", "\u041F\u0440\u043E\u0433\u0440\u0430", false},
+        {"\u0418\u0413\u0420\u0410.CAS", "\x88\x83\x90\x80  ", "\u0418\u0413\u0420\u0410  ", false},
+        {"\U0001F600\u0416x.CAS", "?\x86x   ", "?\u0416x   ", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        Report.Events.clear();
+        Tape tape = Encode(EncodeBasicFile, c.source, {0x00, 0x00});
+        EXPECT_EQ(tape.Name, c.bytes);
+        EXPECT_EQ(TapeBytesToText(tape.Name), c.shown);
+        auto lines = Report.Lines();
+        const std::string shown = c.shown;
+        ASSERT_GE(lines.size(), 12u);
+        EXPECT_EQ(lines[8], kBullet + "Set MSX filename to [" + shown + "]");
+        size_t next = 9;
+        if (c.warned) {
+            EXPECT_EQ(lines[next++], "|30|\u25A0 The tape name of " + Path(c.source) +
+                                         " has ? for characters that code page 866 lacks");
+        }
+        EXPECT_EQ(lines[next++], kBullet + "In PK8020/PK8010 KORVET you can read this file:");
+        EXPECT_EQ(lines[next], kBullet + "LOAD \"CAS:" + shown + "\"");
+    }
+}
+
 TEST_F(EncoderTest, RunLogProgressAndRawName) {
     struct Case {
         EncodeFunction encode;
@@ -231,10 +263,27 @@ TEST(ChooseEncoder, ExtensionOccursInTheList) {
         {"X.C", EncoderKind::Basic},    {"X.CA", EncoderKind::Basic},
         {"X.CO", EncoderKind::Binary},  {"X.TXT.BAS", EncoderKind::Text},
         {"X", EncoderKind::None},       {"X.EXE", EncoderKind::None},
-        {"X.txt", EncoderKind::None},   {"X.AS", EncoderKind::None},
-        {"X.IN", EncoderKind::None},    {"X.TXTB", EncoderKind::None},
+        {"X.AS", EncoderKind::None},    {"X.IN", EncoderKind::None},
+        {"X.TXTB", EncoderKind::None},
+        // Any letter case, with the same pieces.
+        {"x.txt", EncoderKind::Text},   {"X.Bas", EncoderKind::Text},
+        {"x.b", EncoderKind::Text},     {"x.cas", EncoderKind::Basic},
+        {"X.cA", EncoderKind::Basic},   {"x.com", EncoderKind::Binary},
+        {"X.Bin", EncoderKind::Binary}, {"x.co", EncoderKind::Binary},
+        {"x.exe", EncoderKind::None},   {"x.txtb", EncoderKind::None},
+        {"x.\u0442\u0445\u0442", EncoderKind::None},  // тхт
     };
     for (const Case& c : cases) EXPECT_EQ(ChooseEncoder(ExtOf(c.file)), c.kind) << c.file;
+}
+
+// Names the extension as it stands, or its absence, and the ones that are taken.
+TEST(ChooseEncoder, RefusalNamesTheAcceptedExtensions) {
+    EXPECT_EQ(NoEncoderRefusal("/t/x.xyz"),
+              "Cannot convert /t/x.xyz: no encoder takes the extension .xyz; use .TXT, .BAS, "
+              ".PAS, .DOC, .CAS, .COM or .BIN");
+    EXPECT_EQ(NoEncoderRefusal("/t.d/GAME"),
+              "Cannot convert /t.d/GAME: it has no extension; use .TXT, .BAS, .PAS, .DOC, .CAS, "
+              ".COM or .BIN");
 }
 
 TEST_F(EncoderTest, RunEncoderOfKindRunsThatEncoder) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/converter_app.h"
+#include "core/markup.h"
 #include "core/report.h"
 #include "tv/desktop.h"
 #include "program_script.h"
@@ -20,6 +21,12 @@
 namespace {
 
 std::string LineText(int number) { return "line " + std::to_string(number); }
+
+size_t CharCount(std::string_view text) {
+    size_t count = 0;
+    for (unsigned char byte : text) count += (byte & 0xC0) != 0x80;
+    return count;
+}
 
 class LogWindowTest : public ::testing::Test {
 protected:
@@ -32,7 +39,8 @@ protected:
     void Start(int rows = 25) {
         Screen = std::make_unique<TMemoryScreen>(TPoint{80, rows});
         App = std::make_unique<TConverterApp>(*Screen);
-        Log = new TLogWindow("/tapes/GAME.RAW", Screen->IsTallScreen());
+        Log = new TLogWindow("/tapes/GAME.RAW",
+                             LogWindowRows(Screen->IsTallScreen(), App->DeskTop->Size.Y));
         App->InsertWindow(Log);
         View = Log->LogView;
     }
@@ -70,6 +78,8 @@ class LogWindowGeometryTest : public LogWindowTest,
 
 // The window that File > Open makes: 80 x 23 at the desktop's origin, or 80 x 49 on a
 // 50-row screen, where its bottom frame line lies below the desktop under the status line.
+// On a tall screen of fewer rows it is one row taller than the desktop, so that the view's
+// last row is the desktop's last; on more rows it stays 49 rows tall.
 TEST_P(LogWindowGeometryTest, FileOpenMakesTheWindowOfTheScreensHeight) {
     const TScreenCase& c = GetParam();
     Screen = std::make_unique<TMemoryScreen>(TPoint{80, c.Rows});
@@ -97,17 +107,26 @@ TEST_P(LogWindowGeometryTest, FileOpenMakesTheWindowOfTheScreensHeight) {
         EXPECT_EQ(Screen->Text(0, y, 2), "║ ") << "row " << y;
         EXPECT_EQ(Screen->Attr(1, y), 0x17) << "row " << y;
     }
-    if (c.Rows == 25) {
-        EXPECT_EQ(Screen->Text(0, 23, 1), "╚");
-        EXPECT_EQ(Screen->Text(79, 23, 1), "╝");
+    if (c.ViewRows + 2 <= c.Rows - 2) {
+        // The whole window fits on the desktop.
+        EXPECT_EQ(Screen->Text(0, last + 1, 1), "╚");
+        EXPECT_EQ(Screen->Text(79, last + 1, 1), "╝");
     } else {
-        EXPECT_EQ(Screen->Row(c.Rows - 1).find("╚"), std::string::npos);
+        // Its bottom line lies below the desktop, its view's last row is the desktop's last.
+        EXPECT_EQ(last, c.Rows - 2);
+        for (int y = 0; y < c.Rows; ++y) EXPECT_EQ(Screen->Row(y).find("╚"), std::string::npos);
     }
     EXPECT_EQ(Screen->Text(0, c.Rows - 1, 20), " Alt-X Exit  F3 Open");
+
+    // The newest line stands in the view's last row, on the screen.
+    for (int i = 1; i <= 60; ++i) window->AddLine(LineText(i));
+    EXPECT_EQ(Screen->Text(2, last, 8), "line 60 ");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, LogWindowGeometryTest,
-                         ::testing::Values(TScreenCase{25, 21}, TScreenCase{50, 47}),
+                         ::testing::Values(TScreenCase{25, 21}, TScreenCase{43, 40},
+                                           TScreenCase{46, 43}, TScreenCase{49, 46},
+                                           TScreenCase{50, 47}, TScreenCase{60, 47}),
                          [](const auto& info) { return "Rows" + std::to_string(info.param.Rows); });
 
 // Zoom, Size/Move by keys and dragging the title bar leave the window where it is.
@@ -315,6 +334,97 @@ TEST_F(LogWindowTest, TextWiderThanTheViewStopsAtItsRightEdge) {
     EXPECT_EQ(ViewRow(0), std::string(77, 'w'));
     EXPECT_EQ(Screen->Text(79, 2, 1), "▲");
     EXPECT_EQ(Screen->Text(0, 2, 2), "║ ");
+}
+
+// ---- Long failure and warning lines ----
+
+// A failure on a long path: the reason comes after the path.
+std::string LongFailure() {
+    return "Cannot convert /tapes/" + std::string(70, 'P') +
+           ".BIN: it has 28673 bytes, a machine-code file loaded at 9000h holds at most 28672";
+}
+
+// A failure or warning line too wide for the view goes on in further rows, indented under
+// the text after the bullet, broken after a blank where that leaves the row at least half
+// full; the line is kept whole, past 100 characters too. Other lines stay cut at the edge.
+TEST_F(LogWindowTest, LongFailureAndWarningLinesGoOnInFurtherRows) {
+    Start();
+    Log->AddLine(FailureLine(LongFailure()));
+    Log->AddLine(WarningLine("The tape in /tapes/GAME.TX2 ends early: in the header block, "
+                             "after the type bytes and before the name"));
+    Log->AddLine(BulletLine(LongFailure()));
+    Log->AddLine(FailureLine("Cannot open /tapes/GAME.RAW"));
+    EXPECT_EQ(View->Count, 4);
+    EXPECT_EQ(StripMarkup(View->Lines[0]), "■ " + LongFailure());
+    struct Row { std::string Text; uint8_t Attr; };
+    const Row rows[] = {
+        {"■ Cannot convert /tapes/" + std::string(53, 'P'), 0x1C},
+        {"  " + std::string(17, 'P') + ".BIN: it has 28673 bytes, a machine-code file loaded at",
+         0x1C},
+        {"  9000h holds at most 28672", 0x1C},
+        {"■ The tape in /tapes/GAME.TX2 ends early: in the header block, after the type", 0x1E},
+        {"  bytes and before the name", 0x1E},
+        {"■ Cannot convert /tapes/" + std::string(53, 'P'), 0x1F},
+        {"■ Cannot open /tapes/GAME.RAW", 0x1C},
+        {"", 0x17},
+    };
+    for (int r = 0; r < int(std::size(rows)); ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(Shown(r), rows[r].Text);
+        const int length = int(CharCount(rows[r].Text));
+        for (int x = 0; x < 77; ++x) {
+            // The indent is blank in the base colour, as is the rest of the row.
+            const bool text = x < length && (x >= 2 || rows[r].Text[0] != ' ');
+            EXPECT_EQ(ViewAttr(x, r), text ? rows[r].Attr : 0x17) << "column " << x;
+        }
+    }
+    EXPECT_EQ(View->RowsOf(View->Lines[0]), 3);
+    EXPECT_EQ(View->RowsOf(View->Lines[2]), 1);
+    EXPECT_EQ(View->RowsOf(View->Lines[3]), 1);
+}
+
+// The lines stay the log's unit: the scroll bar counts them, and the newest line's last row
+// stands in the view's last row. The rows follow the view's width when it changes.
+TEST_F(LogWindowTest, AWrappedLineScrollsAsOneLineAndFollowsTheWidth) {
+    Start();
+    AddLines(1, 19);
+    Log->AddLine(FailureLine(LongFailure()));
+    EXPECT_EQ(View->VScrollBar->Value, 20);
+    EXPECT_EQ(View->VScrollBar->Max, 20);
+    EXPECT_EQ(View->TopLine, 2);  // 18 lines and 3 rows
+    EXPECT_EQ(Shown(0), LineText(2));
+    EXPECT_EQ(Shown(17), LineText(19));
+    EXPECT_EQ(Shown(20), "  9000h holds at most 28672");
+
+    // Scrolled back to the top: line 1 first, the failure's first row in the last row.
+    Screen->PushKeys({kbHome});
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(View->TopLine, 1);
+    EXPECT_EQ(Shown(0), LineText(1));
+    EXPECT_EQ(Shown(19), "■ Cannot convert /tapes/" + std::string(53, 'P'));
+    Screen->PushKeys({kbEnd});
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(Shown(20), "  9000h holds at most 28672");
+
+    // A narrower view: more rows, still ending with the reason in the last row.
+    Log->Locate(TRect(0, 0, 60, 8));
+    ASSERT_EQ(View->Size, (TPoint{57, 6}));
+    EXPECT_EQ(View->RowsOf(View->Lines[19]), 4);
+    EXPECT_EQ(Shown(5), "  most 28672");
+    EXPECT_EQ(Shown(4), "  bytes, a machine-code file loaded at 9000h holds at");
+    EXPECT_EQ(Shown(2), "■ Cannot convert /tapes/" + std::string(33, 'P'));
+    EXPECT_EQ(Shown(1), LineText(19));
+    EXPECT_EQ(Shown(0), LineText(18));
+    EXPECT_EQ(View->TopLine, 18);
+    // Lower than the line has rows: its last rows, the reason at the bottom.
+    Log->Locate(TRect(0, 0, 40, 6));
+    ASSERT_EQ(View->Size, (TPoint{37, 4}));
+    EXPECT_EQ(View->RowsOf(View->Lines[19]), 5);
+    EXPECT_EQ(Shown(0), "  " + std::string(35, 'P'));
+    EXPECT_EQ(Shown(1), "  " + std::string(22, 'P') + ".BIN: it has");
+    EXPECT_EQ(Shown(2), "  28673 bytes, a machine-code file");
+    EXPECT_EQ(Shown(3), "  loaded at 9000h holds at most 28672");
+    EXPECT_EQ(View->TopLine, 20);
 }
 
 // ---- Scrolling back ----

@@ -42,11 +42,37 @@ TEST(Names, ExtOfKeepsCaseAndNameOfTakesBase) {
 }
 
 TEST(Names, TapeNameIsSixBytes) {
-    EXPECT_EQ(TapeName("C:\\X\\AB.RAW"), "AB    ");
-    EXPECT_EQ(TapeName("LONGNAME.CAS"), "LONGNA");
-    EXPECT_EQ(TapeName("/t/.RAW"), "      ");
-    EXPECT_EQ(TapeName("/x.y/PROGRAMME.RAW"), "PROGRA");
-    EXPECT_EQ(TapeName("\xD0\x98\xD0\x93\xD0\xA0\xD0\x90.TXT"), "\xD0\x98\xD0\x93\xD0\xA0");
+    EXPECT_EQ(TapeName("C:\\X\\AB.RAW").Bytes, "AB    ");
+    EXPECT_EQ(TapeName("LONGNAME.CAS").Bytes, "LONGNA");
+    EXPECT_EQ(TapeName("/t/.RAW").Bytes, "      ");
+    EXPECT_EQ(TapeName("/x.y/PROGRAMME.RAW").Bytes, "PROGRA");
+    EXPECT_FALSE(TapeName("LONGNAME.CAS").Replaced);
+}
+
+// The characters of the name in code page 866, one byte each, never a character cut; a
+// character that the code page lacks is '?'. Only the six that go on the tape count.
+TEST(Names, TapeNameIsInCodePage866) {
+    struct Case { const char* path; const char* bytes; bool replaced; };
+    const Case cases[] = {
+        {"/t/\u0418\u0413\u0420\u0410.TXT", "\x88\x83\x90\x80  ", false},  // ИГРА
+        {"\u041F\u0440\u043E\u0433\u0440\u0430\u043C\u043C\u0430.CAS",
+         "\x8F\xE0\xAE\xA3\xE0\xA0", false},                            // Программа
+        {"\u0401\u0451\u2591\u25A0.BIN", "\xF0\xF1\xB0\xFE  ", false},    // Ёё░■
+        {"a\U0001F600b.TXT", "a?b   ", true},                                // 😀
+        {"caf\u00E9.TXT", "caf?  ", true},                                   // é
+        {"a\x01" "b.TXT", "a?b   ", true},                                   // a control byte
+        {"\u263A.TXT", "?     ", true},                                      // ☺, the glyph of 0x01
+        {"x\xFFy.TXT", "x?y   ", true},                                      // not UTF-8
+        {"ABCDEF\U0001F600.TXT", "ABCDEF", false},                           // cut off anyway
+        {"ABCDE\U0001F600.TXT", "ABCDE?", true},
+        {"what?.TXT", "what? ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        TapeNameBytes name = TapeName(c.path);
+        EXPECT_EQ(name.Bytes, c.bytes);
+        EXPECT_EQ(name.Replaced, c.replaced);
+    }
 }
 
 TEST(Text, IntToTextAndMaxOf) {

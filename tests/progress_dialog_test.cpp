@@ -1,6 +1,7 @@
 // TProgressDialog and TProgressBar on the in-memory screen: the dialog's place and look,
 // the caption, the filled cells and how often the bar redraws; and TScreenReport, which
-// shows the dialog for the length of a step and writes the step's lines to the log.
+// shows the dialog for the length of a step, writes the step's lines to the log and takes
+// a resize during the step.
 #include "app/progress_dialog.h"
 
 #include <gtest/gtest.h>
@@ -313,6 +314,45 @@ TEST_F(ScreenReportTest, FailureAndWarningLinesHaveTheirColours) {
     EXPECT_EQ(Screen->Attr(30, 3), 0x1C);
     EXPECT_EQ(Screen->Text(2, 4, 24), "■ The program ends early");
     EXPECT_EQ(Screen->Attr(2, 4), 0x1E);
+}
+
+// No event is read during a step, but a change of the screen's size is taken on the next
+// percentage: menu bar, desktop, log window and status line are laid out for the new size
+// and the dialog stands centred on the new desktop. A key typed meanwhile stays unread
+// until the step is over.
+TEST_F(ScreenReportTest, AResizeDuringTheStepIsTakenAndKeysStayUnread) {
+    for (TPoint size : {TPoint{100, 30}, TPoint{60, 20}}) {
+        SCOPED_TRACE(testing::Message() << size.X << "x" << size.Y);
+        Start();
+        OpenLog();
+        {
+            TScreenReport report(*App->DeskTop, App->LogWindow);
+            report.Begin("Phase 1 decode");
+            report.SetValue(10);
+            Screen->PushKey(kbF(1));
+            Screen->ResizeTo(size);
+            report.SetValue(50);
+            EXPECT_EQ(Screen->Size(), size);
+            EXPECT_EQ(App->DeskTop->GetBounds(), TRect(0, 1, size.X, size.Y - 1));
+            EXPECT_EQ(App->LogWindow->GetBounds(), TRect(0, 0, size.X, size.Y - 2));
+            Corner = App->DeskTop->Children().back()->MakeGlobal({0, 0});
+            EXPECT_EQ(Corner, (TPoint{(size.X - 40) / 2, 1 + (size.Y - 2 - 9) / 2}));
+            EXPECT_EQ(Screen->Text(Corner.X + 2, Corner.Y + 2, 36),
+                      std::string(11, ' ') + "Phase 1 decode" + std::string(11, ' '));
+            EXPECT_EQ(BarRow(), Filled(18));
+            EXPECT_EQ(Screen->Row(0), "  File  Decode  Window  Help" + std::string(size_t(size.X - 28), ' '));
+            EXPECT_EQ(Screen->Text(0, size.Y - 1, 20), " Alt-X Exit  F3 Open");
+            // The log window's frame, passive behind the dialog, across the new width.
+            EXPECT_EQ(Screen->Text(0, 1, 1), "┌");
+            EXPECT_EQ(Screen->Text(size.X - 1, 1, 1), "┐");
+            EXPECT_FALSE(Screen->Shows("Tapirex v2.0"));
+            report.SetValue(100);
+            EXPECT_EQ(BarRow(), Filled(36));
+        }
+        EXPECT_FALSE(RunUntilScriptEnds(*App));
+        EXPECT_TRUE(Screen->Shows("Tapirex v2.0")) << "F1 came after the step";
+        App.reset();
+    }
 }
 
 TEST_F(ScreenReportTest, ANewBeginReplacesTheDialogAndTheReportsEndTakesItAway) {

@@ -173,6 +173,29 @@ TEST(Cp866, EveryByteBecomesOnePrintableCharacter) {
     EXPECT_EQ(count, 256u);
 }
 
+// The way back, for names written to a tape: every printable byte's character gives the
+// byte again; the control bytes' glyphs and characters outside the code page give nothing.
+TEST(Cp866, PrintableCharactersGiveTheirBytesBack) {
+    for (unsigned b = 0x20; b <= 0xFF; ++b) {
+        if (b == 0x7F) continue;
+        const unsigned char byte = static_cast<unsigned char>(b);
+        EXPECT_EQ(Cp866Byte(Cp866Char(byte)), std::optional<unsigned char>(byte))
+            << std::hex << b;
+    }
+    // 0x00 shows as a blank, which is the blank's byte.
+    for (unsigned b : {0x01u, 0x0Au, 0x1Au, 0x1Fu, 0x7Fu}) {
+        EXPECT_EQ(Cp866Byte(Cp866Char(static_cast<unsigned char>(b))), std::nullopt)
+            << std::hex << b;
+    }
+    for (char32_t c : {U'\0', U'\t', U'\x7F', U'\x9B', U'\u00E9', U'\u0490', U'\u20AC',
+                       U'\U0001F600'}) {
+        EXPECT_EQ(Cp866Byte(c), std::nullopt) << unsigned(c);
+    }
+    EXPECT_EQ(Cp866Byte(U' '), std::optional<unsigned char>(0x20));
+    EXPECT_EQ(Cp866Byte(U'\u041F'), std::optional<unsigned char>(0x8F));  // П
+    EXPECT_EQ(Cp866Byte(U'\u0440'), std::optional<unsigned char>(0xE0));  // р
+}
+
 TEST(Cp866, FileNamesKeepUtf8AndShowOtherBytesThroughTheTable) {
     struct Case { std::string name; std::string shown; };
     const Case cases[] = {
@@ -321,6 +344,25 @@ TEST(Markup, BulletLineIsWhollyBrightWhite) {
     EXPECT_EQ(RunsOf(FailureLine("Cannot open X")), (Runs{{"\u25A0 Cannot open X", 28}}));
     EXPECT_EQ(StripMarkup(WarningLine("3 damaged frames")), "\u25A0 3 damaged frames");
     EXPECT_EQ(RunsOf("x", 7), (Runs{{"x", 7}}));  // the base attribute is the caller's
+}
+
+// Text from outside is plain: its bars show as bars, in the line's one colour, wherever
+// they stand, the very end of the line included.
+TEST(Markup, LineBuildersShowBarsInTheirTextAsBars) {
+    const std::string texts[] = {"pipe|28|x.RAW", "a||b.RAW", "end|", "|", "||", "|31|",
+                                 "a|b|c", "x|0|", "plain", ""};
+    struct Builder { std::string (*Build)(std::string_view); int Attr; };
+    const Builder builders[] = {{BulletLine, 31}, {FailureLine, 28}, {WarningLine, 30}};
+    for (const Builder& builder : builders) {
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(testing::Message() << builder.Attr << " " << text);
+            const std::string line = builder.Build(text);
+            EXPECT_EQ(RunsOf(line), (Runs{{"\u25A0 " + text, builder.Attr}}));
+            EXPECT_EQ(StripMarkup(line), "\u25A0 " + text);
+        }
+    }
+    EXPECT_EQ(EscapeMarkup("a|b||"), "a||b||||");
+    EXPECT_EQ(EscapeMarkup("\u25A0 x"), "\u25A0 x");
 }
 
 }  // namespace

@@ -36,6 +36,14 @@ char32_t Cp866Char(unsigned char byte) {
     return kHigh[byte - 0xF0];
 }
 
+std::optional<unsigned char> Cp866Byte(char32_t c) {
+    if (c >= 0x20 && c < 0x7F) return static_cast<unsigned char>(c);
+    for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
+        if (Cp866Char(static_cast<unsigned char>(byte)) == c) return static_cast<unsigned char>(byte);
+    }
+    return std::nullopt;
+}
+
 std::string TapeBytesToText(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size());

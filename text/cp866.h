@@ -2,11 +2,18 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 // The character that the PC showed for a byte (0x01 is '☺', 0xFE is '■').
 char32_t Cp866Char(unsigned char byte);
+
+// The byte of a printable character in the table: ASCII from the blank to '~', and
+// 0x80-0xFF (Cyrillic, box drawing, blocks, the bullet). Nothing for a character that the
+// code page lacks, nor for the glyphs of the control bytes (0x00-0x1F, 0x7F): on a tape
+// those bytes are control codes, not the glyphs.
+std::optional<unsigned char> Cp866Byte(char32_t c);
 
 // Bytes off a tape: every byte through the table.
 std::string TapeBytesToText(std::string_view bytes);

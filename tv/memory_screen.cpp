@@ -2,17 +2,39 @@
 
 #include "text/utf8.h"
 
+namespace {
+// A resize of ResizeTo: the broadcast with the new size.
+bool CarriesSize(const TEvent& event) {
+    return event.What == evBroadcast && event.Message.Command == cmScreenChanged &&
+           event.Message.InfoPtr;
+}
+}  // namespace
+
+void TMemoryScreen::TakeSize(TEvent& event) {
+    Resize(*static_cast<TPoint*>(event.Message.InfoPtr));
+    delete static_cast<TPoint*>(event.Message.InfoPtr);
+    event.Message.InfoPtr = nullptr;
+}
+
 bool TMemoryScreen::ReadEvent(TEvent& event, int) {
     if (Script.empty() && !(OnEmpty && OnEmpty() && !Script.empty())) throw TScriptEnd();
     event = Script.front();
     Script.pop_front();
-    if (event.What == evBroadcast && event.Message.Command == cmScreenChanged &&
-        event.Message.InfoPtr) {
-        Resize(*static_cast<TPoint*>(event.Message.InfoPtr));
-        delete static_cast<TPoint*>(event.Message.InfoPtr);
-        event.Message.InfoPtr = nullptr;
-    }
+    if (CarriesSize(event)) TakeSize(event);
     return true;
+}
+
+bool TMemoryScreen::PollResize() {
+    const TPoint before = Size();
+    for (auto it = Script.begin(); it != Script.end();) {
+        if (CarriesSize(*it)) {
+            TakeSize(*it);
+            it = Script.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return Size() != before;
 }
 
 void TMemoryScreen::PushKeys(std::initializer_list<TKeyCode> codes) {

@@ -20,6 +20,9 @@ public:
 
     void Flush() override { ++Flushes; }
     bool ReadEvent(TEvent& event, int timeoutMs) override;
+    // Takes every resize of the script, wherever it stands (a terminal's size does not wait
+    // for its unread keys), and leaves the other events.
+    bool PollResize() override;
     void SetCursor(TPoint where, bool visible) override {
         CursorAt = where;
         CursorVisible = visible;
@@ -48,5 +51,7 @@ public:
     bool CursorVisible = false;
 
 private:
+    void TakeSize(TEvent& event);  // the size that a resize of the script carries
+
     std::deque<TEvent> Script;
 };

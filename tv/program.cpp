@@ -88,6 +88,12 @@ void TProgram::GetProgramEvent(TEvent& event) {
     }
 }
 
+bool TProgram::TakeResize() {
+    if (!Display.PollResize()) return false;
+    ScreenChanged();
+    return true;
+}
+
 void TProgram::ScreenChanged() {
     ChangeBounds(TRect({0, 0}, Display.Size()));
     DrawView();

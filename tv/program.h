@@ -35,6 +35,10 @@ public:
     virtual void Idle();
     // Shows everything drawn so far, with the cursor of the focused view.
     void FlushScreen();
+    // For a long operation that reads no events: a change of the screen's size that came
+    // meanwhile is taken as the event loop takes it, everything laid out and drawn for the
+    // new size. Keys and the mouse stay unread. True when the size had changed.
+    bool TakeResize();
 
     TScreen& Display;
     TDeskTop* DeskTop = nullptr;

@@ -23,6 +23,10 @@ public:
     // false when none came. A change of the screen's size comes as the broadcast
     // cmScreenChanged, with Size() already updated.
     virtual bool ReadEvent(TEvent& event, int timeoutMs) = 0;
+    // A change of size that came while no event is read (a long operation runs), found
+    // without reading any input: keys and the mouse stay unread. True when Size() has
+    // changed; the views are then to be laid out again.
+    virtual bool PollResize() { return false; }
     virtual void SetCursor(TPoint where, bool visible) = 0;
     // Hands the terminal to another program (a shell), on a clear screen, and takes it back.
     virtual void Suspend() {}

@@ -175,11 +175,7 @@ void TTerminalScreen::Resume() {
     Suspended = false;
     reset_prog_mode();
     // The terminal may have changed size meanwhile, without a signal reaching us.
-    winsize ws{};
-    if (ioctl(OutFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
-        (ws.ws_row != LINES || ws.ws_col != COLS)) {
-        resizeterm(ws.ws_row, ws.ws_col);
-    }
+    FollowTerminalSize();
     clearok(curscr, TRUE);
     CursorState = -1;
     ApplyCursor();
@@ -331,6 +327,23 @@ bool TTerminalScreen::ReadEvent(TEvent& event, int timeoutMs) {
         }
         if (timeoutMs >= 0 && now >= deadline) return false;
     }
+}
+
+void TTerminalScreen::FollowTerminalSize() {
+    winsize ws{};
+    if (ioctl(OutFd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
+        (ws.ws_row != LINES || ws.ws_col != COLS)) {
+        resizeterm(ws.ws_row, ws.ws_col);
+    }
+}
+
+bool TTerminalScreen::PollResize() {
+    if (Suspended || Ended) return false;
+    // Curses learns of a new size only when it reads input; the terminal tells it at once.
+    FollowTerminalSize();
+    if (Size() == TPoint{COLS, LINES} || COLS <= 0 || LINES <= 0) return false;
+    Resized();
+    return true;
 }
 
 void TTerminalScreen::Resized() {

@@ -20,6 +20,7 @@ public:
 
     void Flush() override;
     bool ReadEvent(TEvent& event, int timeoutMs) override;
+    bool PollResize() override;
     void SetCursor(TPoint where, bool visible) override;
     void Suspend() override;
     void Resume() override;
@@ -37,6 +38,8 @@ private:
     void TakeMouse();
     void End();
     void Resized();
+    // Tells curses the terminal's size when it has changed without curses reading it.
+    void FollowTerminalSize();
     TInput Next(int timeoutMs);
     // The terminal has hung up or its other end has closed: input is at its end for good.
     bool InputGone() const;

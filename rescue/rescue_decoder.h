@@ -1,0 +1,53 @@
+// The rescue decoder: reads the tape's blocks from one channel of a recording, whatever its
+// rate, level, polarity, noise and speed, and says of every frame it could not read cleanly
+// where it was. It takes samples as they come and keeps only what the current block needs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+// Why a frame of a block is doubtful. Its byte is always kept, as its best reading.
+enum class FrameDamageKind : uint8_t {
+    BadStartBit,  // the frame's start bit did not read as a 0
+    BadStopBit,   // a stop bit did not read as a 1
+    UnclearBit,   // a data bit whose cells could be either value
+    Dropout,      // the signal went away inside the block; the block is cut there
+};
+
+struct FrameDamage {
+    uint64_t Offset = 0;  // of the byte in its block
+    double Time = 0;      // seconds from the start of the recording
+    FrameDamageKind Kind = FrameDamageKind::UnclearBit;
+};
+
+// One block as it stood on the tape: the bytes behind one leader.
+struct RescuedBlock {
+    std::vector<uint8_t> Bytes;
+    double Start = 0;  // seconds: the end of its leader, where its first start bit begins
+    double End = 0;    // seconds: after its last stop bit
+    double Baud = 0;   // the bit rate measured from its leader
+    double LeaderSeconds = 0;  // how long its leader was
+    bool Inverted = false;     // the recording's polarity was the other way round here
+    std::vector<FrameDamage> Damage;  // in the order of the bytes
+};
+
+class RescueDecoder {
+public:
+    explicit RescueDecoder(double sampleRate);
+    ~RescueDecoder();
+    RescueDecoder(const RescueDecoder&) = delete;
+    RescueDecoder& operator=(const RescueDecoder&) = delete;
+
+    // Samples of one channel, full scale -1..1, in the order of the recording.
+    void Feed(std::span<const float> samples);
+    // The recording has ended: a block still open ends here.
+    void Finish();
+    // The blocks completed since the last call, in tape order.
+    std::vector<RescuedBlock> TakeBlocks();
+
+private:
+    struct State;
+    std::unique_ptr<State> Impl;
+};
