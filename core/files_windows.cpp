@@ -140,7 +140,10 @@ SystemFile OpenInputFile(const std::string& name, uint64_t& size) {
     // Asked before the open: a device is refused without being opened for reading.
     FoundFile found;
     DWORD error = 0;
-    if (!FindFile(wide, found, error)) ThrowSystemError("open", name, error);
+    if (!FindFile(wide, found, error)) {
+        // A name the system cannot hold (a '|' in it, say) names no file.
+        ThrowSystemError("open", name, error == ERROR_INVALID_NAME ? ERROR_FILE_NOT_FOUND : error);
+    }
     if (IsDirectory(found)) ThrowFileError("open", name, EISDIR);
     if (found.Type != FILE_TYPE_DISK) ThrowFileFailure("open", name, kNotRegular);
     HANDLE handle = CreateFileW(wide.c_str(), GENERIC_READ,

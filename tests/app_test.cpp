@@ -684,7 +684,7 @@ TEST_F(ConverterAppTest, FileNewShowsTheTapeNameAsTheMachineWill) {
 TEST_F(ConverterAppTest, ALongFailureLineShowsItsReason) {
     const std::string dir = Path(std::string(60, 'd'));
     fs::create_directory(dir);
-    const std::string source = dir + "/GAME.COM";
+    const std::string source = InDirectory(dir, "GAME.COM");
     WriteFileBytes(source, std::vector<uint8_t>(28673, 0xC9));
     Start();
     NewFile(source);

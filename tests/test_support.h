@@ -52,6 +52,11 @@ inline std::string MakeScratchDirectory() {
     }
 }
 
+// A name in a directory, joined as the system joins them ('\' on Windows).
+inline std::string InDirectory(const std::string& directory, std::string_view name) {
+    return directory + char(std::filesystem::path::preferred_separator) + std::string(name);
+}
+
 // Every test gets a fresh directory, removed again afterwards.
 class TempDirTest : public ::testing::Test {
 protected:
@@ -62,10 +67,7 @@ protected:
                                      std::filesystem::perm_options::add, ignored);
         std::filesystem::remove_all(Dir, ignored);
     }
-    // A name in the directory, joined as the system joins them ('\' on Windows).
-    std::string Path(std::string_view name) const {
-        return Dir + char(std::filesystem::path::preferred_separator) + std::string(name);
-    }
+    std::string Path(std::string_view name) const { return InDirectory(Dir, name); }
     // The directory's names in order, to see what a step left behind, temporaries too.
     std::vector<std::string> Entries() const {
         std::set<std::string> names = DirEntries(Dir);
@@ -132,9 +134,12 @@ inline std::vector<std::string> LinesOf(const std::string& text) {
 
 // The file's bytes, or its first `limit` bytes.
 inline std::vector<uint8_t> ReadFileBytes(const std::string& path, size_t limit = SIZE_MAX) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw std::runtime_error("cannot read " + path);
-    std::vector<uint8_t> bytes(std::min<uintmax_t>(std::filesystem::file_size(path), limit));
+    // The size from the stream: a std::filesystem::path takes a UTF-8 name as Latin-1 on
+    // Windows.
+    std::vector<uint8_t> bytes(std::min<uintmax_t>(uintmax_t(in.tellg()), limit));
+    in.seekg(0);
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!in) throw std::runtime_error("cannot read " + path);
     return bytes;
