@@ -1,11 +1,13 @@
 # Tapirex: `make` builds, `make test` builds and runs every test, `make bench` and
-# `make fuzz` measure and shake the steps. Each first installs what is missing.
+# `make fuzz` measure and shake the steps, `make windows` cross-builds the 32-bit Windows
+# programs. Each first installs what is missing.
 BUILD      ?= build
 BENCHBUILD ?= build-bench
 FUZZBUILD  ?= build-fuzz
+WINBUILD   ?= build-windows
 JOBS       ?= $(shell nproc)
 
-.PHONY: all build deps test unit-test fuzz-smoke bench fuzz clean
+.PHONY: all build deps test unit-test fuzz-smoke bench fuzz clean windows windows-test
 
 all: build
 
@@ -23,7 +25,7 @@ build: deps $(BUILD)/build.ninja
 run: build
 	$(BUILD)/tapirex
 
-test: unit-test fuzz-smoke
+test: unit-test fuzz-smoke windows-test
 
 unit-test: build
 	cd $(BUILD) && LANG=C.UTF-8 ctest --output-on-failure -j $(JOBS)
@@ -35,10 +37,23 @@ fuzz-smoke: deps
 fuzz: deps
 	fuzz/run $(FUZZBUILD) 60
 
+# The 32-bit Windows console build with MinGW-w64: $(WINBUILD)/tapirex.exe and tapirex-cli.exe.
+$(WINBUILD)/build.ninja: | deps
+	cmake -S . -B $(WINBUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DTAPIREX_WERROR=ON
+
+windows: deps $(WINBUILD)/build.ninja
+	cmake --build $(WINBUILD) -j $(JOBS) --target tapirex tapirex-cli
+
+# Its unit tests and the end-to-end checks beside the POSIX build, under wine.
+windows-test: build deps $(WINBUILD)/build.ninja
+	cmake --build $(WINBUILD) -j $(JOBS)
+	tests/windows/run $(WINBUILD) $(BUILD)
+
 bench: deps
 	cmake -S . -B $(BENCHBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAPIREX_BENCH=ON
 	cmake --build $(BENCHBUILD) -j $(JOBS)
 	bench/run $(BENCHBUILD)
 
 clean:
-	rm -rf $(BUILD) $(BENCHBUILD) $(FUZZBUILD)
+	rm -rf $(BUILD) $(BENCHBUILD) $(FUZZBUILD) $(WINBUILD)
