@@ -1,6 +1,6 @@
 #include "cli/command_line.h"
 
-#include <cstdio>
+#include "cli/standard_output.h"
 
 std::optional<std::string> CommandArgs::Value(std::string_view name) const {
     std::optional<std::string> found;
@@ -18,11 +18,11 @@ bool CommandArgs::Flag(std::string_view name) const {
 }
 
 void PrintMessage(std::string_view message) {
-    std::fprintf(stderr, "tapirex-cli: %.*s\n", static_cast<int>(message.size()), message.data());
+    WriteStderr("tapirex-cli: " + std::string(message) + "\n");
 }
 
 int UsageError(std::string_view message) {
     PrintMessage(message);
-    std::fputs("Try 'tapirex-cli --help'.\n", stderr);
+    WriteStderr("Try 'tapirex-cli --help'.\n");
     return kExitUsage;
 }

@@ -1,6 +1,5 @@
 #include "cli/console_report.h"
 
-#include <cstdio>
 
 #include "cli/command_line.h"
 #include "cli/console.h"
@@ -55,15 +54,13 @@ void ConsoleReport::DrawBar() {
     bar += ' ';
     bar += std::to_string(Percent);
     bar += '%';
-    std::fputs(bar.c_str(), stderr);
-    std::fflush(stderr);
+    WriteStderr(bar);
     BarColumns = CharCount(bar) - 1;
     BarShown = true;
 }
 
 void ConsoleReport::ClearBar() {
     if (!BarShown) return;
-    std::fputs(BarEraser(BarColumns).c_str(), stderr);
-    std::fflush(stderr);
+    WriteStderr(BarEraser(BarColumns));
     BarShown = false;
 }

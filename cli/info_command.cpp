@@ -4,6 +4,7 @@
 #include "core/files.h"
 #include "core/step_frame.h"
 #include "cli/command_line.h"
+#include "cli/standard_output.h"
 #include "container/containers.h"
 
 namespace {
@@ -13,14 +14,14 @@ int RunInfo(const CommandArgs& args) {
     std::vector<std::string> warnings;
     try {
         LoadedTape tape = LoadTape(path, warnings);
-        for (const std::string& warning : warnings) std::fprintf(stderr, "%s\n", warning.c_str());
+        for (const std::string& warning : warnings) WriteStderr(warning + "\n");
         for (const std::string& line : DescribeTape(path, tape)) std::printf("%s\n", line.c_str());
     } catch (const FileError& error) {
-        std::fprintf(stderr, "%s\n", error.what());
+        WriteStderr(std::string(error.what()) + "\n");
         return kExitFailed;
     } catch (const StepFailure& failure) {
-        for (const std::string& warning : warnings) std::fprintf(stderr, "%s\n", warning.c_str());
-        std::fprintf(stderr, "%s\n", failure.Text.c_str());
+        for (const std::string& warning : warnings) WriteStderr(warning + "\n");
+        WriteStderr(failure.Text + "\n");
         return kExitFailed;
     }
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kExitSuccess : kExitFailed;

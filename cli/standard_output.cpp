@@ -23,6 +23,19 @@ void WriteStdout(std::string_view bytes) {
     }
 }
 
+void WriteStderr(std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t written = write(STDERR_FILENO, bytes.data(), bytes.size());
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<size_t>(written));
+        } else if (written < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return;  // nowhere else to say it
+        }
+    }
+}
+
 int WithStdoutOutcome(int status) {
     if (writeError == 0) return status;
     PrintMessage(std::string("cannot write to stdout: ") + std::strerror(writeError));

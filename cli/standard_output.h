@@ -9,6 +9,11 @@
 // Writes all of `bytes` to stdout at once, or nothing more after the first failure.
 void WriteStdout(std::string_view bytes);
 
+// Writes `bytes` to stderr in one piece, as far as it goes: a Windows console shows a UTF-8
+// character only when its bytes come in one write, and the C library's unbuffered stderr
+// may give them one at a time.
+void WriteStderr(std::string_view bytes);
+
 // The exit status of the run: kExitFailed, after "tapirex-cli: cannot write to stdout:
 // REASON" on stderr, when a write to stdout failed; `status` otherwise.
 int WithStdoutOutcome(int status);
