@@ -76,6 +76,12 @@ void SignalWriter::WriteHeaderBlock(uint8_t typeByte, std::string_view tapeName)
 }
 
 void SignalWriter::OpenDataBlock() {
-    Output.WriteZeros(cassette::kGapSamples * 2);
+    WriteGap();
+    WriteShortLeader();
+}
+
+void SignalWriter::WriteGap() { Output.WriteZeros(cassette::kGapSamples * 2); }
+
+void SignalWriter::WriteShortLeader() {
     WriteOneBits(cassette::LeaderBitsAt(cassette::kShortLeaderBits, Baud));
 }

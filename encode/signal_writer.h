@@ -26,6 +26,9 @@ public:
     void WriteHeaderBlock(uint8_t typeByte, std::string_view tapeName);
     // Gap, then short leader: what stands ahead of every data block's payload.
     void OpenDataBlock();
+    // The silence of the gap: ahead of a data block, and between the files of a tape.
+    void WriteGap();
+    void WriteShortLeader();
 
     // The bit cells of a '1' and a '0': low first, high last, as little-endian samples.
     struct BitCell {

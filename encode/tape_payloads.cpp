@@ -20,10 +20,13 @@ void TextPayload::Put(uint8_t byte) {
     if (BlockCounter == 0) Signal.OpenDataBlock();
     Signal.WriteTapeByte(byte);
     ++BlockCounter;
+    Started = true;
 }
 
 void TextPayload::Finish() {
-    if (BlockCounter != 0) {
+    // An empty text (a container may hold one) still gets a block, of end marks only.
+    if (!Started) Signal.OpenDataBlock();
+    if (BlockCounter != 0 || !Started) {
         for (int i = BlockCounter; i < cassette::kTextBlockSize; ++i) {
             Signal.WriteTapeByte(cassette::kEndOfText);
         }

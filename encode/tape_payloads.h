@@ -19,6 +19,7 @@ public:
 private:
     SignalWriter& Signal;
     uint8_t BlockCounter = 0;  // wraps at 256, the block size
+    bool Started = false;
 };
 
 // The three addresses of machine code: load, last (inclusive) and execution address.
