@@ -86,7 +86,7 @@ constexpr std::string_view kValueOptions[] = {"--type", "-o", "--rate", "--baud"
 
 const Command kEncodeCommand{
     "encode",
-    "encode SOURCE [--type text|basic|binary] [-o OUTPUT] [--rate N] [--baud 1200|2400]",
+    "encode SOURCE [--type text|basic|binary] [-o OUTPUT] [--rate N] [--baud N]",
     "write the tape recording of SOURCE as its name with .RAW",
     "The kind of tape file follows from the extension, in any letter case:\n"
     "  .TXT .BAS .PAS .DOC   ASCII text (a BASIC listing in plain text, too)\n"
@@ -101,8 +101,8 @@ const Command kEncodeCommand{
     "case: .RAW (16-bit signed little-endian mono at 44100 Hz, no header), .wav\n"
     "(16-bit PCM, mono) or .flac. --rate N writes a WAV or FLAC at N samples per\n"
     "second, 8000 to 192000 (44100 when not given).\n"
-    "--baud 2400 writes bit cells half as long, for the machines that read 2400 baud;\n"
-    "the leaders keep their length in seconds. 1200 when not given.\n"
+    "--baud N is 1200 (when not given) or 2400: bit cells half as long, for the\n"
+    "machines that read 2400 baud; the leaders keep their length in seconds.\n"
     "An existing recording of that name is replaced once the new one is complete.\n",
     kValueOptions,
     RunEncode,
