@@ -1,0 +1,319 @@
+// The rescue decoder on the corpus: the encoders' recordings and synthesized ones, each put
+// through a condition of a real tape, and what it reads of them.
+#include "rescue/rescue_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+#include "core/names.h"
+#include "encode/encoders.h"
+#include "rescue_corpus.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace rescue_corpus;
+
+Bytes NoteText() {
+    Bytes text;
+    const std::string line = "10 PRINT \"THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG\"\r\n";
+    for (size_t i = 0; text.size() < 600; ++i) {
+        for (char c : line) text.push_back(static_cast<uint8_t>(c));
+        text.push_back(static_cast<uint8_t>('0' + i % 10));
+    }
+    text.resize(600);
+    return text;
+}
+
+// A machine-code image whose bytes take every value.
+Bytes CodeImage() {
+    Bytes image = PatternBytes(400);
+    image[0] = 0x00;
+    image[1] = 0xFF;
+    return image;
+}
+
+std::vector<Bytes> CodeDataBlocks(const Bytes& image) {
+    const uint16_t end = static_cast<uint16_t>(cassette::kBinaryLoadAddress + image.size() - 1);
+    Bytes block{0x00, 0x90, static_cast<uint8_t>(end & 0xFF), static_cast<uint8_t>(end >> 8), 0x00, 0x90};
+    block.insert(block.end(), image.begin(), image.end());
+    return {block};
+}
+
+std::vector<SignalBlock> NotesTape(double baud = kStandardBaud, bool inverted = false) {
+    return FileBlocks(cassette::kTypeText, "NOTES", TextDataBlocks(NoteText()), baud, inverted);
+}
+
+std::vector<SignalBlock> CodeTape(double baud = kStandardBaud, bool inverted = false) {
+    return FileBlocks(cassette::kTypeBinary, "PROG", CodeDataBlocks(CodeImage()), baud, inverted);
+}
+
+std::vector<SignalBlock> Joined(std::vector<SignalBlock> first, const std::vector<SignalBlock>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// What the decoder made of a recording, set beside what it holds.
+struct Reading {
+    bool SameBlocks = true;     // every block found, each as long as it is
+    size_t Wrong = 0;           // bytes read as another value
+    size_t WrongUnreported = 0; // of those, the ones no damage names
+    size_t Damaged = 0;
+    std::vector<double> DamageTimes;
+    std::string Text;
+};
+
+Reading Compare(const Recording& recording, const std::vector<RescuedBlock>& blocks, size_t skipped = 0) {
+    Reading reading;
+    std::ostringstream text;
+    std::ostringstream damageText;
+    const size_t expected = recording.Blocks.size() - skipped;
+    if (blocks.size() != expected) reading.SameBlocks = false;
+    text << blocks.size() << "/" << expected << " blocks";
+    for (size_t b = 0; b < std::min(blocks.size(), expected); ++b) {
+        const Bytes& truth = recording.Blocks[b + skipped].Payload;
+        const RescuedBlock& block = blocks[b];
+        if (block.Bytes.size() != truth.size()) {
+            reading.SameBlocks = false;
+            text << "; block " << b << " has " << block.Bytes.size() << " of " << truth.size() << " bytes";
+        }
+        std::vector<bool> reported(block.Bytes.size());
+        for (const FrameDamage& damage : block.Damage) {
+            if (damage.Offset < reported.size()) reported[damage.Offset] = true;
+            reading.DamageTimes.push_back(damage.Time);
+            damageText << " " << b << ":" << damage.Offset << "@" << damage.Time << "/"
+                       << static_cast<int>(damage.Kind);
+        }
+        reading.Damaged += block.Damage.size();
+        for (size_t i = 0; i < std::min(truth.size(), block.Bytes.size()); ++i) {
+            if (block.Bytes[i] != truth[i]) {
+                ++reading.Wrong;
+                if (!reported[i]) ++reading.WrongUnreported;
+            }
+        }
+    }
+    text << ", " << reading.Wrong << " wrong (" << reading.WrongUnreported << " unreported), "
+         << reading.Damaged << " damaged" << damageText.str();
+    reading.Text = text.str();
+    return reading;
+}
+
+class RescueCorpusTest : public TempDirTest {
+protected:
+    // The encoders' own recording of a text file and of a machine-code file.
+    Recording Encoded(bool (*encode)(std::string_view, StepNames&, StepReport&),
+                      const std::string& name, const Bytes& source) {
+        WriteFileBytes(Path(name), source);
+        StepNames names;
+        RecordingReport report;
+        if (!encode(Path(name), names, report)) throw std::runtime_error("no recording");
+        Recording recording;
+        recording.Samples = RawSamples(ReadFileBytes(names.MsrName));
+        return recording;
+    }
+};
+
+TEST_F(RescueCorpusTest, TheSynthesizedTapeIsTheEncodersRecording) {
+    Recording encoded = Encoded(EncodeTextFile, "NOTES.TXT", NoteText());
+    Recording synthesized = Synthesize(NotesTape());
+    ASSERT_EQ(encoded.Samples.size(), synthesized.Samples.size());
+    EXPECT_TRUE(encoded.Samples == synthesized.Samples);
+    Recording code = Encoded(EncodeBinaryFile, "PROG.COM", CodeImage());
+    EXPECT_TRUE(code.Samples == Synthesize(CodeTape()).Samples);
+}
+
+// ---- the table of conditions ----
+
+enum class Expect {
+    Exact,     // every block, every byte, and no damage
+    Reported,  // every block at its length; every byte read wrong is among the damaged
+};
+
+struct Condition {
+    const char* Name;
+    std::function<Recording(const std::string& dir)> Make;
+    Expect Outcome = Expect::Exact;
+};
+
+Recording Notes() { return Synthesize(NotesTape()); }
+
+Recording WithSox(Recording recording, const std::string& dir, std::vector<std::string> effects,
+                  double rate = 0) {
+    Sox(recording, dir, effects, rate);
+    return recording;
+}
+
+const std::vector<Condition>& Conditions() {
+    static const std::vector<Condition> conditions = {
+        {"Clean", [](const std::string&) { return Notes(); }},
+        {"CleanMachineCode", [](const std::string&) { return Synthesize(CodeTape()); }},
+        {"Inverted",
+         [](const std::string& d) {
+             Recording r = WithSox(Notes(), d, {"vol", "-1"});
+             for (SignalBlock& block : r.Blocks) block.Inverted = true;
+             return r;
+         }},
+        {"HalfPercentOfFullScale",
+         [](const std::string& d) { return WithSox(Notes(), d, {"vol", std::to_string(0.005 / kAmplitude)}); }},
+        {"HardClipping", [](const std::string& d) { return WithSox(Synthesize(CodeTape()), d, {"vol", "40"}); }},
+        {"DcOffsetOfAQuarter",
+         [](const std::string&) {
+             Recording r = Notes();
+             AddHum(r, 50, 0, kAmplitude / 4);
+             return r;
+         }},
+        {"Hum50HzAtAThird",
+         [](const std::string&) {
+             Recording r = Notes();
+             AddHum(r, 50, kAmplitude / 3);
+             return r;
+         }},
+        {"Hum60HzAtAThirdWithDc",
+         [](const std::string&) {
+             Recording r = Synthesize(CodeTape());
+             AddHum(r, 60, kAmplitude / 3, -kAmplitude / 4);
+             return r;
+         }},
+        {"DeckBand200To3000",
+         [](const std::string& d) { return WithSox(Notes(), d, {"highpass", "200", "lowpass", "3000"}); }},
+        {"DeckBand200To4000Code",
+         [](const std::string& d) { return WithSox(Synthesize(CodeTape()), d, {"highpass", "200", "lowpass", "4000"}); }},
+        {"NoiseTenDecibelsBelow",
+         [](const std::string& d) {
+             Recording r = Notes();
+             AddNoise(r, d, -10);
+             return r;
+         }},
+        {"NoiseTenDecibelsBelowCode",
+         [](const std::string& d) {
+             Recording r = Synthesize(CodeTape());
+             AddNoise(r, d, -10);
+             return r;
+         }},
+        {"TenPercentFast", [](const std::string& d) { return WithSox(Notes(), d, {"speed", "1.1"}); }},
+        {"TenPercentSlow", [](const std::string& d) { return WithSox(Synthesize(CodeTape()), d, {"speed", "0.9"}); }},
+        {"WowAndFlutter",
+         [](const std::string&) {
+             return Synthesize(NotesTape(), cassette::kSampleRate, Motion{1, 0.03, 0.5, 0.005, 10});
+         }},
+        {"WowAndFlutterCode",
+         [](const std::string&) {
+             return Synthesize(CodeTape(), cassette::kSampleRate, Motion{1, 0.03, 0.5, 0.005, 10});
+         }},
+        {"Rate8000", [](const std::string& d) { return WithSox(Notes(), d, {}, 8000); }},
+        {"Rate11025", [](const std::string& d) { return WithSox(Synthesize(CodeTape()), d, {}, 11025); }},
+        {"Rate22050", [](const std::string& d) { return WithSox(Notes(), d, {}, 22050); }},
+        {"Rate48000", [](const std::string& d) { return WithSox(Notes(), d, {}, 48000); }},
+        {"Rate96000", [](const std::string& d) { return WithSox(Synthesize(CodeTape()), d, {}, 96000); }},
+        {"Rate192000", [](const std::string& d) { return WithSox(Notes(), d, {}, 192000); }},
+        {"Baud2400", [](const std::string&) { return Synthesize(NotesTape(2400)); }},
+        {"Baud900", [](const std::string&) { return Synthesize(CodeTape(900)); }},
+        {"Baud1500", [](const std::string&) { return Synthesize(NotesTape(1500)); }},
+        {"Baud3000",
+         [](const std::string& d) { return WithSox(Synthesize(CodeTape(3000), 96000), d, {}, 44100); }},
+        {"HeaderAt1200DataAt2400",
+         [](const std::string&) {
+             std::vector<SignalBlock> tape = CodeTape(1200);
+             tape[1].Baud = 2400;
+             return Synthesize(tape);
+         }},
+        {"Baud2400DeckBand",
+         [](const std::string& d) {
+             return WithSox(Synthesize(NotesTape(2400), 96000), d, {"highpass", "200", "lowpass", "4000"}, 48000);
+         }},
+        {"Baud2400Noise",
+         [](const std::string& d) {
+             Recording r = WithSox(Synthesize(NotesTape(2400), 96000), d, {}, 48000);
+             AddNoise(r, d, -10);
+             return r;
+         }},
+        {"Baud2400DeckBandAndNoise",
+         [](const std::string& d) {
+             Recording r = WithSox(Synthesize(NotesTape(2400), 96000), d,
+                                   {"highpass", "200", "lowpass", "4000"}, 48000);
+             AddNoise(r, d, -10);
+             return r;
+         },
+         Expect::Reported},
+        {"Rate8000Noise",
+         [](const std::string& d) {
+             Recording r = WithSox(Notes(), d, {}, 8000);
+             AddNoise(r, d, -10);
+             return r;
+         },
+         Expect::Reported},
+        {"Baud2400Rate16000",
+         [](const std::string& d) { return WithSox(Synthesize(CodeTape(2400), 96000), d, {}, 16000); }},
+        {"Baud2400Rate22050Noise",
+         [](const std::string& d) {
+             Recording r = WithSox(Synthesize(CodeTape(2400), 96000), d, {}, 22050);
+             AddNoise(r, d, -10);
+             return r;
+         }},
+        {"Baud3000FastDeckBand",
+         [](const std::string& d) {
+             return WithSox(Synthesize(CodeTape(3000), 96000), d, {"speed", "1.1", "highpass", "200", "lowpass", "4000"}, 44100);
+         }},
+        {"EverythingAtOnce",
+         [](const std::string& d) {
+             Recording r = Synthesize(NotesTape(), cassette::kSampleRate, Motion{1, 0.03, 0.5, 0.005, 10});
+             Sox(r, d, {"highpass", "200", "lowpass", "3000", "speed", "0.93"}, 48000);
+             AddHum(r, 50, kAmplitude / 3, kAmplitude / 4);
+             AddNoise(r, d, -10);
+             return r;
+         }},
+        {"TwoFilesPolarityChanging",
+         [](const std::string&) { return Synthesize(Joined(NotesTape(), CodeTape(kStandardBaud, true))); }},
+        {"FileRecordedTwice",
+         [](const std::string& d) {
+             Recording r = Synthesize(Joined(CodeTape(), CodeTape()));
+             AddNoise(r, d, -15);
+             return r;
+         }},
+        {"DropoutsEveryHalfSecondAndASecond",
+         [](const std::string&) {
+             Recording r = Notes();
+             AddDropouts(r, 0.3, 1.5, 0.015, 0.1);
+             return r;
+         },
+         Expect::Reported},
+        {"DropoutsWithNoise",
+         [](const std::string& d) {
+             Recording r = Notes();
+             AddDropouts(r, 0.3, 1.5, 0.015, 0.1);
+             AddNoise(r, d, -10);
+             return r;
+         },
+         Expect::Reported},
+    };
+    return conditions;
+}
+
+class RescueConditionTest : public RescueCorpusTest, public ::testing::WithParamInterface<Condition> {};
+
+TEST_P(RescueConditionTest, ReadsTheTape) {
+    const Condition& condition = GetParam();
+    Recording recording = condition.Make(Dir);
+    std::vector<RescuedBlock> blocks = Rescue(recording.Samples, recording.Rate);
+    Reading reading = Compare(recording, blocks);
+    std::cout << "[ reading  ] " << condition.Name << ": " << reading.Text << "\n";
+    EXPECT_TRUE(reading.SameBlocks) << reading.Text;
+    EXPECT_EQ(reading.WrongUnreported, 0u) << reading.Text;
+    if (condition.Outcome == Expect::Exact) {
+        EXPECT_EQ(reading.Wrong, 0u) << reading.Text;
+        EXPECT_EQ(reading.Damaged, 0u) << reading.Text;
+    }
+    for (size_t b = 0; b < std::min(blocks.size(), recording.Blocks.size()); ++b) {
+        EXPECT_EQ(blocks[b].Inverted, recording.Blocks[b].Inverted) << "block " << b;
+        EXPECT_NEAR(blocks[b].Baud, recording.Blocks[b].Baud * (recording.Frames[b].empty() ? 1 : 1),
+                    recording.Blocks[b].Baud * 0.15)
+            << "block " << b;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, RescueConditionTest, ::testing::ValuesIn(Conditions()),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
