@@ -26,6 +26,9 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#ifdef RESCUE_TRACE
+#include <cstdio>
+#endif
 
 #include "encode/cassette.h"
 #include "rescue/band_filter.h"
@@ -69,7 +72,8 @@ constexpr double kRateGain = 0.0035;
 constexpr double kFarFromGrid = 0.3;  // of a quarter: such a crossing does not steer
 
 // In units of the followed signal strength (a cell's pilot is 1 on average).
-constexpr double kPresent = 0.35;       // a cell whose pilot is weaker lies in a dropout
+constexpr double kPresent = 0.25;       // a cell whose pilot is weaker lies in a dropout,
+constexpr double kPresentAround = 0.5;  // and so do three cells whose pilots are on average
 // A bit is clear when the other value is at least e^7 (about 1100) times less likely to have
 // given its reading, with the noise as the spread of the readings about their mean; and a
 // reading this close to nothing is never clear.
@@ -81,9 +85,11 @@ constexpr double kStartBit = 0.5;       // the first start bit after a leader
 constexpr double kLeaderCell = 0.4;     // the leader's cell ahead of it
 constexpr double kSignalGone = 0.3;     // the smoothed pilot below which the signal is gone
 constexpr double kSignalBack = 0.6;
-constexpr double kLossSeconds = 0.25;   // gone this long ends the block
+constexpr double kLossSeconds = 0.5;    // gone this long ends the block
 constexpr double kLeaderLostSeconds = 0.1;
-constexpr int kShiftsTried = 5;         // cells either way when a frame fails
+constexpr int kShiftsTried = 5;         // cells either way when a frame fails: with the
+                                        // frame itself, every place of a cell in a frame
+constexpr int kShiftCells = 8;          // cells compared when the quarters may have slipped
 
 constexpr int kStartLookahead = (kFrameCells + 1) * kSlotsPerCell;  // slots after a start
 constexpr int kFrameLookahead = 2 * kFrameCells + kShiftsTried;     // cells after a frame
@@ -116,6 +122,7 @@ struct Cell {
     double Start = 0;
     bool Present = false;
     bool Clear = false;
+    bool Live = false;  // the signal had not gone (smoothed), as far as the cell could tell
 };
 
 struct FrameRecord {
@@ -148,6 +155,7 @@ struct RescueDecoder::State {
     void BeginData(uint64_t k);
     void DataSlots();
     void MakeCell(uint64_t k);
+    void FindQuarterShift(uint64_t k);
     bool FramingOk(uint64_t f) const;
     void DecideFrame(bool lookahead);
     void EmitFrame(uint64_t f);
@@ -200,6 +208,12 @@ struct RescueDecoder::State {
     // The block being read.
     double Polarity = 1;
     uint64_t Cursor = 0;
+    uint64_t FirstSlot = 0;
+    double Energy = 0;  // the mean size of the quarters, followed over a few cells
+    uint64_t CellsSinceShift = 0;
+    int QuarterShift = 0;  // quarters to move the cells by, from the next one on
+    bool SignalLive = false;
+    bool Reacquiring = false;  // the signal went: frames are doubtful until two frame well
     Ring<Cell, 512> Cells;
     uint64_t CellCount = 0;
     uint64_t FirstCell = 0;
@@ -429,6 +443,12 @@ void RescueDecoder::State::BeginData(uint64_t k) {
     Polarity = Slots[k].Value < 0 ? 1 : -1;
     Mode = Reading::Data;
     Cursor = k;
+    FirstSlot = k;
+    Energy = 1;
+    CellsSinceShift = 0;
+    QuarterShift = 0;
+    Reacquiring = false;
+    SignalLive = true;
     FirstCell = CellCount;
     FrameStart = CellCount;
     Smoothed = 1;
@@ -452,6 +472,10 @@ void RescueDecoder::State::DataSlots() {
     while (Mode == Reading::Data && Cursor + kSlotsPerCell <= SlotCount) {
         MakeCell(Cursor);
         Cursor += kSlotsPerCell;
+        if (QuarterShift != 0) {
+            Cursor = static_cast<uint64_t>(static_cast<int64_t>(Cursor) + QuarterShift);
+            QuarterShift = 0;
+        }
         while (Mode == Reading::Data && FrameStart + kFrameCells + kFrameLookahead <= CellCount) {
             DecideFrame(true);
         }
@@ -469,18 +493,32 @@ void RescueDecoder::State::MakeCell(uint64_t k) {
     cell.Pilot = (s[3] - s[0]) / 2;
     cell.Start = Slots[k].Start;
     cell.Present = cell.Pilot >= kPresent;
-    // The strength follows the pilot of cells that have a signal, and drifts slowly
-    // otherwise, so that a lasting change of level is taken up too.
-    const double raw = cell.Pilot * Strength;
-    Strength += (raw - Strength) / (cell.Present ? 16 : 2048);
-    Strength = std::max(Strength, kFloor);
     // Gone below one level, back only above a higher one, so that noise alone in a gap
     // does not seem to bring the signal back now and then.
     Smoothed += (cell.Pilot - Smoothed) / 8;
-    if (ClockSteered ? Smoothed < kSignalGone : Smoothed >= kSignalBack) {
-        ClockSteered = !ClockSteered;
+    if (SignalLive ? Smoothed < kSignalGone : Smoothed >= kSignalBack) {
+        SignalLive = !SignalLive;
+#ifdef RESCUE_TRACE
+        fprintf(stderr, "cell %llu at %.4f: signal %s, quarter %.4f\n", (unsigned long long)CellCount, cell.Start / Rate, SignalLive ? "back" : "gone", Quarter);
+#endif
     }
-    AbsentCells = ClockSteered ? 0 : AbsentCells + 1;
+    AbsentCells = SignalLive ? 0 : AbsentCells + 1;
+    cell.Live = SignalLive;
+    // The strength follows the pilot where the signal is, and drifts slowly otherwise, so
+    // that a lasting change of level is taken up too.
+    const double raw = cell.Pilot * Strength;
+    Strength += (raw - Strength) / (cell.Present && SignalLive ? 16 : 2048);
+    Strength = std::max(Strength, kFloor);
+    // Strong quarters without a pilot: the cells have slipped against the quarters (the
+    // clock ran on through a hole while the tape changed speed).
+    double energy = 0;
+    for (double quarter : s) energy += std::fabs(quarter);
+    Energy += (energy / kSlotsPerCell - Energy) / 4;
+    // The clock follows crossings wherever the quarters are strong, also while the cells
+    // stand wrong against them; in a hole or a gap it runs on as it was.
+    ClockSteered = Energy >= kSignalBack;
+    ++CellsSinceShift;
+    if (!SignalLive && Energy >= kSignalBack && CellsSinceShift >= kShiftCells) FindQuarterShift(k);
     // How far the reading stands from nothing, against the noise: the log of how much
     // likelier its value is than the other, for two values at +-mean with this spread.
     const double strength = std::fabs(cell.Bit);
@@ -495,6 +533,35 @@ void RescueDecoder::State::MakeCell(uint64_t k) {
         LevelSum += Strength;
         ++MeasuredCells;
     }
+}
+
+// Sets the cells `kShiftCells` back beside the same cells moved by one or two quarters
+// either way; the move under which their pilot comes back, if one does, is taken.
+void RescueDecoder::State::FindQuarterShift(uint64_t k) {
+    CellsSinceShift = 0;
+    if (k < FirstSlot + (kShiftCells + 1) * kSlotsPerCell + 2) return;
+    auto pilot = [&](int shift) {
+        double sum = 0;
+        for (int j = 1; j <= kShiftCells; ++j) {
+            const uint64_t w = static_cast<uint64_t>(static_cast<int64_t>(k) - kSlotsPerCell * j + shift);
+            sum += Polarity * (Slots[w + 3].Value - Slots[w].Value) / 2 / Strength;
+        }
+        return sum / kShiftCells;
+    };
+    const double now = pilot(0);
+    int best = 0;
+    double bestPilot = kSignalBack;
+    for (int shift : {1, -1, 2, -2}) {
+        const double shifted = pilot(shift);
+        if (shifted > bestPilot && shifted > now + kSignalGone) {
+            best = shift;
+            bestPilot = shifted;
+        }
+    }
+    QuarterShift = best;
+#ifdef RESCUE_TRACE
+    fprintf(stderr, "shift test at %.4f: now %.2f, best %d (%.2f) energy %.2f\n", Slots[k].Start / Rate, now, best, bestPilot, Energy);
+#endif
 }
 
 bool RescueDecoder::State::FramingOk(uint64_t f) const {
@@ -527,6 +594,17 @@ void RescueDecoder::State::DecideFrame(bool lookahead) {
             if (found) break;
         }
     }
+#ifdef RESCUE_TRACE
+    if (f != FrameStart) fprintf(stderr, "frame %llu at %.4f: shifted %lld cells\n", (unsigned long long)FrameCount, Cells[f].Start / Rate, (long long)(f - FrameStart));
+#endif
+    // After the signal went, frames are doubtful until one frames well, and the next too.
+    bool live = true;
+    for (int j = 0; j < kFrameCells; ++j) live &= Cells[f + j].Live;
+    if (!live) {
+        Reacquiring = true;
+    } else if (Reacquiring && FramingOk(f) && (!lookahead || FramingOk(f + kFrameCells))) {
+        Reacquiring = false;
+    }
     EmitFrame(f);
     FrameStart = f + kFrameCells;
 }
@@ -539,7 +617,8 @@ void RescueDecoder::State::EmitFrame(uint64_t f) {
     bool allOnes = true;
     for (int j = 0; j < kFrameCells; ++j) {
         const Cell& cell = Cells[f + j];
-        if (cell.Present) ++present;
+        // The stop bits carry no data: they count by their value, not their strength.
+        if (cell.Present || j >= kFirstStopCell) ++present;
         pilot += cell.Pilot;
         if (!cell.Clear) unclear = true;
         if (cell.Bit >= 0) allOnes = false;
@@ -547,12 +626,23 @@ void RescueDecoder::State::EmitFrame(uint64_t f) {
     for (int k = 0; k < kDataBits; ++k) {
         if (Cells[f + 1 + k].Bit < 0) byte = static_cast<uint8_t>(byte | 1u << k);
     }
+    // Three cells in a row, two of them the frame's start and data bits, that are weak
+    // together: a dropout begins or ends there, though each cell alone may have passed.
+    const auto first = static_cast<int64_t>(std::max(f, FirstCell + 1)) - 1;
+    const auto last = std::min<int64_t>(static_cast<int64_t>(f) + kFirstStopCell - 2,
+                                        static_cast<int64_t>(CellCount) - 3);
+    for (int64_t j = first; j <= last; ++j) {
+        const auto at = static_cast<uint64_t>(j);
+        if (Cells[at].Pilot + Cells[at + 1].Pilot + Cells[at + 2].Pilot < 3 * kPresentAround) {
+            present = 0;
+        }
+    }
     const bool startOk = Cells[f].Bit > 0;
     const bool stopsOk = Cells[f + kFirstStopCell].Bit < 0 && Cells[f + kFirstStopCell + 1].Bit < 0;
     Block.Bytes.push_back(byte);
     bool damaged = true;
     FrameDamage damage{Block.Bytes.size() - 1, Cells[f].Start / Rate, FrameDamageKind::UnclearBit};
-    if (present < kFrameCells) {
+    if (present < kFrameCells || Reacquiring) {
         damage.Kind = FrameDamageKind::Dropout;
     } else if (!startOk) {
         damage.Kind = FrameDamageKind::BadStartBit;
@@ -575,6 +665,9 @@ void RescueDecoder::State::EmitFrame(uint64_t f) {
 // at its end that lie past it are taken off (read where the signal had gone, or where the
 // next leader had begun: `cut`, in samples).
 void RescueDecoder::State::EndBlock(double cut) {
+#ifdef RESCUE_TRACE
+    fprintf(stderr, "end block at %.4f, cut %.4f, absent %llu of %llu\n", Samples / Rate, cut / Rate, (unsigned long long)AbsentCells, (unsigned long long)LossCells);
+#endif
     while (FrameStart + kFrameCells <= CellCount) DecideFrame(false);
     const double cutAt = cut - 2 * Quarter;
     uint64_t kept = FrameCount;

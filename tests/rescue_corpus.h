@@ -80,6 +80,9 @@ struct Recording {
     double Rate = cassette::kSampleRate;
     std::vector<SignalBlock> Blocks;               // what it holds, in order
     std::vector<std::vector<FramePlace>> Frames;  // per block, per byte
+    // Where the signal was damaged on purpose (seconds): the only places where frames may
+    // be reported as damaged.
+    std::vector<std::pair<double, double>> Troubles;
 };
 
 // Speed as the tape ran it: 1 plus wow and flutter, each a sine of its depth and frequency.
@@ -190,6 +193,10 @@ inline void Sox(Recording& recording, const std::string& dir, const std::vector<
             frame.End *= scale;
         }
     }
+    for (auto& [from, to] : recording.Troubles) {
+        from *= scale;
+        to *= scale;
+    }
     recording.Rate = rate;
 }
 
@@ -222,17 +229,24 @@ inline void AddHum(Recording& recording, double hz, double amplitude, double off
 }
 
 // The level falls to `gain` for `length` seconds every `every` seconds, from `first` on.
-inline std::vector<std::pair<double, double>> AddDropouts(Recording& recording, double first,
-                                                          double every, double length, double gain) {
-    std::vector<std::pair<double, double>> stretches;
+inline void AddDropouts(Recording& recording, double first, double every, double length,
+                        double gain) {
     const double seconds = static_cast<double>(recording.Samples.size()) / recording.Rate;
     for (double at = first; at < seconds; at += every) {
         const auto from = static_cast<size_t>(at * recording.Rate);
         const auto to = std::min(recording.Samples.size(), static_cast<size_t>((at + length) * recording.Rate));
         for (size_t i = from; i < to; ++i) recording.Samples[i] *= static_cast<float>(gain);
-        stretches.emplace_back(at, at + length);
+        recording.Troubles.emplace_back(at, at + length);
     }
-    return stretches;
+}
+
+// A hole: `length` seconds of zeros from `at` on.
+inline void CutHole(Recording& recording, double at, double length) {
+    const auto from = static_cast<size_t>(at * recording.Rate);
+    const auto to = std::min(recording.Samples.size(), static_cast<size_t>((at + length) * recording.Rate));
+    std::fill(recording.Samples.begin() + static_cast<ptrdiff_t>(from),
+              recording.Samples.begin() + static_cast<ptrdiff_t>(to), 0.0f);
+    recording.Troubles.emplace_back(at, at + length);
 }
 
 // Everything before `seconds` is cut off: the recording starts there.
@@ -244,6 +258,10 @@ inline void CutStart(Recording& recording, double seconds) {
             frame.Start -= seconds;
             frame.End -= seconds;
         }
+    }
+    for (auto& [from, to] : recording.Troubles) {
+        from -= seconds;
+        to -= seconds;
     }
 }
 

@@ -58,6 +58,7 @@ std::vector<SignalBlock> Joined(std::vector<SignalBlock> first, const std::vecto
 // What the decoder made of a recording, set beside what it holds.
 struct Reading {
     bool SameBlocks = true;     // every block found, each as long as it is
+    size_t DamageElsewhere = 0; // damage reported away from every trouble
     size_t Wrong = 0;           // bytes read as another value
     size_t WrongUnreported = 0; // of those, the ones no damage names
     size_t Damaged = 0;
@@ -80,8 +81,16 @@ Reading Compare(const Recording& recording, const std::vector<RescuedBlock>& blo
             text << "; block " << b << " has " << block.Bytes.size() << " of " << truth.size() << " bytes";
         }
         std::vector<bool> reported(block.Bytes.size());
+        const double frameSeconds = cassette::kFrameBits / recording.Blocks[b + skipped].Baud;
         for (const FrameDamage& damage : block.Damage) {
             if (damage.Offset < reported.size()) reported[damage.Offset] = true;
+            bool near = false;
+            for (auto [from, to] : recording.Troubles) {
+                // The frame the trouble begins in, to the frames in which the clock takes
+                // hold again after it.
+                near |= damage.Time > from - 1.5 * frameSeconds && damage.Time < to + 3 * frameSeconds;
+            }
+            if (!near) ++reading.DamageElsewhere;
             reading.DamageTimes.push_back(damage.Time);
             damageText << " " << b << ":" << damage.Offset << "@" << damage.Time << "/"
                        << static_cast<int>(damage.Kind);
@@ -95,7 +104,8 @@ Reading Compare(const Recording& recording, const std::vector<RescuedBlock>& blo
         }
     }
     text << ", " << reading.Wrong << " wrong (" << reading.WrongUnreported << " unreported), "
-         << reading.Damaged << " damaged" << damageText.str();
+         << reading.Damaged << " damaged (" << reading.DamageElsewhere << " away from the troubles)"
+         << damageText.str();
     reading.Text = text.str();
     return reading;
 }
@@ -128,13 +138,17 @@ TEST_F(RescueCorpusTest, TheSynthesizedTapeIsTheEncodersRecording) {
 
 enum class Expect {
     Exact,     // every block, every byte, and no damage
-    Reported,  // every block at its length; every byte read wrong is among the damaged
+    Reported,  // every block at its length; every byte read wrong is among the damaged,
+               // and damage only where the recording was harmed on purpose
+    Noisy,     // the same, with damage anywhere: noise near the limit makes a doubt here
+               // and there
 };
 
 struct Condition {
     const char* Name;
     std::function<Recording(const std::string& dir)> Make;
     Expect Outcome = Expect::Exact;
+    size_t Lost = 0;  // blocks at the start that the recording does not hold whole
 };
 
 Recording Notes() { return Synthesize(NotesTape()); }
@@ -236,14 +250,14 @@ const std::vector<Condition>& Conditions() {
              AddNoise(r, d, -10);
              return r;
          },
-         Expect::Reported},
+         Expect::Noisy},
         {"Rate8000Noise",
          [](const std::string& d) {
              Recording r = WithSox(Notes(), d, {}, 8000);
              AddNoise(r, d, -10);
              return r;
          },
-         Expect::Reported},
+         Expect::Noisy},
         {"Baud2400Rate16000",
          [](const std::string& d) { return WithSox(Synthesize(CodeTape(2400), 96000), d, {}, 16000); }},
         {"Baud2400Rate22050Noise",
@@ -272,6 +286,59 @@ const std::vector<Condition>& Conditions() {
              AddNoise(r, d, -15);
              return r;
          }},
+        {"ThreeFilesWithGapsAndNoise",
+         [](const std::string& d) {
+             std::vector<SignalBlock> second = CodeTape(1200, true);
+             second[0].GapSeconds = 2;
+             std::vector<SignalBlock> third = NotesTape(2400);
+             third[0].GapSeconds = 3.5;
+             Recording r = Synthesize(Joined(Joined(NotesTape(), second), third));
+             AddNoise(r, d, -12);
+             return r;
+         }},
+        {"StartsInsideTheLeader",
+         [](const std::string&) {
+             Recording r = Notes();
+             CutStart(r, r.Frames[0].front().Start - 0.2);
+             return r;
+         }},
+        {"StartsInsideABlock",
+         [](const std::string& d) {
+             Recording r = Notes();
+             CutStart(r, r.Frames[1][100].Start + 0.0031);
+             AddNoise(r, d, -15);
+             return r;
+         },
+         Expect::Exact, 2},
+        {"StartsInsideTheHeader",
+         [](const std::string&) {
+             Recording r = Synthesize(CodeTape());
+             CutStart(r, r.Frames[0][3].Start + 0.0005);
+             return r;
+         },
+         Expect::Exact, 1},
+        {"HoleOfThirtyMilliseconds",
+         [](const std::string&) {
+             Recording r = Notes();
+             CutHole(r, r.Frames[2][100].Start + 0.002, 0.030);
+             return r;
+         },
+         Expect::Reported},
+        {"HoleOfAFifthOfASecondWithNoise",
+         [](const std::string& d) {
+             Recording r = Notes();
+             CutHole(r, r.Frames[1][50].Start + 0.004, 0.2);
+             AddNoise(r, d, -15);
+             return r;
+         },
+         Expect::Reported},
+        {"HoleOfAFifthOfASecondInWow",
+         [](const std::string&) {
+             Recording r = Synthesize(CodeTape(), cassette::kSampleRate, Motion{1, 0.03, 0.5, 0, 10});
+             CutHole(r, r.Frames[1][150].Start + 0.001, 0.2);
+             return r;
+         },
+         Expect::Reported},
         {"DropoutsEveryHalfSecondAndASecond",
          [](const std::string&) {
              Recording r = Notes();
@@ -286,7 +353,7 @@ const std::vector<Condition>& Conditions() {
              AddNoise(r, d, -10);
              return r;
          },
-         Expect::Reported},
+         Expect::Noisy},
     };
     return conditions;
 }
@@ -297,19 +364,27 @@ TEST_P(RescueConditionTest, ReadsTheTape) {
     const Condition& condition = GetParam();
     Recording recording = condition.Make(Dir);
     std::vector<RescuedBlock> blocks = Rescue(recording.Samples, recording.Rate);
-    Reading reading = Compare(recording, blocks);
+    Reading reading = Compare(recording, blocks, condition.Lost);
     std::cout << "[ reading  ] " << condition.Name << ": " << reading.Text << "\n";
     EXPECT_TRUE(reading.SameBlocks) << reading.Text;
     EXPECT_EQ(reading.WrongUnreported, 0u) << reading.Text;
+    if (condition.Outcome != Expect::Noisy) {
+        EXPECT_EQ(reading.DamageElsewhere, 0u) << reading.Text;
+    }
     if (condition.Outcome == Expect::Exact) {
         EXPECT_EQ(reading.Wrong, 0u) << reading.Text;
         EXPECT_EQ(reading.Damaged, 0u) << reading.Text;
     }
-    for (size_t b = 0; b < std::min(blocks.size(), recording.Blocks.size()); ++b) {
-        EXPECT_EQ(blocks[b].Inverted, recording.Blocks[b].Inverted) << "block " << b;
-        EXPECT_NEAR(blocks[b].Baud, recording.Blocks[b].Baud * (recording.Frames[b].empty() ? 1 : 1),
-                    recording.Blocks[b].Baud * 0.15)
-            << "block " << b;
+    for (size_t b = 0; b < std::min(blocks.size(), recording.Blocks.size() - condition.Lost); ++b) {
+        SCOPED_TRACE("block " + std::to_string(b));
+        const SignalBlock& truth = recording.Blocks[b + condition.Lost];
+        const std::vector<FramePlace>& frames = recording.Frames[b + condition.Lost];
+        EXPECT_EQ(blocks[b].Inverted, truth.Inverted);
+        // Within the speed a condition changes, and a cell's length for the filters' delay.
+        EXPECT_NEAR(blocks[b].Baud, truth.Baud, truth.Baud * 0.12);
+        const double cell = 1 / truth.Baud;
+        EXPECT_NEAR(blocks[b].Start, frames.front().Start, 1.2 * cell);
+        EXPECT_NEAR(blocks[b].End, frames.back().End, 1.2 * cell);
     }
 }
 
