@@ -26,9 +26,6 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
-#ifdef RESCUE_TRACE
-#include <cstdio>
-#endif
 
 #include "encode/cassette.h"
 #include "rescue/band_filter.h"
@@ -57,7 +54,7 @@ constexpr double kHighestCornerPerRate = 0.42;
 constexpr double kEnvelopeSeconds = 0.002;
 constexpr double kHysteresis = 0.25;    // of the followed level
 constexpr double kFloor = 1e-6;         // no crossing in a signal quieter than this
-constexpr float kClip = 4;              // samples beyond are taken as clipped, NaN as 0
+constexpr float kClip = 4;              // samples beyond are taken as clipped
 
 // A leader: this many half-waves of one length, each within the tolerance of their mean.
 // Framed bytes hold at most ten '1' cells in a row, forty half-waves.
@@ -143,7 +140,7 @@ struct RescueDecoder::State {
 
     void Run(const float* in, size_t count);
     void SplitSample(double t, double y);
-    void EmitSlot();
+    void EmitSlot(double end);
     void OnCrossing(double at);
     void FollowLeader(double halfWave, double at);
     void LeaderFound(double at);
@@ -173,7 +170,8 @@ struct RescueDecoder::State {
     double Previous = 0;
     double LastRise = 0;
     double LastFall = 0;
-    bool High = false;
+    bool Above = false;  // the hysteresis side the signal is on
+    double Now = 0;      // the sample being filtered, while the loop calls out
 
     // The leader search on half-wave lengths.
     double LastCrossing = -1;
@@ -190,8 +188,8 @@ struct RescueDecoder::State {
     double NextBoundary = 0;
     double Quarter = 0;
     double SlotSum = 0;
-    double SlotWeight = 0;
-    double SlotStart = 0;
+    double SlotFrom = 0;   // where the quarter being summed began, as the samples cover it
+    double SlotStart = 0;  // where it began on the clock
 
     Ring<Slot, 512> Slots;
     uint64_t SlotCount = 0;
@@ -240,69 +238,105 @@ RescueDecoder::State::State(double sampleRate) : Rate(sampleRate) {
     Filter.SetBand(Rate, kSearchLowHz, std::min(kSearchHighHz, kHighestCornerPerRate * Rate));
 }
 
+// The loop per sample keeps its state in locals, so that the filter's recurrences stay in
+// registers; they go back to the members only around the calls out of the loop (a crossing,
+// the end of a quarter), which may read them or change the band. The samples come clamped.
 void RescueDecoder::State::Run(const float* in, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        float raw = in[i];
-        if (!(raw >= -kClip && raw <= kClip)) raw = raw > 0 ? kClip : raw < 0 ? -kClip : 0;
-        const double y = Filter.Step(raw);
-        const double t = static_cast<double>(Samples + i);
-        Envelope += EnvelopeStep * (std::fabs(y) - Envelope);
-        if ((y >= 0) != (Previous >= 0)) {
-            const double at = t - 1 + Previous / (Previous - y);
+    BandFilter::Section high = Filter.High;
+    BandFilter::Section low = Filter.Low;
+    double x1 = Filter.X1, x2 = Filter.X2, u1 = Filter.U1, u2 = Filter.U2;
+    double y1 = Filter.Y1, y2 = Filter.Y2;
+    double envelope = Envelope;
+    double previous = Previous;
+    double lastRise = LastRise;
+    double lastFall = LastFall;
+    bool above = Above;
+    double slotSum = SlotSum;
+    double t = static_cast<double>(Samples);
+    auto store = [&] {
+        Filter.X1 = x1;
+        Filter.X2 = x2;
+        Filter.U1 = u1;
+        Filter.U2 = u2;
+        Filter.Y1 = y1;
+        Filter.Y2 = y2;
+        Envelope = envelope;
+        Above = above;
+        Now = t;
+        SlotSum = slotSum;
+    };
+    auto load = [&] {
+        high = Filter.High;
+        low = Filter.Low;
+        slotSum = SlotSum;
+    };
+    const double envelopeStep = EnvelopeStep;
+    for (size_t i = 0; i < count; ++i, t += 1) {
+        const double x = in[i];
+        const double u = high.Gain * (x - 2 * x1 + x2) - high.A2 * u2 - high.A1 * u1;
+        const double y = low.Gain * (u + 2 * u1 + u2) - low.A2 * y2 - low.A1 * y1;
+        x2 = x1;
+        x1 = x;
+        u2 = u1;
+        u1 = u;
+        y2 = y1;
+        y1 = y;
+        envelope += envelopeStep * (std::fabs(y) - envelope);
+        if ((y >= 0) != (previous >= 0)) {
+            const double at = t - 1 + previous / (previous - y);
             if (y >= 0) {
-                LastRise = at;
+                lastRise = at;
             } else {
-                LastFall = at;
+                lastFall = at;
             }
         }
-        const double threshold = kHysteresis * Envelope + kFloor;
-        if (High) {
-            if (y < -threshold) {
-                High = false;
-                OnCrossing(LastFall);
-            }
-        } else if (y > threshold) {
-            High = true;
-            OnCrossing(LastRise);
+        previous = y;
+        const double threshold = kHysteresis * envelope + kFloor;
+        if (above ? y < -threshold : y > threshold) {
+            above = !above;
+            store();
+            OnCrossing(above ? lastRise : lastFall);
+            load();
         }
-        Previous = y;
         if (ClockOn) {
             if (t + 0.5 > NextBoundary) {
+                store();
                 SplitSample(t, y);
+                load();
             } else {
-                SlotSum += y;
-                SlotWeight += 1;
+                slotSum += y;
             }
         }
     }
+    store();
+    Previous = previous;
+    LastRise = lastRise;
+    LastFall = lastFall;
     Samples += count;
 }
 
-// The sample spans [t - 0.5, t + 0.5]; each quarter gets the share of it that it covers.
+// The sample spans [t - 0.5, t + 0.5]; each quarter gets the share of it that it covers,
+// so that a quarter's weight is the stretch from where the one before it ended.
 void RescueDecoder::State::SplitSample(double t, double y) {
     double from = t - 0.5;
     while (ClockOn && NextBoundary < t + 0.5) {
-        const double share = std::max(0.0, NextBoundary - from);
-        SlotSum += share * y;
-        SlotWeight += share;
+        SlotSum += std::max(0.0, NextBoundary - from) * y;
         from = std::max(from, NextBoundary);
-        EmitSlot();
+        EmitSlot(from);
     }
-    if (ClockOn) {
-        SlotSum += (t + 0.5 - from) * y;
-        SlotWeight += t + 0.5 - from;
-    }
+    if (ClockOn) SlotSum += (t + 0.5 - from) * y;
 }
 
-void RescueDecoder::State::EmitSlot() {
+void RescueDecoder::State::EmitSlot(double end) {
     Slot& slot = Slots[SlotCount];
-    slot.Value = SlotWeight > 0 ? SlotSum / SlotWeight : 0;
+    const double weight = end - SlotFrom;
+    slot.Value = weight > 0 ? SlotSum / weight : 0;
     slot.Start = SlotStart;
     ++SlotCount;
     SlotStart = NextBoundary;
+    SlotFrom = end;
     NextBoundary += Quarter;
     SlotSum = 0;
-    SlotWeight = 0;
     if (Mode == Reading::Leader) {
         LeaderSlot();
     } else if (Mode == Reading::Data) {
@@ -373,8 +407,8 @@ void RescueDecoder::State::StartClock(double quarter, double at) {
     Quarter = quarter;
     NextBoundary = at + quarter;
     SlotStart = at;
+    SlotFrom = Now - 0.5;
     SlotSum = 0;
-    SlotWeight = 0;
     LeaderFirstSlot = SlotCount;
     Scan = SlotCount + kSlotsPerCell;
     Strength = std::max(Envelope, kFloor);
@@ -391,7 +425,8 @@ void RescueDecoder::State::StopClock() {
 // A crossing moves the grid by a share of its distance from the nearest grid line, and the
 // quarter's length by a smaller share: late crossings mean a slower tape.
 void RescueDecoder::State::Steer(double at) {
-    const double lines = std::round((NextBoundary - at) / Quarter);
+    const double ahead = (NextBoundary - at) / Quarter;  // a few quarters at most
+    const auto lines = static_cast<double>(static_cast<int64_t>(ahead + (ahead < 0 ? -0.5 : 0.5)));
     const double offset = (at - (NextBoundary - lines * Quarter)) / Quarter;
     if (std::fabs(offset) > kFarFromGrid) return;
     NextBoundary += kPhaseGain * offset * Quarter;
@@ -498,9 +533,6 @@ void RescueDecoder::State::MakeCell(uint64_t k) {
     Smoothed += (cell.Pilot - Smoothed) / 8;
     if (SignalLive ? Smoothed < kSignalGone : Smoothed >= kSignalBack) {
         SignalLive = !SignalLive;
-#ifdef RESCUE_TRACE
-        fprintf(stderr, "cell %llu at %.4f: signal %s, quarter %.4f\n", (unsigned long long)CellCount, cell.Start / Rate, SignalLive ? "back" : "gone", Quarter);
-#endif
     }
     AbsentCells = SignalLive ? 0 : AbsentCells + 1;
     cell.Live = SignalLive;
@@ -559,9 +591,6 @@ void RescueDecoder::State::FindQuarterShift(uint64_t k) {
         }
     }
     QuarterShift = best;
-#ifdef RESCUE_TRACE
-    fprintf(stderr, "shift test at %.4f: now %.2f, best %d (%.2f) energy %.2f\n", Slots[k].Start / Rate, now, best, bestPilot, Energy);
-#endif
 }
 
 bool RescueDecoder::State::FramingOk(uint64_t f) const {
@@ -594,9 +623,6 @@ void RescueDecoder::State::DecideFrame(bool lookahead) {
             if (found) break;
         }
     }
-#ifdef RESCUE_TRACE
-    if (f != FrameStart) fprintf(stderr, "frame %llu at %.4f: shifted %lld cells\n", (unsigned long long)FrameCount, Cells[f].Start / Rate, (long long)(f - FrameStart));
-#endif
     // After the signal went, frames are doubtful until one frames well, and the next too.
     bool live = true;
     for (int j = 0; j < kFrameCells; ++j) live &= Cells[f + j].Live;
@@ -665,9 +691,6 @@ void RescueDecoder::State::EmitFrame(uint64_t f) {
 // at its end that lie past it are taken off (read where the signal had gone, or where the
 // next leader had begun: `cut`, in samples).
 void RescueDecoder::State::EndBlock(double cut) {
-#ifdef RESCUE_TRACE
-    fprintf(stderr, "end block at %.4f, cut %.4f, absent %llu of %llu\n", Samples / Rate, cut / Rate, (unsigned long long)AbsentCells, (unsigned long long)LossCells);
-#endif
     while (FrameStart + kFrameCells <= CellCount) DecideFrame(false);
     const double cutAt = cut - 2 * Quarter;
     uint64_t kept = FrameCount;
@@ -709,8 +732,14 @@ RescueDecoder::~RescueDecoder() = default;
 
 void RescueDecoder::Feed(std::span<const float> samples) {
     constexpr size_t kChunk = 4096;
+    std::array<float, kChunk> clamped;
     for (size_t at = 0; at < samples.size(); at += kChunk) {
-        Impl->Run(samples.data() + at, std::min(kChunk, samples.size() - at));
+        const size_t count = std::min(kChunk, samples.size() - at);
+        // Beyond the clip level a sample is clipped; NaN becomes the low clip level.
+        for (size_t i = 0; i < count; ++i) {
+            clamped[i] = std::min(kClip, std::max(-kClip, samples[at + i]));
+        }
+        Impl->Run(clamped.data(), count);
         Impl->Filter.FlushTiny();
     }
 }
