@@ -115,35 +115,34 @@ private:
         return take == fileTake ? std::string() : " in " + Outcome.Takes[take];
     }
 
-    // "BASIC file 1 "GAME  ": 1.52 s to 9.81 s, 1200 baud, 817 bytes, no damage", and a
-    // warning for each run of damaged frames and each gap in its layout.
+    // "BASIC file 1 "GAME  ": no damage; 817 bytes at 1200 baud, 1.52 s to 9.81 s": what
+    // it has first, so that a cut at the log's edge takes only its place in the recording;
+    // then a warning for each run of damaged frames and each gap in its layout.
     void Describe(const RescuedFile& file, size_t number) {
         const TapeFile& tapeFile = file.File;
         const std::string name = FileInMessage(tapeFile, number);
-        std::string text = name + ": " + FileTime(file.Start) + " to " + FileTime(file.End);
-        if (Outcome.Takes.size() > 1) text += " in " + Outcome.Takes[file.Take];
+        std::string details;
+        if (!file.NoData) details = BytesText(tapeFile.Data.size()) + " ";
         const int headerBaud = RoundedBaud(file.HeaderBaud), baud = RoundedBaud(file.Baud);
+        details += "at " + std::to_string(baud) + " baud";
         if (file.HeaderBaud > 0 && std::abs(headerBaud - baud) * 50 > baud) {
-            text += ", header " + std::to_string(headerBaud) + " baud, data " +
-                    std::to_string(baud) + " baud";
-        } else {
-            text += ", " + std::to_string(baud) + " baud";
+            details += ", its header at " + std::to_string(headerBaud) + " baud";
         }
+        if (tapeFile.Kind == TapeFileKind::Binary && !file.NoData) {
+            details += ", " + AddressText(tapeFile.Start) + " to " + AddressText(tapeFile.End) +
+                       ", exec " + AddressText(tapeFile.Exec);
+        }
+        details += ", " + FileTime(file.Start) + " to " + FileTime(file.End);
+        if (Outcome.Takes.size() > 1) details += " in " + Outcome.Takes[file.Take];
+        const size_t damaged = file.Damage.size();
         if (file.NoData) {
-            Warn(text + ", a header block without its data block: nothing is written for it");
+            Warn(name + ": a header block without its data block, nothing is written for it; " +
+                 details);
+        } else if (damaged == 0) {
+            Log(name + ": no damage; " + details);
         } else {
-            text += ", " + BytesText(tapeFile.Data.size());
-            if (tapeFile.Kind == TapeFileKind::Binary) {
-                text += ", " + AddressText(tapeFile.Start) + " to " + AddressText(tapeFile.End) +
-                        ", exec " + AddressText(tapeFile.Exec);
-            }
-            const size_t damaged = file.Damage.size();
-            if (damaged == 0) {
-                Log(text + ", no damage");
-            } else {
-                Warn(text + ", " + std::to_string(damaged) +
-                     (damaged == 1 ? " damaged frame" : " damaged frames"));
-            }
+            Warn(name + ": " + std::to_string(damaged) +
+                 (damaged == 1 ? " damaged frame; " : " damaged frames; ") + details);
         }
         auto sameDamage = [](const FrameDamageAt& a, const FrameDamageAt& b) {
             return a.Kind == b.Kind && a.Take == b.Take;

@@ -138,9 +138,7 @@ MergedBlock Merge(const std::vector<const Copy*>& copies) {
     return merged;
 }
 
-// Every take's blocks in the tape's order, each block of the tape once with all its readings:
-// a take's block joins the first block after the last one it joined that it agrees with, or
-// comes in as a block of its own there.
+// Every take's blocks in the tape's order, each block of the tape once with all its readings.
 std::vector<MergedBlock> LineUp(const std::vector<Take>& takes) {
     std::vector<Copy> copies;
     for (size_t t = 0; t < takes.size(); ++t) {
@@ -155,23 +153,41 @@ std::vector<MergedBlock> LineUp(const std::vector<Take>& takes) {
         }
     }
     std::vector<LinedBlock> lined;
-    size_t cursor = 0;  // where the search for the next block of the take starts
-    for (size_t c = 0; c < copies.size(); ++c) {
-        const Copy& copy = copies[c];
-        if (c > 0 && copies[c - 1].Take != copy.Take) cursor = 0;
-        auto joins = [&](const LinedBlock& block) {
-            bool sameTake = std::any_of(block.Copies.begin(), block.Copies.end(),
-                                        [&](size_t i) { return copies[i].Take == copy.Take; });
-            return !sameTake && SameBlock(copies[block.Copies.front()], copy);
-        };
-        auto found = std::find_if(lined.begin() + ptrdiff_t(cursor), lined.end(), joins);
-        if (found != lined.end()) {
+    for (size_t first = 0; first < copies.size();) {
+        const size_t take = copies[first].Take;
+        size_t last = first;
+        while (last < copies.size() && copies[last].Take == take) ++last;
+        // Each block of the take joins the first block after the one the last joined that it
+        // agrees with...
+        std::vector<std::optional<size_t>> joined(last - first);
+        size_t cursor = 0;
+        for (size_t c = first; c < last; ++c) {
+            auto joins = [&](const LinedBlock& block) {
+                bool sameTake = std::any_of(block.Copies.begin(), block.Copies.end(),
+                                            [&](size_t i) { return copies[i].Take == take; });
+                return !sameTake && SameBlock(copies[block.Copies.front()], copies[c]);
+            };
+            auto found = std::find_if(lined.begin() + ptrdiff_t(cursor), lined.end(), joins);
+            if (found == lined.end()) continue;
             found->Copies.push_back(c);
             cursor = size_t(found - lined.begin()) + 1;
-        } else {
-            lined.insert(lined.begin() + ptrdiff_t(cursor), LinedBlock{{c}});
-            ++cursor;
+            joined[c - first] = cursor - 1;
         }
+        // ... and one that joins none comes in just ahead of the next that joined one.
+        size_t inserted = 0;
+        for (size_t c = first; c < last; ++c) {
+            if (joined[c - first]) continue;
+            size_t before = lined.size() - inserted;
+            for (size_t n = c + 1; n < last; ++n) {
+                if (joined[n - first]) {
+                    before = *joined[n - first];
+                    break;
+                }
+            }
+            lined.insert(lined.begin() + ptrdiff_t(before + inserted), LinedBlock{{c}});
+            ++inserted;
+        }
+        first = last;
     }
     std::vector<MergedBlock> merged;
     merged.reserve(lined.size());
