@@ -3,6 +3,7 @@
 #include "text/cp866.h"
 #include "app/log_window.h"
 #include "app/screen_report.h"
+#include "audio/recording_names.h"
 #include "basic/bas_decode.h"
 #include "core/version.h"
 #include "decode/decoders.h"
@@ -84,7 +85,7 @@ void TConverterApp::ReplaceLogWindow() {
 
 void TConverterApp::OpenFile() {
     std::string chosen;
-    if (!ChooseFile("*.RAW", chosen)) return;
+    if (!ChooseFile(RecordingWildcard(), chosen)) return;
     Names.FileName = chosen;
     ReplaceLogWindow();
     LogWindow->AddLine(BulletLine("Reading file " + FileNameToText(Names.FileName)));

@@ -27,7 +27,8 @@ namespace {
 constexpr size_t kSourceBytes = cassette::kBinaryMaxSize;
 constexpr size_t kOutputBytes = kSourceBytes * cassette::kBytesPerFrame;
 static_assert(kOutputBytes % cassette::kBytesPerBit == 0);
-// The block that OutputFile gathers before each write.
+// The block that OutputFile gathers before each write (the recording's own blocks are
+// larger and go straight to the file).
 constexpr size_t kBlockSize = 256 * 1024;
 
 std::string gScratchDir;
@@ -60,8 +61,10 @@ void BM_WriteTapeByte(benchmark::State& state) {
         for (auto _ : state) {
             RemoveUntimed(state, name);
             OutputFile output(name);
-            SignalWriter signal(output);
+            auto recording = OpenRecordingSink(output, cassette::kSampleRate);
+            SignalWriter signal(*recording);
             for (uint8_t byte : source) signal.WriteTapeByte(byte);
+            recording->Finish();
             output.Commit();
         }
     } catch (const FileError& error) {

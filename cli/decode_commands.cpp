@@ -12,6 +12,23 @@ namespace {
 
 using Step = bool (*)(StepNames&, StepReport&);
 
+constexpr std::string_view kRecodeOptions[] = {"--channel"};
+
+// --channel left|right|mix; without it the channel of the stronger tape signal.
+std::optional<ChannelChoice> ChannelOption(const CommandArgs& args) {
+    auto value = args.Value("--channel");
+    if (!value) return ChannelChoice::Strongest;
+    if (*value == "left") return ChannelChoice::Left;
+    if (*value == "right") return ChannelChoice::Right;
+    if (*value == "mix") return ChannelChoice::Mix;
+    return std::nullopt;
+}
+
+int ChannelError(const CommandArgs& args) {
+    return UsageError("unknown --channel " + args.Value("--channel").value_or("") +
+                      " (left, right or mix)");
+}
+
 StepNames NamesFor(const CommandArgs& args) {
     StepNames names;
     names.FileName = args.Files.front();
@@ -30,6 +47,14 @@ int ExtractOutcome(const CasDecodeResult& result) {
     return result.Outcome == CasOutcome::Extracted ? kExitSuccess : kExitFailed;
 }
 
+int RunRecode(const CommandArgs& args) {
+    auto channel = ChannelOption(args);
+    if (!channel) return ChannelError(args);
+    StepNames names = NamesFor(args);
+    ConsoleReport report(args.Quiet, ProgressWanted());
+    return RawRecodeWithChannel(names, report, *channel) ? kExitSuccess : kExitFailed;
+}
+
 int RunExtract(const CommandArgs& args) {
     StepNames names = NamesFor(args);
     ConsoleReport report(args.Quiet, ProgressWanted());
@@ -37,9 +62,12 @@ int RunExtract(const CommandArgs& args) {
 }
 
 int RunDecode(const CommandArgs& args) {
+    auto channel = ChannelOption(args);
+    if (!channel) return ChannelError(args);
     StepNames names = NamesFor(args);
     ConsoleReport report(args.Quiet, ProgressWanted());
-    for (Step step : {RawRecode, Phase1Decode, Phase2Decode}) {
+    if (!RawRecodeWithChannel(names, report, *channel)) return kExitFailed;
+    for (Step step : {Phase1Decode, Phase2Decode}) {
         if (!step(names, report)) return kExitFailed;
     }
     CasDecodeResult extracted = CasDecode(names, report);
@@ -51,10 +79,15 @@ int RunDecode(const CommandArgs& args) {
 }  // namespace
 
 const Command kRecodeCommand{
-    "recode", "recode FILE", "square a recording into FILE's name with .MSR",
+    "recode", "recode FILE [--channel left|right|mix]",
+    "square a recording into FILE's name with .MSR",
     "Every sample becomes +5000, -5000 or 0 by its sign. The MSR file is itself a\n"
-    "recording: renamed to .RAW it can be played to the machine.\n",
-    {}, [](const CommandArgs& args) { return RunOneStep(args, RawRecode); }};
+    "recording: renamed to .RAW it can be played to the machine.\n"
+    "A .RAW file is read as 16-bit mono at 44100 Hz; any other (WAV, FLAC, AIFF, OGG,\n"
+    "MP3, ...) is made 16-bit mono at 44100 Hz first. Of a stereo recording the\n"
+    "channel with the stronger tape signal is used; --channel left, right or mix\n"
+    "(the average of all channels) chooses.\n",
+    kRecodeOptions, RunRecode};
 
 const Command kPhase1Command{
     "phase1", "phase1 FILE", "classify the half-waves of FILE's .MSR into .TX1",
@@ -76,12 +109,14 @@ const Command kExtractCommand{
     {}, RunExtract};
 
 const Command kDecodeCommand{
-    "decode", "decode RECORDING", "the whole chain: .CAS and its .BAS listing, .TXT or .BIN",
+    "decode", "decode RECORDING [--channel left|right|mix]",
+    "the whole chain: .CAS and its .BAS listing, .TXT or .BIN",
     "Runs recode, phase1, phase2 and extract in this order, stopping at the first\n"
     "failure; for a BASIC program it then runs bas, which writes its listing as\n"
-    ".BAS. Every intermediate file stays beside the recording.\n"
+    ".BAS. Every intermediate file stays beside the recording. RECORDING and\n"
+    "--channel are as for recode.\n"
     "Exits 0 when a file was extracted.\n",
-    {}, RunDecode};
+    kRecodeOptions, RunDecode};
 
 const Command kBasCommand{
     "bas", "bas FILE", "list the BASIC program of FILE's .CAS as .BAS",

@@ -1,9 +1,13 @@
 // tapirex-cli encode: a source file becomes its tape recording, as File > New does it.
+#include <charconv>
 #include <string>
 
+#include "audio/recording_names.h"
+#include "audio/recording_source.h"
 #include "core/names.h"
 #include "cli/command_line.h"
 #include "cli/console_report.h"
+#include "encode/cassette.h"
 #include "encode/encoders.h"
 
 namespace {
@@ -38,19 +42,41 @@ int RunEncode(const CommandArgs& args) {
                               ".CAS (BASIC image) and .COM .BIN (machine code), or give --type");
         }
     }
+    RecordingTarget target;
+    if (auto output = args.Value("-o")) {
+        if (!RecordingFormatOfName(*output)) {
+            return UsageError("cannot tell the format of " + *output +
+                              " from its extension; accepted are .RAW, .wav and .flac");
+        }
+        target.Name = *output;
+    }
+    if (auto rate = args.Value("--rate")) {
+        const char* end = rate->data() + rate->size();
+        auto [at, error] = std::from_chars(rate->data(), end, target.SampleRate);
+        if (error != std::errc() || at != end || target.SampleRate < kLowestSampleRate ||
+            target.SampleRate > kHighestSampleRate) {
+            return UsageError("--rate wants a sample rate from " + std::to_string(kLowestSampleRate) +
+                              " to " + std::to_string(kHighestSampleRate) + " Hz, not " + *rate);
+        }
+        bool raw = target.Name.empty() || RecordingFormatOfName(target.Name) == RecordingFormat::Raw;
+        if (raw && target.SampleRate != cassette::kSampleRate) {
+            return UsageError("--rate is for a .wav or .flac output; a RAW recording is always "
+                              "44100 Hz");
+        }
+    }
     StepNames names;
     names.FileName = source;
     ConsoleReport report(args.Quiet, ProgressWanted());
-    return RunEncoderOfKind(kind, source, names, report) ? kExitSuccess : kExitFailed;
+    return RunEncoderOfKind(kind, source, names, report, target) ? kExitSuccess : kExitFailed;
 }
 
-constexpr std::string_view kValueOptions[] = {"--type"};
+constexpr std::string_view kValueOptions[] = {"--type", "-o", "--rate"};
 
 }  // namespace
 
 const Command kEncodeCommand{
     "encode",
-    "encode SOURCE [--type text|basic|binary]",
+    "encode SOURCE [--type text|basic|binary] [-o OUTPUT] [--rate N]",
     "write the tape recording of SOURCE as its name with .RAW",
     "The kind of tape file follows from the extension, in any letter case:\n"
     "  .TXT .BAS .PAS .DOC   ASCII text (a BASIC listing in plain text, too)\n"
@@ -58,6 +84,10 @@ const Command kEncodeCommand{
     "  .COM .BIN             machine code, loaded and started at 9000h\n"
     "                        (at most 28672 bytes)\n"
     "--type text|basic|binary chooses the kind whatever the extension.\n"
+    "-o OUTPUT names the recording; its extension chooses the format, in any letter\n"
+    "case: .RAW (16-bit signed little-endian mono at 44100 Hz, no header), .wav\n"
+    "(16-bit PCM, mono) or .flac. --rate N writes a WAV or FLAC at N samples per\n"
+    "second, 8000 to 192000 (44100 when not given).\n"
     "An existing recording of that name is replaced once the new one is complete.\n",
     kValueOptions,
     RunEncode,

@@ -20,7 +20,8 @@ void PrintOverview() {
     std::string text =
         "Usage: tapirex-cli COMMAND [--quiet] FILE\n"
         "Converts between MSX / Korvet PK8020 cassette recordings (RAW: 16-bit signed\n"
-        "little-endian mono at 44100 Hz) and the files stored on them.\n\nCommands:\n";
+        "little-endian mono at 44100 Hz; WAV, FLAC and the other sound files) and the\n"
+        "files stored on them.\n\nCommands:\n";
     for (const Command& command : kCommands) {
         std::string synopsis(command.Synopsis);
         if (synopsis.size() > kSynopsisColumn) {
@@ -40,8 +41,31 @@ void PrintOverview() {
     WriteStdout(text);
 }
 
+// "Usage: tapirex-cli SYNOPSIS", broken before an option where a line would pass 80
+// columns, the further lines indented under the command.
+std::string UsageLines(const std::string& synopsis) {
+    constexpr size_t kWidth = 80;
+    constexpr std::string_view kIndent = "       ";
+    std::string text = "Usage: tapirex-cli ";
+    size_t lineStart = 0;
+    for (size_t at = 0; at < synopsis.size();) {
+        size_t next = synopsis.find(" [", at + 1);
+        if (next == std::string::npos) next = synopsis.size();
+        std::string_view piece = std::string_view(synopsis).substr(at, next - at);
+        if (at > 0 && text.size() - lineStart + piece.size() > kWidth) {
+            text += "\n";
+            lineStart = text.size();
+            text += kIndent;
+            piece.remove_prefix(1);  // the blank before the option
+        }
+        text += piece;
+        at = next;
+    }
+    return text + "\n";
+}
+
 void PrintCommandHelp(const Command& command) {
-    WriteStdout("Usage: tapirex-cli " + std::string(command.Synopsis) + " [--quiet]\n" +
+    WriteStdout(UsageLines(std::string(command.Synopsis) + " [--quiet]") +
                 std::string(command.Summary) + "\n\n" + std::string(command.Details));
 }
 

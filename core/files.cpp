@@ -274,6 +274,21 @@ void OutputFile::WriteZeros(size_t count) {
     }
 }
 
+void OutputFile::Overwrite(uint64_t offset, const void* data, size_t size) {
+    Flush();
+    auto bytes = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        ssize_t put = pwrite(Descriptor, bytes, size, static_cast<off_t>(offset));
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            ThrowFileError("write", FileName, errno);
+        }
+        bytes += put;
+        offset += static_cast<uint64_t>(put);
+        size -= static_cast<size_t>(put);
+    }
+}
+
 void OutputFile::Commit() {
     if (Committed) return;
     Flush();

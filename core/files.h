@@ -137,6 +137,8 @@ public:
         Buffer[Used++] = byte;
     }
     void WriteZeros(size_t count);
+    // Writes over bytes written before, from `offset` on: a header completed at the end.
+    void Overwrite(uint64_t offset, const void* data, size_t size);
 
     // Writes out what is buffered, closes, and renames the file over its target.
     // A second call does nothing.

@@ -5,11 +5,15 @@
 
 #include <cstdint>
 
+#include "audio/channel_choice.h"
 #include "core/names.h"
 #include "core/report.h"
 
 // Each returns true when its output was written, false after a failure line.
+// RawRecode reads a RAW recording as it is, any other through the sound file library,
+// with the channel of the stronger tape signal unless `channel` says otherwise.
 bool RawRecode(StepNames& names, StepReport& report);
+bool RawRecodeWithChannel(StepNames& names, StepReport& report, ChannelChoice channel);
 bool Phase1Decode(StepNames& names, StepReport& report);
 bool Phase2Decode(StepNames& names, StepReport& report);
 

@@ -1,9 +1,13 @@
-// Raw recode: every sample reduced to its sign, as +5000, -5000 or 0.
+// Raw recode: every sample reduced to its sign, as +5000, -5000 or 0. A RAW recording is
+// squared as it stands; any other recording is first made 16-bit mono at 44100 Hz.
 #include <algorithm>
 #include <bit>
 
 #include "text/cp866.h"
+#include "audio/recording_names.h"
+#include "audio/recording_source.h"
 #include "core/file_step.h"
+#include "core/step_frame.h"
 #include "decode/decoders.h"
 #include "encode/cassette.h"
 
@@ -38,16 +42,50 @@ void Recode(InputFile& input, OutputFile& output, StepReport& report) {
     }
 }
 
+bool RecodeRawFile(const StepNames& names, StepReport& report) {
+    FileStep step{"Recode RAW file", names.FileName, names.MsrName, nullptr,
+                  [&](InputFile& input, OutputFile& output) { Recode(input, output, report); }};
+    return RunFileStep(step, report);
+}
+
+// The file's format and the channel taken are logged once the file is open.
+bool RecodeAudioFile(const StepNames& names, StepReport& report, ChannelChoice channel) {
+    return RunStepFrame("Recode audio file", report, [&] {
+        ThrowIfRefused(SameFileRefusal(names.FileName, names.MsrName));
+        RecordingSource source(names.FileName, channel);
+        report.AddLine(BulletLine("Reading " + source.FormatText()));
+        report.AddLine(BulletLine("Channel: " + source.ChannelText()));
+        OutputFile output(names.MsrName);
+        const uint64_t frames = source.Frames();
+        ProgressMeter progress(report, frames);
+        for (auto block = source.NextBlock(); !block.empty(); block = source.NextBlock()) {
+            SquareSamples(block.data(), block.size());
+            output.Write(block.data(), block.size() * sizeof(int16_t));
+            progress.Update(std::min(source.Position(), frames));
+        }
+        if (source.CutShort()) {
+            report.AddLine(WarningLine("Cut short, read as far as it goes: " +
+                                       FileNameToText(names.FileName)));
+        }
+        progress.Update(frames);
+        output.Commit();
+    });
+}
+
 }  // namespace
 
 bool RawRecode(StepNames& names, StepReport& report) {
+    return RawRecodeWithChannel(names, report, ChannelChoice::Strongest);
+}
+
+bool RawRecodeWithChannel(StepNames& names, StepReport& report, ChannelChoice channel) {
     auto log = [&](const std::string& text) { report.AddLine(BulletLine(text)); };
     log("Open file " + FileNameToText(names.FileName) + " for recode");
     names.MsrName = DerivedName(names.FileName, "MSR");
     log("Write to " + FileNameToText(names.MsrName));
-    FileStep step{"Recode RAW file", names.FileName, names.MsrName, nullptr,
-                  [&](InputFile& input, OutputFile& output) { Recode(input, output, report); }};
-    if (!RunFileStep(step, report)) return false;
+    bool done = IsRawRecordingName(names.FileName) ? RecodeRawFile(names, report)
+                                                   : RecodeAudioFile(names, report, channel);
+    if (!done) return false;
     log("You can rename *.MSR file to *.RAW file for writing to cassette");
     return true;
 }

@@ -11,11 +11,11 @@ void WriteBasicPayload(InputFile& source, SignalWriter& signal, ProgressMeter& p
     for (int i = 0; i < cassette::kBasicTrailerBytes; ++i) signal.WriteTapeByte(0x00);
 }
 
+}  // namespace
+
 constexpr EncoderRecipe kBasicRecipe{"BASIC file", "\"", "", "Convert BASIC file",
                                      cassette::kTypeBasic, 0, WriteBasicPayload};
 
-}  // namespace
-
 bool EncodeBasicFile(std::string_view sourceName, StepNames& names, StepReport& report) {
-    return RunEncoder(kBasicRecipe, sourceName, names, report);
+    return RunEncoder(kBasicRecipe, sourceName, names, report, {});
 }

@@ -20,12 +20,12 @@ void WriteBinaryPayload(InputFile& source, SignalWriter& signal, ProgressMeter& 
     ForEachSourceByte(source, progress, [&](uint8_t byte) { signal.WriteTapeByte(byte); });
 }
 
+}  // namespace
+
 constexpr EncoderRecipe kBinaryRecipe{"binary file", "\",B[,R]", "Set load&run addres to 9000h",
                                       "Convert binary file", cassette::kTypeBinary,
                                       cassette::kBinaryMaxSize, WriteBinaryPayload};
 
-}  // namespace
-
 bool EncodeBinaryFile(std::string_view sourceName, StepNames& names, StepReport& report) {
-    return RunEncoder(kBinaryRecipe, sourceName, names, report);
+    return RunEncoder(kBinaryRecipe, sourceName, names, report, {});
 }

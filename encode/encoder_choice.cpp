@@ -3,6 +3,7 @@
 #include <string>
 
 #include "text/cp866.h"
+#include "encode/encoder_run.h"
 
 EncoderKind ChooseEncoder(std::string_view extension) {
     if (extension.empty()) return EncoderKind::None;
@@ -29,11 +30,12 @@ std::string NoEncoderRefusal(std::string_view sourceName) {
 }
 
 bool RunEncoderOfKind(EncoderKind kind, std::string_view sourceName, StepNames& names,
-                      StepReport& report) {
+                      StepReport& report, const RecordingTarget& target) {
     switch (kind) {
-        case EncoderKind::Text: return EncodeTextFile(sourceName, names, report);
-        case EncoderKind::Basic: return EncodeBasicFile(sourceName, names, report);
-        case EncoderKind::Binary: return EncodeBinaryFile(sourceName, names, report);
+        case EncoderKind::Text: return RunEncoder(kTextRecipe, sourceName, names, report, target);
+        case EncoderKind::Basic: return RunEncoder(kBasicRecipe, sourceName, names, report, target);
+        case EncoderKind::Binary:
+            return RunEncoder(kBinaryRecipe, sourceName, names, report, target);
         case EncoderKind::None: break;
     }
     return false;

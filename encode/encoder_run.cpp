@@ -10,7 +10,7 @@ namespace {
 
 void LogOpeningLines(const EncoderRecipe& recipe, std::string_view sourceName,
                      const std::string& outputName, const TapeNameBytes& tapeName,
-                     StepReport& report) {
+                     int sampleRate, StepReport& report) {
     auto log = [&](std::string_view text) { report.AddLine(BulletLine(text)); };
     // The name as the machine will show it: its bytes through the code page.
     const std::string shownName = TapeBytesToText(tapeName.Bytes);
@@ -18,7 +18,7 @@ void LogOpeningLines(const EncoderRecipe& recipe, std::string_view sourceName,
     log("Convert source to MSX tape " + std::string(recipe.KindText) + " " +
         FileNameToText(outputName));
     log("Open this file in your Wave Editor or Player with following params:");
-    log("Sample rate: 44100 Hz");
+    log("Sample rate: " + std::to_string(sampleRate) + " Hz");
     log("Sample type: 16 Bit PCM");
     log("Signed");
     log("Byte order: Little-endian");
@@ -45,21 +45,23 @@ std::string SizeRefusal(const EncoderRecipe& recipe, const InputFile& source) {
 }  // namespace
 
 bool RunEncoder(const EncoderRecipe& recipe, std::string_view sourceName, StepNames& names,
-                StepReport& report) {
+                StepReport& report, const RecordingTarget& target) {
     std::string source(sourceName);
-    names.MsrName = DerivedName(source, "RAW");
+    names.MsrName = target.Name.empty() ? DerivedName(source, "RAW") : target.Name;
     const std::string& outputName = names.MsrName;
     const TapeNameBytes tapeName = TapeName(outputName);
-    LogOpeningLines(recipe, source, outputName, tapeName, report);
+    LogOpeningLines(recipe, source, outputName, tapeName, target.SampleRate, report);
 
     FileStep step{
         recipe.Caption, source, outputName,
         [&](const InputFile& input) { return SizeRefusal(recipe, input); },
         [&](InputFile& input, OutputFile& output) {
-            SignalWriter signal(output);
+            std::unique_ptr<RecordingSink> recording = OpenRecordingSink(output, target.SampleRate);
+            SignalWriter signal(*recording);
             signal.WriteHeaderBlock(recipe.TypeByte, tapeName.Bytes);
             ProgressMeter progress(report, input.Size());
             recipe.WritePayload(input, signal, progress);
+            recording->Finish();
         }};
     if (!RunFileStep(step, report)) return false;
     report.AddLine(BulletLine("Sucessfully!!!"));

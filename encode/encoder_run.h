@@ -7,6 +7,7 @@
 #include "core/files.h"
 #include "core/names.h"
 #include "core/report.h"
+#include "encode/encoders.h"
 #include "encode/signal_writer.h"
 
 // Sends the source's bytes after the header block, updating the progress per byte.
@@ -22,8 +23,13 @@ struct EncoderRecipe {
     PayloadWriter WritePayload;
 };
 
+// The three encoders' recipes.
+extern const EncoderRecipe kTextRecipe;
+extern const EncoderRecipe kBasicRecipe;
+extern const EncoderRecipe kBinaryRecipe;
+
 bool RunEncoder(const EncoderRecipe& recipe, std::string_view sourceName, StepNames& names,
-                StepReport& report);
+                StepReport& report, const RecordingTarget& target);
 
 // Feeds every source byte to `send`, in order, and the progress after each one.
 template <typename Send>

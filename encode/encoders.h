@@ -7,6 +7,15 @@
 
 #include "core/names.h"
 #include "core/report.h"
+#include "encode/cassette.h"
+
+// The recording an encoder writes. An empty name is the source's name with the extension
+// RAW; a name ending in .WAV or .FLAC (any letter case) gets that file of 16-bit mono
+// samples at SampleRate, any other name a RAW recording, which is always at 44100 Hz.
+struct RecordingTarget {
+    std::string Name;
+    int SampleRate = cassette::kSampleRate;
+};
 
 // Each returns true when the recording was written, false after a failure line.
 bool EncodeTextFile(std::string_view sourceName, StepNames& names, StepReport& report);
@@ -22,4 +31,4 @@ EncoderKind ChooseEncoder(std::string_view extension);
 std::string NoEncoderRefusal(std::string_view sourceName);
 
 bool RunEncoderOfKind(EncoderKind kind, std::string_view sourceName, StepNames& names,
-                      StepReport& report);
+                      StepReport& report, const RecordingTarget& target = {});

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/files.h"
+#include "audio/recording_sink.h"
 
 class SignalWriter {
 public:
-    explicit SignalWriter(OutputFile& output) : Output(output) {}
+    explicit SignalWriter(RecordingSink& output) : Output(output) {}
 
     void WriteOneBit();
     void WriteZeroBit();
@@ -24,5 +24,5 @@ public:
 private:
     void WriteOneBits(int count);
 
-    OutputFile& Output;
+    RecordingSink& Output;
 };

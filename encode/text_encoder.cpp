@@ -22,11 +22,11 @@ void WriteTextPayload(InputFile& source, SignalWriter& signal, ProgressMeter& pr
     signal.WriteTapeByte(cassette::kEndOfText);
 }
 
+}  // namespace
+
 constexpr EncoderRecipe kTextRecipe{"textfile", "\",A", "", "Convert textfile",
                                     cassette::kTypeText, 0, WriteTextPayload};
 
-}  // namespace
-
 bool EncodeTextFile(std::string_view sourceName, StepNames& names, StepReport& report) {
-    return RunEncoder(kTextRecipe, sourceName, names, report);
+    return RunEncoder(kTextRecipe, sourceName, names, report, {});
 }

@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "text/utf8.h"
+#include "audio/recording_names.h"
+#include "decode/decoders.h"
+#include "encode/encoders.h"
 #include "test_support.h"
 #include "tmux_session.h"
 #include "tv/geometry.h"
@@ -149,6 +152,30 @@ protected:
 
     int ViewRows() const { return Size.Y >= 43 ? 47 : 21; }
 
+    // The four decoding steps of the text tape "GAME  " at `base`, each by Alt+D and its
+    // item's letter; `recodeLines` are Raw recode's. Each step's lines join the log.
+    void DecodeTextTapeByKeys(std::vector<std::string>& log, const std::string& base,
+                              const std::vector<std::string>& recodeLines) {
+        struct Step {
+            const char* Key;
+            std::vector<std::string> Lines;
+        };
+        const Step steps[] = {
+            {"r", recodeLines},
+            {"1", Phase1Lines(base)},
+            {"2", Phase2Lines(base)},
+            {"c", CasDecodeLines(base, "GAME  ", 0xEA, "Text", "TXT")},
+        };
+        for (const Step& step : steps) {
+            Keys("M-d");
+            ASSERT_TRUE(WaitForText("Raw recode")) << Screen();
+            Keys(step.Key);
+            Append(log, step.Lines);
+            ASSERT_TRUE(LogShows(log)) << "Decode item " << step.Key << ": " << Mismatch << "\n"
+                                       << Screen();
+        }
+    }
+
     // What the log view shows differs from the newest `lines` (given after the bullet),
     // standing from its first row: the first difference, or an empty text. Rows below the
     // last line are blank, so nothing else (a progress dialog) covers the view.
@@ -244,29 +271,12 @@ TEST_P(AppTextTapeTest, TextToTapeAndBack) {
     fs::remove(Path("GAME.TXT"));
 
     Keys("F3");
-    ChooseFileByName("*.RAW", "GAME.RAW");
+    ChooseFileByName(RecordingWildcard(), "GAME.RAW");
     log = {"Reading file " + base + ".RAW"};
     ASSERT_TRUE(LogShows(log)) << Mismatch << "\n" << Screen();
     ExpectLogWindow(base + ".RAW");
 
-    struct Step {
-        const char* Key;
-        std::vector<std::string> Lines;
-    };
-    const Step steps[] = {
-        {"r", RawRecodeLines(base)},
-        {"1", Phase1Lines(base)},
-        {"2", Phase2Lines(base)},
-        {"c", CasDecodeLines(base, "GAME  ", 0xEA, "Text", "TXT")},
-    };
-    for (const Step& step : steps) {
-        Keys("M-d");
-        ASSERT_TRUE(WaitForText("Raw recode")) << Screen();
-        Keys(step.Key);
-        Append(log, step.Lines);
-        ASSERT_TRUE(LogShows(log)) << "Decode item " << step.Key << ": " << Mismatch << "\n"
-                                   << Screen();
-    }
+    ASSERT_NO_FATAL_FAILURE(DecodeTextTapeByKeys(log, base, RawRecodeLines(base)));
     ExpectLogWindow(base + ".RAW");
     // The squared signal of a clean recording is the recording.
     EXPECT_EQ(ReadFileText(Path("GAME.MSR")), ReadFileText(Path("GAME.RAW")));
@@ -303,7 +313,7 @@ TEST_F(AppTest, BasicProgramToTapeAndBackWithItsListing) {
 
     Click(Find("F3 Open"));
     ASSERT_TRUE(WaitForText("Open file")) << Screen();
-    ASSERT_NE(InputLine().find(" *.RAW "), std::string::npos) << Screen();
+    ASSERT_NE(InputLine().find(std::string(" ") + RecordingWildcard() + " "), std::string::npos) << Screen();
     DoubleClick(Find("PROG.RAW"));
     log = {"Reading file " + base + ".RAW"};
     ASSERT_TRUE(LogShows(log)) << Mismatch << "\n" << Screen();
@@ -342,7 +352,7 @@ TEST_F(AppTest, BasicProgramToTapeAndBackWithItsListing) {
 TEST_F(AppTest, TinyTerminalsAndBackLeaveTheScreenAsItWas) {
     Start();
     Keys("F3");
-    ChooseFileByName("*.RAW", "GAME.RAW");
+    ChooseFileByName(RecordingWildcard(), "GAME.RAW");
     ASSERT_TRUE(LogShows({"Reading file " + Path("GAME.RAW")})) << Mismatch << "\n" << Screen();
     const std::string withLog = Screen();
     // Sizes and what row 1 shows once the program has drawn there: the log window at its
@@ -382,12 +392,58 @@ TEST_F(AppTest, TinyTerminalsAndBackLeaveTheScreenAsItWas) {
     ExpectCleanExit();
 }
 
+// A recording as a sound card gives it, a 24-bit stereo WAV at 48 kHz with the tape on the
+// left, opened from the dialog's list and decoded by keys: Raw recode names the format and
+// the channel it took.
+TEST_F(AppTest, AWavRecordingOpensAndDecodes) {
+    if (RunProcess("sox", {"--version"}).ExitCode != 0) GTEST_SKIP() << "sox is not installed";
+    const std::string text = "10 PRINT \"HELLO\"\r\n20 GOTO 10\r\n";
+    WriteFileText(Path("GAME.TXT"), text);
+    StepNames names;
+    RecordingReport report;
+    ASSERT_TRUE(EncodeTextFile(Path("GAME.TXT"), names, report));
+    ProcessRun sox = RunProcess("sox", {"-R", "-D", "-t", "raw", "-r", "44100", "-e", "signed",
+                                        "-b", "16", "-c", "1", "GAME.RAW", "-b", "24", "-r",
+                                        "48000", "-c", "2", "GAME.wav", "remix", "1", "0"},
+                                Dir);
+    ASSERT_EQ(sox.ExitCode, 0) << sox.Err;
+    // The lines of Raw recode as the step writes them, to find them on the screen.
+    const std::string base = Path("GAME");
+    names = {};
+    names.FileName = base + ".wav";
+    report = {};
+    ASSERT_TRUE(RawRecode(names, report));
+    std::vector<std::string> recodeLines;
+    for (const std::string& line : report.Lines()) {
+        recodeLines.push_back(line.substr(kBulletPrefix.size()));
+    }
+    ASSERT_EQ(recodeLines.size(), 5u);
+    EXPECT_EQ(recodeLines[2], "Reading WAV, 48000 Hz, 24 bit, 2 channels");
+    EXPECT_TRUE(recodeLines[3].starts_with("Channel: left, the stronger tape signal"));
+    for (const char* made : {"GAME.TXT", "GAME.RAW", "GAME.MSR"}) fs::remove(Path(made));
+
+    Start();
+    Keys("F3");
+    ASSERT_TRUE(WaitForText("Open file")) << Screen();
+    ASSERT_NE(InputLine().find(std::string(" ") + RecordingWildcard() + " "), std::string::npos)
+        << Screen();
+    DoubleClick(Find("GAME.wav"));
+    std::vector<std::string> log = {"Reading file " + base + ".wav"};
+    ASSERT_TRUE(LogShows(log)) << Mismatch << "\n" << Screen();
+    ASSERT_NO_FATAL_FAILURE(DecodeTextTapeByKeys(log, base, recodeLines));
+    ExpectLogWindow(base + ".wav");
+    EXPECT_EQ(ReadFileText(Path("GAME.TXT")), text);
+
+    Keys("M-x");
+    ExpectCleanExit();
+}
+
 // A step that fails says so in a light red line; the program goes on and its menus work.
 TEST_F(AppTest, FailedStepShowsRedLineAndProgramGoesOn) {
     Start();
     const std::string base = Path("NOPE");
     Keys("F3");
-    ChooseFileByName("*.RAW", "NOPE.RAW");
+    ChooseFileByName(RecordingWildcard(), "NOPE.RAW");
     std::vector<std::string> log = {"Reading file " + base + ".RAW", "Open file " + base +
                                     ".RAW for recode", "Write to " + base + ".MSR"};
     const std::string failure = "Cannot open " + base + ".RAW: No such file or directory";
@@ -433,7 +489,7 @@ TEST_F(AppTest, LongStepShowsProgressOnTallScreen) {
     fs::resize_file(Path("LONG.MSR"), uintmax_t(512) << 20);
     const std::string base = Path("LONG");
     Keys("F3");
-    ChooseFileByName("*.RAW", "LONG.RAW");
+    ChooseFileByName(RecordingWildcard(), "LONG.RAW");
     std::vector<std::string> log = {"Reading file " + base + ".RAW"};
     ASSERT_TRUE(LogShows(log)) << Mismatch << "\n" << Screen();
     ExpectLogWindow(base + ".RAW");
@@ -492,7 +548,7 @@ TEST_F(AppTest, ResizeDuringAStepIsTakenAtOnce) {
     { std::ofstream create(Path("LONG.MSR")); }
     fs::resize_file(Path("LONG.MSR"), uintmax_t(1) << 30);
     Keys("F3");
-    ChooseFileByName("*.RAW", "LONG.RAW");
+    ChooseFileByName(RecordingWildcard(), "LONG.RAW");
     ASSERT_TRUE(WaitForText("Reading file")) << Screen();
     Keys("M-d");
     ASSERT_TRUE(WaitForText("Raw recode")) << Screen();

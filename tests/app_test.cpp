@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/log_window.h"
+#include "audio/recording_names.h"
 #include "core/markup.h"
 #include "core/report.h"
 #include "test_support.h"
@@ -353,7 +354,7 @@ TEST_F(ConverterAppTest, StatusLineShowsExitAndOpenAndTheirClicksWork) {
     Click("F3 Open");
     Then([&] {
         EXPECT_TRUE(Screen->Shows("Open file"));
-        EXPECT_TRUE(Screen->Shows(" *.RAW "));
+        EXPECT_TRUE(Screen->Shows(std::string(" ") + RecordingWildcard() + " "));
         Keys({kbEsc});
         Then([&] { Click("Alt-X Exit"); });
     });
@@ -447,10 +448,10 @@ TEST_F(ConverterAppTest, FileDialogsStartWithTheirWildcardAndShareOneHistory) {
     WriteText("NOTE.TXT", "HELLO\r\n");
     struct Dialog {
         std::vector<TKeyCode> Keys;
-        const char* Wildcard;
+        std::string Wildcard;
         std::string Name;
     };
-    const Dialog dialogs[] = {{{kbF(3)}, "*.RAW", Path("GAME.RAW")},
+    const Dialog dialogs[] = {{{kbF(3)}, RecordingWildcard(), Path("GAME.RAW")},
                               {{kbAlt('F'), 'n'}, "*.*", Path("NOTE.TXT")}};
     Start();
     for (const Dialog& dialog : dialogs) {

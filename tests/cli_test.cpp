@@ -264,7 +264,8 @@ TEST_F(CliTest, HelpDescribesTheUsage) {
     }
     EXPECT_NE(overview.Out.find("Exit status"), std::string::npos);
     // decode lists a BASIC program as well, and says so.
-    EXPECT_NE(overview.Out.find("  decode RECORDING     the whole chain: .CAS and its .BAS listing"),
+    EXPECT_NE(overview.Out.find("  decode RECORDING [--channel left|right|mix]\n"
+                                "                       the whole chain: .CAS and its .BAS listing"),
               std::string::npos)
         << overview.Out;
     std::string decode = Run({"decode", "--help"}).Out;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "process_runner.h"
+#include "audio/recording_names.h"
 #include "test_support.h"
 #include "tmux_session.h"
 
@@ -166,7 +167,7 @@ protected:
         ASSERT_TRUE(WaitForText(" Alt-X Exit  F3 Open")) << Screen();
         Keys("F3");
         ASSERT_TRUE(WaitForText("Open file")) << Screen();
-        ASSERT_TRUE(WaitFor([&] { return InputLine().find(" *.RAW ") != std::string::npos; }))
+        ASSERT_TRUE(WaitFor([&] { return InputLine().find(std::string(" ") + RecordingWildcard() + " ") != std::string::npos; }))
             << Screen();
         Type("LONG.RAW");
         ASSERT_TRUE(WaitFor([&] {

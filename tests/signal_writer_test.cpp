@@ -13,8 +13,10 @@ protected:
         std::string path = Path("OUT.RAW");
         {
             OutputFile output(path);
-            SignalWriter writer(output);
+            auto recording = OpenRecordingSink(output, 44100);
+            SignalWriter writer(*recording);
             calls(writer);
+            recording->Finish();
             output.Commit();
         }
         return ReadFileBytes(path);

@@ -99,6 +99,12 @@ TEST(FileDialogLogicTest, WildcardsMatchIgnoringCase) {
         {"*\xFF", "x\xFF", true},        // a byte outside UTF-8 matches itself
         {"*\xFE", "x\xFF", false},
         {"?", "\xFF", true},
+        {"*.RAW;*.wav", "tape.WAV", true},  // several patterns: any one of them
+        {"*.RAW;*.wav", "GAME.RAW", true},
+        {"*.RAW;*.wav", "tape.flac", false},
+        {"*.RAW;;GAME.*", "GAME", true},     // an empty one between them matches nothing
+        {"*.RAW;", "tape.wav", false},
+        {";", "anything", true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(WildcardMatch(c.Pattern, c.Name), c.Matches) << c.Pattern << " on " << c.Name;

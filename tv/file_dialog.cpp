@@ -79,12 +79,20 @@ void SortByName(std::vector<TDirEntry>& entries) {
 }  // namespace
 
 bool WildcardMatch(std::string_view pattern, std::string_view name) {
-    if (pattern.empty()) return true;
+    if (pattern.find_first_not_of(';') == std::string_view::npos) return true;
     const std::u32string n = FoldedChars(name);
-    if (MatchUnits(FoldedChars(pattern), n)) return true;
-    // As on DOS, "X.*" also means X without an extension.
-    if (pattern.size() >= 2 && pattern.ends_with(".*") && name.find('.') == std::string_view::npos) {
-        return MatchUnits(FoldedChars(pattern.substr(0, pattern.size() - 2)), n);
+    // Patterns separated by ';': a name matches when it matches one of them.
+    for (size_t start = 0; start <= pattern.size();) {
+        size_t end = std::min(pattern.find(';', start), pattern.size());
+        std::string_view piece = pattern.substr(start, end - start);
+        start = end + 1;
+        if (piece.empty()) continue;
+        if (MatchUnits(FoldedChars(piece), n)) return true;
+        // As on DOS, "X.*" also means X without an extension.
+        if (piece.size() >= 2 && piece.ends_with(".*") && name.find('.') == std::string_view::npos &&
+            MatchUnits(FoldedChars(piece.substr(0, piece.size() - 2)), n)) {
+            return true;
+        }
     }
     return false;
 }

@@ -1,0 +1,202 @@
+#include "audio/recording_sink.h"
+
+#include <algorithm>
+#include <bit>
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "audio/library_reason.h"
+#include "audio/recording_names.h"
+#include "audio/resampler.h"
+#include "audio/samples.h"
+#include "audio/sound_libraries.h"
+#include "core/step_frame.h"
+#include "text/cp866.h"
+
+namespace {
+
+// Samples gathered for the sound file library at a time.
+constexpr size_t kSinkBlock = 64 * 1024;
+
+// The library writes through these calls into the output file, which replaces its target
+// only when complete. It writes its header first and completes it at the end.
+class SoundFileSink : public RecordingSink {
+public:
+    SoundFileSink(OutputFile& output, int format, int sampleRate) : Output(output) {
+        SF_INFO info{};
+        info.samplerate = sampleRate;
+        info.channels = 1;
+        info.format = format | SF_FORMAT_PCM_16;
+        File = Sndfile().OpenVirtual(&kCalls, SFM_WRITE, &info, this);
+        if (!File) Fail(Sndfile().StrError(nullptr));
+        if (sampleRate != kRecordingRate) Rate.emplace(kRecordingRate, sampleRate);
+    }
+    ~SoundFileSink() override {
+        if (File) Sndfile().Close(File);  // after a failure: the output file is removed anyway
+    }
+
+protected:
+    void Drain(const uint8_t* bytes, size_t size) override {
+        static_assert(std::endian::native == std::endian::little);
+        auto samples = reinterpret_cast<const int16_t*>(bytes);  // the buffer is aligned
+        const size_t count = size / 2;
+        if (!Rate) {
+            WriteSamples(samples, count);
+            return;
+        }
+        Floats.resize(count);
+        FromSamples16(samples, count, Floats.data());
+        Resampled.clear();
+        Rate->Process(Floats, Resampled);
+        WriteResampled();
+    }
+
+    void Complete() override {
+        if (Rate) {
+            Resampled.clear();
+            Rate->Finish(Resampled);
+            WriteResampled();
+        }
+        SNDFILE* file = File;
+        File = nullptr;
+        int error = Sndfile().Close(file);  // writes the header's lengths
+        if (Error) std::rethrow_exception(Error);
+        if (error != SF_ERR_NO_ERROR) Fail(Sndfile().ErrorNumber(error));
+    }
+
+private:
+    [[noreturn]] void Fail(const char* reason) {
+        if (Error) std::rethrow_exception(Error);
+        throw StepFailure{"Cannot write " + FileNameToText(Output.Name()) + ": " +
+                          LibraryReason(reason)};
+    }
+
+    void WriteSamples(const int16_t* samples, size_t count) {
+        if (count == 0) return;
+        if (Sndfile().WriteShorts(File, samples, sf_count_t(count)) != sf_count_t(count)) {
+            Fail(Sndfile().StrError(File));
+        }
+    }
+
+    void WriteResampled() {
+        Samples.resize(Resampled.size());
+        ToSamples16(Resampled.data(), Resampled.size(), Samples.data());
+        WriteSamples(Samples.data(), Samples.size());
+    }
+
+    // Appends, or writes over what was written before; the file never has a hole.
+    void Put(const uint8_t* bytes, size_t size) {
+        if (Position > End) {
+            Output.WriteZeros(Position - End);
+            End = Position;
+        }
+        if (Position < End) {
+            size_t over = size_t(std::min<uint64_t>(size, End - Position));
+            Output.Overwrite(Position, bytes, over);
+            Position += over;
+            bytes += over;
+            size -= over;
+        }
+        if (size > 0) {
+            Output.Write(bytes, size);
+            Position += size;
+            End = Position;
+        }
+    }
+
+    static SoundFileSink& Of(void* user) { return *static_cast<SoundFileSink*>(user); }
+    static sf_count_t Length(void* user) { return sf_count_t(Of(user).End); }
+    static sf_count_t Seek(sf_count_t offset, int whence, void* user) {
+        SoundFileSink& sink = Of(user);
+        sf_count_t base = whence == SEEK_CUR ? sf_count_t(sink.Position)
+                          : whence == SEEK_END ? sf_count_t(sink.End)
+                                               : 0;
+        if (base + offset < 0) return -1;
+        sink.Position = uint64_t(base + offset);
+        return sf_count_t(sink.Position);
+    }
+    static sf_count_t Read(void*, sf_count_t, void*) { return 0; }
+    static sf_count_t Tell(void* user) { return sf_count_t(Of(user).Position); }
+    // No exception may pass through the library: the first one is kept for Complete or
+    // Fail, and the library sees a write that failed.
+    static sf_count_t WriteCall(const void* data, sf_count_t count, void* user) {
+        SoundFileSink& sink = Of(user);
+        if (sink.Error || count < 0) return 0;
+        try {
+            sink.Put(static_cast<const uint8_t*>(data), size_t(count));
+        } catch (...) {
+            sink.Error = std::current_exception();
+            return 0;
+        }
+        return count;
+    }
+    static inline SF_VIRTUAL_IO kCalls{Length, Seek, Read, WriteCall, Tell};
+
+    OutputFile& Output;
+    SNDFILE* File = nullptr;
+    std::exception_ptr Error;
+    uint64_t Position = 0;
+    uint64_t End = 0;
+    std::optional<Resampler> Rate;
+    std::vector<float> Floats, Resampled;
+    std::vector<int16_t> Samples;
+};
+
+}  // namespace
+
+RecordingSink::RecordingSink() : Buffer(std::in_place, kSinkBlock), Capacity(kSinkBlock) {
+    Data = Buffer->Data();
+}
+
+void RecordingSink::Flush() {
+    if (Used > 0) Drain(Data, Used);
+    Used = 0;
+}
+
+void RecordingSink::WriteSlow(const void* data, size_t size) {
+    auto bytes = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        if (Used == Capacity) Flush();
+        size_t part = std::min(size, Capacity - Used);
+        std::memcpy(&Data[Used], bytes, part);
+        Used += part;
+        bytes += part;
+        size -= part;
+    }
+}
+
+void RecordingSink::WriteZeros(size_t count) {
+    if (Raw) {
+        Raw->WriteZeros(count);
+        return;
+    }
+    while (count > 0) {
+        if (Used == Capacity) Flush();
+        size_t part = std::min(count, Capacity - Used);
+        std::memset(&Data[Used], 0, part);
+        Used += part;
+        count -= part;
+    }
+}
+
+void RecordingSink::Finish() {
+    Flush();
+    Complete();
+}
+
+std::unique_ptr<RecordingSink> OpenRecordingSink(OutputFile& output, int sampleRate) {
+    std::optional<RecordingFormat> format = RecordingFormatOfName(output.Name());
+    if (format == RecordingFormat::Wav) {
+        return std::make_unique<SoundFileSink>(output, SF_FORMAT_WAV, sampleRate);
+    }
+    if (format == RecordingFormat::Flac) {
+        return std::make_unique<SoundFileSink>(output, SF_FORMAT_FLAC, sampleRate);
+    }
+    if (sampleRate != kRecordingRate) {
+        throw StepFailure{"Cannot write " + FileNameToText(output.Name()) +
+                          ": a RAW recording has 44100 samples per second"};
+    }
+    return std::make_unique<RecordingSink>(output);
+}

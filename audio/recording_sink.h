@@ -1,0 +1,60 @@
+// Where an encoder's recording goes: its 16-bit mono samples at 44100 Hz, handed over as
+// little-endian bytes. A RAW recording takes them straight into its output file; a WAV or
+// FLAC file gathers them in large blocks for the sound file library, through the
+// resampler when it has another rate.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include "core/files.h"
+
+class RecordingSink {
+public:
+    // A RAW recording: the samples go straight into the output file, as they are.
+    explicit RecordingSink(OutputFile& raw) : Raw(&raw) {}
+    virtual ~RecordingSink() = default;
+    RecordingSink(const RecordingSink&) = delete;
+    RecordingSink& operator=(const RecordingSink&) = delete;
+
+    // Whole samples only, as the signal writer gives them.
+    void Write(const void* data, size_t size) {
+        if (Raw) {
+            Raw->Write(data, size);
+        } else if (size <= Capacity - Used) {
+            std::memcpy(&Data[Used], data, size);
+            Used += size;
+        } else {
+            WriteSlow(data, size);
+        }
+    }
+    void WriteZeros(size_t count);
+
+    // Puts out the rest and completes the file (a header, the resampler's last samples);
+    // the output file is then ready to be committed.
+    void Finish();
+
+protected:
+    // A sink that takes the samples in blocks, through Drain.
+    RecordingSink();
+    virtual void Drain(const uint8_t*, size_t) {}
+    virtual void Complete() {}
+
+private:
+    void WriteSlow(const void* data, size_t size);
+    void Flush();
+
+    OutputFile* Raw = nullptr;
+    std::optional<AlignedBuffer> Buffer;
+    uint8_t* Data = nullptr;
+    size_t Capacity = 0;
+    size_t Used = 0;
+};
+
+// By the output's name: a .WAV or .FLAC name (any letter case) gets a file of 16-bit mono
+// samples at `sampleRate`; any other name gets the RAW recording, whose rate is 44100.
+// Throws StepFailure when the library cannot write the file or a RAW one is asked for at
+// another rate.
+std::unique_ptr<RecordingSink> OpenRecordingSink(OutputFile& output, int sampleRate);
