@@ -1,77 +1,16 @@
 #include "rescue/takes.h"
 
+#include <algorithm>
+
 #include "text/cp866.h"
-#include "core/file_step.h"
-#include "core/files.h"
-#include "encode/cassette.h"
-
-namespace {
-
-// Full scale of a 16-bit sample.
-constexpr float kSampleScale = 32768.0f;
-
-std::string ChannelText(int channel) {
-    if (channel == 0) return "left";
-    if (channel == 1) return "right";
-    return "channel " + std::to_string(channel + 1);
-}
-
-}  // namespace
+#include "audio/channel_choice.h"
+#include "audio/recording_channels.h"
 
 std::string TakeText(const Take& take) {
     std::string text = FileNameToText(take.Recording);
-    if (take.Channels > 1) text += ", " + ChannelText(take.Channel);
+    if (take.Channels > 1) text += ", " + ChannelName(take.Channel);
     return text;
 }
-
-struct RecordingChannels::State {
-    explicit State(const std::string& name) : Input(name) {}
-
-    InputFile Input;
-    std::vector<float> Samples;
-    int Carried = -1;  // the first byte of a sample that the last chunk cut in two
-};
-
-RecordingChannels::RecordingChannels(const std::string& name)
-    : Impl(std::make_unique<State>(name)) {
-    ThrowIfRefused(EmptyInputRefusal(Impl->Input));
-}
-
-RecordingChannels::~RecordingChannels() = default;
-
-int RecordingChannels::Channels() const { return 1; }
-
-double RecordingChannels::SampleRate() const { return cassette::kSampleRate; }
-
-std::string RecordingChannels::FormatText() const {
-    return "RAW, " + std::to_string(cassette::kSampleRate) + " Hz, 16 bit, 1 channel";
-}
-
-bool RecordingChannels::Next() {
-    State& s = *Impl;
-    std::span<const uint8_t> chunk = s.Input.ReadChunk();
-    if (chunk.empty()) return false;
-    s.Samples.clear();
-    size_t at = 0;
-    if (s.Carried >= 0) {
-        auto value = static_cast<int16_t>(s.Carried | chunk[0] << 8);
-        s.Samples.push_back(float(value) / kSampleScale);
-        s.Carried = -1;
-        at = 1;
-    }
-    for (; at + 1 < chunk.size(); at += 2) {
-        auto value = static_cast<int16_t>(chunk[at] | chunk[at + 1] << 8);
-        s.Samples.push_back(float(value) / kSampleScale);
-    }
-    if (at < chunk.size()) s.Carried = chunk[at];  // a last odd byte is no sample
-    return true;
-}
-
-std::span<const float> RecordingChannels::Samples(int) const { return Impl->Samples; }
-
-uint64_t RecordingChannels::Position() const { return Impl->Input.Position(); }
-
-uint64_t RecordingChannels::Size() const { return Impl->Input.Size(); }
 
 std::vector<Take> ReadTakes(const std::vector<std::string>& recordings, StepReport& report) {
     // Each recording has an equal share of the bar, whatever its length.
@@ -99,14 +38,19 @@ std::vector<Take> ReadTakes(const std::vector<std::string>& recordings, StepRepo
                 for (RescuedBlock& block : blocks) kept.push_back(std::move(block));
             }
         };
-        const uint64_t size = recording.Size();
+        const uint64_t size = recording.Frames();
         while (recording.Next()) {
             for (int c = 0; c < channels; ++c) decoders[size_t(c)]->Feed(recording.Samples(c));
             collect();
-            progress.Update(kShare * r + (size == 0 ? kShare : recording.Position() * kShare / size));
+            const uint64_t done = std::min(recording.Position(), size);
+            progress.Update(kShare * r + (size == 0 ? kShare : done * kShare / size));
         }
         for (auto& decoder : decoders) decoder->Finish();
         collect();
+        if (recording.CutShort()) {
+            report.AddLine(WarningLine("Cut short, read as far as it goes: " +
+                                       FileNameToText(recordings[r])));
+        }
         progress.Update(kShare * (r + 1));
     }
     return takes;
