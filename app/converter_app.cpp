@@ -15,8 +15,15 @@
 #include "tv/status_line.h"
 
 namespace {
+// View file, then the framework's items.
+std::vector<TMenuItem> WindowItems() {
+    std::vector<TMenuItem> items{TMenuItem::Item("~V~iew file...", cmViewFile), TMenuItem::Separator()};
+    for (TMenuItem& item : StandardWindowItems()) items.push_back(std::move(item));
+    return items;
+}
+
 constexpr std::initializer_list<uint16_t> kDecodeCommands = {
-    cmRawRecode, cmBasDecode, cmPhase1Decode, cmPhase2Decode, cmCasDecode};
+    cmRawRecode, cmBasDecode, cmPhase1Decode, cmPhase2Decode, cmCasDecode, cmRescueTape};
 }  // namespace
 
 TConverterApp::TConverterApp(TScreen& screen) : TApplication(screen) {
@@ -34,8 +41,9 @@ TMenuBar* TConverterApp::InitMenuBar(TRect bounds) {
                                  TMenuItem::Item("Phase ~1~ decode", cmPhase1Decode),
                                  TMenuItem::Item("Phase ~2~ decode", cmPhase2Decode),
                                  TMenuItem::Item("~C~AS/TXT/BIN decode", cmCasDecode),
-                                 TMenuItem::Item("~B~AS decode", cmBasDecode)}),
-                 TMenuItem::Sub("~W~indow", StandardWindowItems()),
+                                 TMenuItem::Item("~B~AS decode", cmBasDecode),
+                                 TMenuItem::Item("Rescue ~t~ape", cmRescueTape)}),
+                 TMenuItem::Sub("~W~indow", WindowItems()),
                  TMenuItem::Sub("~H~elp", {TMenuItem::Item("~A~bout...", cmAbout, kbF(1), "F1")})});
 }
 
@@ -59,6 +67,9 @@ void TConverterApp::HandleEvent(TEvent& event) {
             case cmPhase2Decode: Phase2Decode(); break;
             case cmCasDecode: CasDecode(); break;
             case cmBasDecode: BasDecode(); break;
+            case cmRescueTape: RescueTape(); break;
+            case cmViewFile: ViewFile(); break;
+            case cmLogLineChosen: ViewChosenLogLine(); break;
             case cmClose:
                 // Every way of closing the log window comes here; the window then closes itself.
                 LogWindow = nullptr;

@@ -104,6 +104,13 @@ public:
 private:
     void Log(const std::string& text) { Report.AddLine(BulletLine(text)); }
     void Warn(const std::string& text) { Report.AddLine(WarningLine(text)); }
+    // A line about the file File, which the outcome keeps beside it.
+    void Say(const std::string& line) {
+        Report.AddLine(line);
+        Outcome.FileLines.emplace_back(line, File);
+    }
+    void LogFile(const std::string& text) { Say(BulletLine(text)); }
+    void WarnFile(const std::string& text) { Say(WarningLine(text)); }
 
     std::string RecordingsText() const {
         std::vector<std::string> names;
@@ -119,6 +126,7 @@ private:
     // it has first, so that a cut at the log's edge takes only its place in the recording;
     // then a warning for each run of damaged frames and each gap in its layout.
     void Describe(const RescuedFile& file, size_t number) {
+        File = number - 1;
         const TapeFile& tapeFile = file.File;
         const std::string name = FileInMessage(tapeFile, number);
         std::string details;
@@ -136,12 +144,12 @@ private:
         if (Outcome.Takes.size() > 1) details += " in " + Outcome.Takes[file.Take];
         const size_t damaged = file.Damage.size();
         if (file.NoData) {
-            Warn(name + ": a header block without its data block, nothing is written for it; " +
+            WarnFile(name + ": a header block without its data block, nothing is written for it; " +
                  details);
         } else if (damaged == 0) {
-            Log(name + ": no damage; " + details);
+            LogFile(name + ": no damage; " + details);
         } else {
-            Warn(name + ": " + std::to_string(damaged) +
+            WarnFile(name + ": " + std::to_string(damaged) +
                  (damaged == 1 ? " damaged frame; " : " damaged frames; ") + details);
         }
         auto sameDamage = [](const FrameDamageAt& a, const FrameDamageAt& b) {
@@ -151,10 +159,10 @@ private:
             std::string when = first == last ? FrameTime(first->Time)
                                              : FrameTime(first->Time) + " to " +
                                                    FrameTime(last->Time);
-            Warn(name + ", " + RunPlaceText(file, first->Offset, last->Offset) + " at " + when +
+            WarnFile(name + ", " + RunPlaceText(file, first->Offset, last->Offset) + " at " + when +
                  " s" + TakeNote(first->Take, file.Take) + ": " + DamageKindText(first->Kind));
         }
-        for (const std::string& note : file.Notes) Warn(name + ": " + note);
+        for (const std::string& note : file.Notes) WarnFile(name + ": " + note);
         // The mended frames, by the take they came from.
         std::vector<size_t> sources;
         for (const MendedFrame& frame : file.Mended) {
@@ -170,7 +178,7 @@ private:
             for (auto [first, last] : Runs(frames, file, [](auto&, auto&) { return true; })) {
                 places.push_back(RunPlaceText(file, first->Offset, last->Offset));
             }
-            Log(name + ": " + FramesText(frames.size()) + " mended from " +
+            LogFile(name + ": " + FramesText(frames.size()) + " mended from " +
                 Outcome.Takes[source] + ": " + Joined(places, ", "));
         }
     }
@@ -216,6 +224,7 @@ private:
         Log("Writing the files into " + FileNameToText(directory));
         for (size_t i = 0; i < Outcome.Files.size(); ++i) {
             const std::vector<std::string>& paths = Outcome.Paths[i];
+            File = i;
             if (!paths.empty()) WriteNative(Outcome.Files[i].File, paths);
         }
         WriteBytes(casName, WriteCas(tape));
@@ -242,7 +251,7 @@ private:
             case TapeFileKind::Text:
             case TapeFileKind::Custom: WriteBytes(paths[0], file.Data); break;
         }
-        Log("Wrote " + BaseName(paths[0]));
+        LogFile("Wrote " + BaseName(paths[0]));
     }
 
     // The image and its listing in the dialect found. As unpack writes it, the image runs to
@@ -264,9 +273,9 @@ private:
             output.Commit();
             programEnd = image.Position();
         }
-        Log("Wrote " + BaseName(imageName) + " and " + BaseName(listingName) + ", " +
+        LogFile("Wrote " + BaseName(imageName) + " and " + BaseName(listingName) + ", " +
             listing.Reason);
-        for (const std::string& warning : ListingWarnings(listing, imageName)) Warn(warning);
+        for (const std::string& warning : ListingWarnings(listing, imageName)) WarnFile(warning);
         if (listing.End.Early) return;
         auto rest = std::span(file.Data).subspan(static_cast<size_t>(programEnd));
         if (!rest.empty() && std::all_of(rest.begin(), rest.end(), [](uint8_t b) { return !b; })) {
@@ -298,6 +307,7 @@ private:
     const RescueRequest& Request;
     RescueOutcome& Outcome;
     StepReport& Report;
+    size_t File = 0;  // the file that the lines are about
 };
 
 RescueOutcome RunRescue(const RescueRequest& request, StepReport& report,

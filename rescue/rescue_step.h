@@ -32,6 +32,8 @@ struct RescueOutcome {
     // listing); none for a file that has no data.
     std::vector<std::vector<std::string>> Paths;
     std::vector<std::string> Takes;  // how the log names each take
+    // Every line logged about a file, as logged, with the file's index in Files.
+    std::vector<std::pair<std::string, size_t>> FileLines;
 };
 
 // "GAME.wav.files/" beside "GAME.wav".

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/log_window.h"
+#include "app/text_viewer.h"
 #include "audio/recording_names.h"
 #include "core/markup.h"
 #include "core/report.h"
@@ -34,7 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::initializer_list<uint16_t> kDecodeCommands = {
-    cmRawRecode, cmBasDecode, cmPhase1Decode, cmPhase2Decode, cmCasDecode};
+    cmRawRecode, cmBasDecode, cmPhase1Decode, cmPhase2Decode, cmCasDecode, cmRescueTape};
 
 // All the cells of the screen, to tell whether something came back as it was.
 struct TSnapshot {
@@ -241,26 +242,30 @@ std::vector<TShownItem> DecodeItems(bool enabled) {
                 {"Phase 1 decode", "", true},
                 {"Phase 2 decode", "", true},
                 {"CAS/TXT/BIN decode", "", true},
-                {"BAS decode", "", true}};
+                {"BAS decode", "", true},
+                {"Rescue tape", "", true}};
     }
     return {{"~R~aw recode", "", false},
             {"Phase ~1~ decode", "", false},
             {"Phase ~2~ decode", "", false},
             {"~C~AS/TXT/BIN decode", "", false},
-            {"~B~AS decode", "", false}};
+            {"~B~AS decode", "", false},
+            {"Rescue ~t~ape", "", false}};
 }
 
-// Without a window only Close all can be chosen; the log window can be tiled, cycled and
-// closed, but neither moved, resized nor zoomed.
+// Without a window only View file and Close all can be chosen; the log window can be tiled,
+// cycled and closed, but neither moved, resized nor zoomed.
 std::vector<TShownItem> WindowItems(bool logWindow) {
     if (!logWindow) {
-        return {{"Tile", "", true},           {"Cascade", "", true},
+        return {{"~V~iew file...", "", false}, {"-", "", false},
+                {"Tile", "", true},           {"Cascade", "", true},
                 {"Cl~o~se all", "", false},   {"-", "", false},
                 {"Size/Move", "Ctrl+F5", true}, {"Zoom", "F5", true},
                 {"Next", "F6", true},         {"Previous", "Shift+F6", true},
                 {"Close", "Alt+F3", true}};
     }
-    return {{"~T~ile", "", false},           {"C~a~scade", "", false},
+    return {{"~V~iew file...", "", false},  {"-", "", false},
+            {"~T~ile", "", false},           {"C~a~scade", "", false},
             {"Cl~o~se all", "", false},      {"-", "", false},
             {"Size/Move", "Ctrl+F5", true},  {"Zoom", "F5", true},
             {"~N~ext", "F6", false},         {"~P~revious", "Shift+F6", false},
@@ -883,6 +888,105 @@ TEST_F(ConverterAppTest, AFailedStepShowsALightRedLineAndTheProgramGoesOn) {
         Keys({kbEnter, kbAlt('X')});
     });
     EXPECT_TRUE(Run());
+}
+
+// ---- The rescue and the text viewer ----
+
+// Decode > Rescue tape runs the rescue on the open recording, in the progress dialog, into
+// the log window.
+TEST_F(ConverterAppTest, RescueTapeRunsOnTheOpenRecording) {
+    const std::string name = Path("TAPE.RAW");
+    WriteFileBytes(name, std::vector<uint8_t>(44100 * 2, 0));
+    Start();
+    OpenFile(name);
+    Keys({kbAlt('D'), 't'});
+    EXPECT_FALSE(Run());
+    std::vector<std::string> lines = LogLines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "■ Rescue tape " + name);
+    EXPECT_EQ(lines[2], "■ Reading " + name + ": RAW, 44100 Hz, 16 bit, 1 channel");
+    EXPECT_EQ(lines.back(), "■ No file was found on the tape in " + name);
+    EXPECT_EQ(App->DeskTop->Children().back(), App->LogWindow);
+    EXPECT_FALSE(Screen->Shows("Current operation progress"));
+    EXPECT_FALSE(fs::exists(name + ".files"));
+}
+
+// A folder of an earlier rescue is replaced only when the user says so.
+TEST_F(ConverterAppTest, RescueTapeAsksBeforeReplacingAnEarlierOne) {
+    const std::string name = Path("TAPE.RAW");
+    WriteFileBytes(name, std::vector<uint8_t>(4410 * 2, 0));
+    fs::create_directory(name + ".files");
+    WriteText("TAPE.RAW.files/tape.cas", "earlier");
+    Start();
+    OpenFile(name);
+    EXPECT_FALSE(Run());
+    for (TKeyCode answer : {TKeyCode('n'), kbEsc, TKeyCode('y')}) {
+        const size_t before = LogLines().size();
+        Keys({kbAlt('D'), 't'});
+        Then([&, answer] {
+            EXPECT_TRUE(Screen->Shows("The folder TAPE.RAW.files holds")) << Snap(*Screen).Text;
+            EXPECT_TRUE(Screen->Shows(" Confirm "));
+            Keys({answer});
+        });
+        EXPECT_FALSE(Run());
+        EXPECT_EQ(LogLines().size() > before, answer == 'y') << answer;
+    }
+}
+
+// Window > View file: the file dialog, then the file in a viewer window over the desktop.
+TEST_F(ConverterAppTest, ViewFileShowsAFileInTheViewer) {
+    WriteText("NOTES.TXT", "\x8F\xE0\xA8\xA2\xA5\xE2\r\nline 2\r\n");
+    Start();
+    Keys({kbAlt('W'), 'v'});
+    Then([&] {
+        EXPECT_TRUE(Screen->Shows(" View file ")) << Snap(*Screen).Text;
+        TypeName(Path("NOTES.TXT"));
+    });
+    EXPECT_FALSE(Run());
+    auto* viewer = dynamic_cast<TTextViewer*>(App->DeskTop->Children().back());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->FileName, Path("NOTES.TXT"));
+    EXPECT_TRUE(Screen->Shows("Привет")) << Snap(*Screen).Text;
+    EXPECT_TRUE(Screen->Shows("line 2"));
+    // Closed as any window is.
+    Keys({kbAltF(3)});
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(App->DeskTop->Children().size(), 1u);
+
+    // A file that cannot be read is said so in a box.
+    Keys({kbAlt('W'), 'v'});
+    Then([&] { TypeName(Path("NONE.TXT")); });
+    Then([&] {
+        EXPECT_TRUE(Screen->Shows("Cannot open")) << Snap(*Screen).Text;
+        Keys({kbEnter});
+    });
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(App->DeskTop->Children().size(), 1u);
+}
+
+// A double click on a log line that names a rescued file shows that file; on any other line
+// it does nothing.
+TEST_F(ConverterAppTest, ChoosingARescuedFileInTheLogShowsIt) {
+    WriteText("01-GAME.BAS", "10 PRINT \"HI\"\r\n");
+    Start();
+    OpenFile(Path("GAME.RAW"));
+    EXPECT_FALSE(Run());
+    const std::string line = BulletLine("Wrote 01-GAME.CAS and 01-GAME.BAS");
+    App->RescuedLines[line] = Path("01-GAME.BAS");
+    App->LogWindow->AddLine(BulletLine("Writing the files into " + Dir));
+    App->LogWindow->AddLine(line);
+    EXPECT_FALSE(Run());
+    Click("Writing the files");
+    Screen->PushClick(*Find("Writing the files"), true);
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(App->DeskTop->Children().back(), App->LogWindow);
+    Click("Wrote 01-GAME");
+    Screen->PushClick(*Find("Wrote 01-GAME"), true);
+    EXPECT_FALSE(Run());
+    auto* viewer = dynamic_cast<TTextViewer*>(App->DeskTop->Children().back());
+    ASSERT_NE(viewer, nullptr) << Snap(*Screen).Text;
+    EXPECT_EQ(viewer->FileName, Path("01-GAME.BAS"));
+    EXPECT_TRUE(Screen->Shows("10 PRINT \"HI\""));
 }
 
 }  // namespace
