@@ -23,7 +23,8 @@ std::vector<TMenuItem> WindowItems() {
 }
 
 constexpr std::initializer_list<uint16_t> kDecodeCommands = {
-    cmRawRecode, cmBasDecode, cmPhase1Decode, cmPhase2Decode, cmCasDecode, cmRescueTape};
+    cmRawRecode, cmBasDecode, cmPhase1Decode, cmPhase2Decode, cmCasDecode, cmBasicListing,
+    cmRescueTape};
 }  // namespace
 
 TConverterApp::TConverterApp(TScreen& screen) : TApplication(screen) {
@@ -42,6 +43,8 @@ TMenuBar* TConverterApp::InitMenuBar(TRect bounds) {
                                  TMenuItem::Item("Phase ~2~ decode", cmPhase2Decode),
                                  TMenuItem::Item("~C~AS/TXT/BIN decode", cmCasDecode),
                                  TMenuItem::Item("~B~AS decode", cmBasDecode),
+                                 TMenuItem::Item("BASIC ~l~isting (MSX or Korvet)",
+                                                 cmBasicListing),
                                  TMenuItem::Item("Rescue ~t~ape", cmRescueTape)}),
                  TMenuItem::Sub("~W~indow", WindowItems()),
                  TMenuItem::Sub("~H~elp", {TMenuItem::Item("~A~bout...", cmAbout, kbF(1), "F1")})});
@@ -67,6 +70,7 @@ void TConverterApp::HandleEvent(TEvent& event) {
             case cmPhase2Decode: Phase2Decode(); break;
             case cmCasDecode: CasDecode(); break;
             case cmBasDecode: BasDecode(); break;
+            case cmBasicListing: BasicListing(); break;
             case cmRescueTape: RescueTape(); break;
             case cmViewFile: ViewFile(); break;
             case cmLogLineChosen: ViewChosenLogLine(); break;
@@ -132,3 +136,8 @@ void TConverterApp::Phase1Decode() { RunStep(::Phase1Decode); }
 void TConverterApp::Phase2Decode() { RunStep(::Phase2Decode); }
 void TConverterApp::CasDecode() { RunStep(::CasDecode); }
 void TConverterApp::BasDecode() { RunStep(::BasDecode); }
+void TConverterApp::BasicListing() {
+    RunStep([](StepNames& names, StepReport& report) {
+        return BasDecodeIn(names, report, DialectChoice::Auto);
+    });
+}

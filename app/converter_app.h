@@ -17,6 +17,7 @@ enum : uint16_t {
     cmPhase1Decode = 175,
     cmPhase2Decode = 176,
     cmCasDecode = 177,
+    cmBasicListing = 178,
     cmRescueTape = 190,
     cmViewFile = 191,
 };
@@ -37,6 +38,8 @@ public:
     void Phase2Decode();
     void CasDecode();
     void BasDecode();
+    // The current file's CAS image listed in the dialect it is found to be in.
+    void BasicListing();
     // app/rescue_commands.cpp: the rescue of the current file, and the text viewer.
     void RescueTape();
     void ViewFile();

@@ -5,13 +5,21 @@
 #include "core/number_text.h"
 #include "basic/program_lister.h"
 
-bool BasDecode(StepNames& names, StepReport& report) {
-    auto log = [&](const std::string& text) { report.AddLine(BulletLine(text)); };
-    names.CasName = DerivedName(names.FileName, "CAS");
-    log("Open file " + FileNameToText(names.CasName) + " for reading");
-    names.BasName = DerivedName(names.FileName, "BAS");
-    log("Processing BAS file create " + FileNameToText(names.BasName));
+namespace {
 
+// The CAS and BAS names beside the current file, stored in `names`, and the step's opening
+// lines: the CAS file it reads, then `writing` and the BAS name.
+void OpenListingStep(StepNames& names, StepReport& report, std::string_view writing) {
+    names.CasName = DerivedName(names.FileName, "CAS");
+    report.AddLine(BulletLine("Open file " + FileNameToText(names.CasName) + " for reading"));
+    names.BasName = DerivedName(names.FileName, "BAS");
+    report.AddLine(BulletLine(std::string(writing) + FileNameToText(names.BasName)));
+}
+
+}  // namespace
+
+bool BasDecode(StepNames& names, StepReport& report) {
+    OpenListingStep(names, report, "Processing BAS file create ");
     FileStep step{"Process BAS file create", names.CasName, names.BasName, nullptr,
                   [&](InputFile& image, OutputFile& listing) {
                       ProgressMeter progress(report, image.Size());
@@ -24,7 +32,30 @@ bool BasDecode(StepNames& names, StepReport& report) {
                           });
                       if (end.Early) report.AddLine(WarningLine(EarlyEndWarning(end, image.Name())));
                       listing.Commit();
-                      log("BAS file " + FileNameToText(names.BasName) + " create succesfully!!!");
+                      report.AddLine(BulletLine("BAS file " + FileNameToText(names.BasName) +
+                                                " create succesfully!!!"));
                   }};
+    return RunFileStep(step, report);
+}
+
+bool BasDecodeIn(StepNames& names, StepReport& report, DialectChoice choice) {
+    OpenListingStep(names, report, "Write the BASIC listing to ");
+    FileStep step{
+        "List BASIC program", names.CasName, names.BasName, nullptr,
+        [&](InputFile& image, OutputFile& output) {
+            ProgressMeter progress(report, image.Size());
+            ProgramListing listing = WriteProgramListing(
+                image, choice, ListingStyle{}, progress,
+                [&](std::string_view piece) { output.Write(piece.data(), piece.size()); });
+            for (const std::string& line : BulletLines(DialectLine(listing, image.Name()))) {
+                report.AddLine(line);
+            }
+            for (const std::string& warning : ListingWarnings(listing, image.Name())) {
+                report.AddLine(WarningLine(warning));
+            }
+            output.Commit();
+            report.AddLine(
+                BulletLine("BASIC listing " + FileNameToText(names.BasName) + " written"));
+        }};
     return RunFileStep(step, report);
 }

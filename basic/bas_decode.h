@@ -4,6 +4,13 @@
 
 #include "core/names.h"
 #include "core/report.h"
+#include "basic/basic_dialect.h"
 
-// Returns true when the BAS file was written, false after a failure line.
+// The Korvet's listing. Returns true when the BAS file was written, false after a failure
+// line.
 bool BasDecode(StepNames& names, StepReport& report);
+
+// The same files listed in a dialect: the Korvet's, MSX BASIC (its file ends in 0x1A, as
+// SAVE "NAME",A writes it) or the one the image is found to be in; the log says which and
+// why, and warns of an early end, cut lines and line pointers that lead nowhere.
+bool BasDecodeIn(StepNames& names, StepReport& report, DialectChoice choice);

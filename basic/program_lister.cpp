@@ -179,6 +179,10 @@ ProgramListing WriteProgramListing(InputFile& image, DialectChoice choice,
     return listing;
 }
 
+std::string DialectLine(const ProgramListing& listing, std::string_view imageName) {
+    return "Read " + FileNameToText(imageName) + " as " + listing.Reason;
+}
+
 std::vector<std::string> ListingWarnings(const ProgramListing& listing,
                                          std::string_view imageName) {
     std::vector<std::string> warnings;

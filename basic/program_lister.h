@@ -82,6 +82,10 @@ ProgramListing WriteProgramListing(InputFile& image, DialectChoice choice,
 // BASIC.
 std::string ListingTextToUtf8(BasicDialect dialect, std::string_view text);
 
+// Which dialect the image was read in and why, naming the file, for the log and stderr:
+// "Read GAME.CAS as MSX BASIC: its lines are linked from &H8001 and every token is defined".
+std::string DialectLine(const ProgramListing& listing, std::string_view imageName);
+
 // The warnings a listing calls for, each naming the image: an early end, cut lines, line
 // pointers that lead nowhere. Empty when there is nothing to say.
 std::vector<std::string> ListingWarnings(const ProgramListing& listing, std::string_view imageName);

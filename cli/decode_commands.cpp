@@ -5,6 +5,7 @@
 #include "cli/command_line.h"
 #include "basic/bas_decode.h"
 #include "cli/console_report.h"
+#include "cli/dialect_option.h"
 #include "decode/decoders.h"
 #include "encode/cassette.h"
 
@@ -76,6 +77,19 @@ int RunDecode(const CommandArgs& args) {
     return BasDecode(names, report) ? kExitSuccess : kExitFailed;  // list the BASIC tape
 }
 
+// Without --dialect, the Korvet's BAS decode as it always was; with it, the listing in
+// the dialect named or found.
+int RunBas(const CommandArgs& args) {
+    std::optional<DialectChoice> choice;
+    if (!ReadDialectOption(args, choice)) return kExitUsage;
+    if (!choice) return RunOneStep(args, BasDecode);
+    StepNames names = NamesFor(args);
+    ConsoleReport report(args.Quiet, ProgressWanted());
+    return BasDecodeIn(names, report, *choice) ? kExitSuccess : kExitFailed;
+}
+
+constexpr std::string_view kBasValueOptions[] = {kDialectOption};
+
 }  // namespace
 
 const Command kRecodeCommand{
@@ -119,8 +133,13 @@ const Command kDecodeCommand{
     kRecodeOptions, RunDecode};
 
 const Command kBasCommand{
-    "bas", "bas FILE", "list the BASIC program of FILE's .CAS as .BAS",
+    "bas", "bas FILE [--dialect korvet|msx|auto]", "list the BASIC program of FILE's .CAS as .BAS",
     "Reads the tokenized program image in the CAS file beside FILE and writes its\n"
     "listing, one line per program line with CR LF line ends, as the machine's\n"
-    "code page 866 bytes.\n",
-    {}, [](const CommandArgs& args) { return RunOneStep(args, BasDecode); }};
+    "code page 866 bytes: the Korvet's BAS decode.\n"
+    "--dialect korvet or msx lists it as the Korvet's or as MSX BASIC (whose\n"
+    "listing ends in the end mark 1Ah, as SAVE \"NAME\",A writes it); auto as the one\n"
+    "whose reading is sound, a tie going to the Korvet. The log then says which\n"
+    "dialect was used and why, and warns of lines cut or line pointers that lead\n"
+    "nowhere.\n",
+    kBasValueOptions, RunBas};

@@ -55,28 +55,30 @@ void WriteBytes(const std::string& path, std::span<const uint8_t> bytes) {
     output.Commit();
 }
 
-// The image and its listing. The image runs to the program's zero end link: zero bytes after
-// it are the tape's (the encoders send three, a container pads), so they are left out and
-// pack puts them back. Any other bytes after the end link stay.
+// The image and its listing, in the dialect that the image is found to be in; the lines that
+// say which, and the warnings, go into `notes`. The image runs to the program's zero end
+// link: zero bytes after it are the tape's (the encoders send three, a container pads), so
+// they are left out and pack puts them back. Any other bytes after the end link stay.
 void WriteBasic(const TapeFile& file, const std::string& imageName, const std::string& listingName,
-                StepReport& report) {
+                std::vector<std::string>& notes) {
     WriteBytes(imageName, file.Data);
     uint64_t programEnd = 0;
     {
         InputFile image(imageName);
-        OutputFile listing(listingName);
+        OutputFile output(listingName);
         NullReport silent;  // the unpack shows its own progress, file by file
         ProgressMeter progress(silent, image.Size());
-        ListingEnd end = ListProgram(image, progress, [&](uint16_t number, std::string_view text) {
-            PutListingLine(number, text, kListingLineEnd, [&](std::string_view piece) {
-                listing.Write(piece.data(), piece.size());
-            });
-        });
-        listing.Commit();
-        if (end.Early) {
-            report.AddLine(WarningLine(EarlyEndWarning(end, imageName)));
-            return;
+        ProgramListing listing = WriteProgramListing(
+            image, DialectChoice::Auto, ListingStyle{}, progress,
+            [&](std::string_view piece) { output.Write(piece.data(), piece.size()); });
+        output.Commit();
+        for (std::string& line : BulletLines(DialectLine(listing, imageName))) {
+            notes.push_back(std::move(line));
         }
+        for (const std::string& warning : ListingWarnings(listing, imageName)) {
+            notes.push_back(WarningLine(warning));
+        }
+        if (listing.End.Early) return;
         programEnd = image.Position();
     }
     auto rest = std::span(file.Data).subspan(static_cast<size_t>(programEnd));
@@ -86,9 +88,9 @@ void WriteBasic(const TapeFile& file, const std::string& imageName, const std::s
 }
 
 void WriteNativeFiles(const TapeFile& file, const std::vector<std::string>& names,
-                      StepReport& report) {
+                      std::vector<std::string>& notes) {
     switch (file.Kind) {
-        case TapeFileKind::Basic: WriteBasic(file, names[0], names[1], report); break;
+        case TapeFileKind::Basic: WriteBasic(file, names[0], names[1], notes); break;
         case TapeFileKind::Binary: WriteBytes(names[0], DiskBinaryOf(file)); break;
         case TapeFileKind::Text:
         case TapeFileKind::Custom: WriteBytes(names[0], file.Data); break;
@@ -129,12 +131,14 @@ bool UnpackTape(const std::string& tapePath, const std::string& directory, bool 
         }
         ProgressMeter progress(report, files.size());
         for (size_t i = 0; i < files.size(); ++i) {
-            WriteNativeFiles(files[i], plan[i], report);
+            std::vector<std::string> notes;
+            WriteNativeFiles(files[i], plan[i], notes);
             std::string written;
             for (const std::string& name : plan[i]) {
                 written += (written.empty() ? "" : ", ") + FileNameToText(name);
             }
             log(FileInMessage(files[i], i + 1) + ": " + written);
+            for (const std::string& note : notes) report.AddLine(note);
             progress.Update(i + 1);
         }
         log("Unpacked " + FilesText(files.size()) + " from " + shown);

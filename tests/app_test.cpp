@@ -1,7 +1,7 @@
 // TConverterApp on the in-memory screen, driven by keys and the mouse: the start state,
 // the menus and the status line, File > Open and File > New with the file dialog, the
 // ways of closing the log window, the choice of encoder, the About box, the decode steps
-// and a failing one, and the way out.
+// (the BASIC listing in the dialect found among them) and a failing one, and the way out.
 #include "app/converter_app.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +27,7 @@
 #include "tv/colors.h"
 #include "tv/desktop.h"
 #include "tv/history.h"
+#include "msx_program.h"
 #include "program_script.h"
 #include "tv/memory_screen.h"
 
@@ -35,7 +36,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::initializer_list<uint16_t> kDecodeCommands = {
-    cmRawRecode, cmBasDecode, cmPhase1Decode, cmPhase2Decode, cmCasDecode, cmRescueTape};
+    cmRawRecode, cmBasDecode,    cmPhase1Decode, cmPhase2Decode,
+    cmCasDecode, cmBasicListing, cmRescueTape};
 
 // All the cells of the screen, to tell whether something came back as it was.
 struct TSnapshot {
@@ -243,6 +245,7 @@ std::vector<TShownItem> DecodeItems(bool enabled) {
                 {"Phase 2 decode", "", true},
                 {"CAS/TXT/BIN decode", "", true},
                 {"BAS decode", "", true},
+                {"BASIC listing (MSX or Korvet)", "", true},
                 {"Rescue tape", "", true}};
     }
     return {{"~R~aw recode", "", false},
@@ -250,6 +253,7 @@ std::vector<TShownItem> DecodeItems(bool enabled) {
             {"Phase ~2~ decode", "", false},
             {"~C~AS/TXT/BIN decode", "", false},
             {"~B~AS decode", "", false},
+            {"BASIC ~l~isting (MSX or Korvet)", "", false},
             {"Rescue ~t~ape", "", false}};
 }
 
@@ -297,7 +301,7 @@ TEST_F(ConverterAppTest, StartsWithoutFileOrLogWindowAndWithDecodeAndSaveDisable
 // Disabled, the Decode items cannot be chosen: no step runs without a log window.
 TEST_F(ConverterAppTest, DisabledDecodeItemsDoNothing) {
     Start();
-    Keys({kbAlt('D'), kbEnter, 'r', '1', '2', 'c', 'b', kbDown, kbEnter, kbEsc, kbEsc});
+    Keys({kbAlt('D'), kbEnter, 'r', '1', '2', 'c', 'b', 'l', kbDown, kbEnter, kbEsc, kbEsc});
     EXPECT_FALSE(Run());
     EXPECT_EQ(App->LogWindow, nullptr);
     EXPECT_EQ(App->Names.MsrName, "");
@@ -855,6 +859,49 @@ TEST_F(ConverterAppTest, DecodeItemsRunTheirStepsOnTheOpenRecording) {
     EXPECT_EQ(ReadFileBytes(base + ".CAS"), extracted);
     const std::vector<uint8_t> listing = ReadFileBytes(base + ".BAS");
     EXPECT_EQ(std::string(listing.begin(), listing.end()), "10 PRINT A\r\n20 END\r\n");
+}
+
+// Decode > BASIC listing lists the current file's CAS image in the dialect found, into its
+// BAS file, and the log names the dialect and why, the whole reason on the screen; BAS
+// decode beside it stays the Korvet's.
+TEST_F(ConverterAppTest, BasicListingListsInTheDialectFound) {
+    const std::vector<msx::Line> lines = {{10, "SCREEN 2:A=1.5"}, {20, "GOTO 10"}};
+    const msx::Bytes image = msx::Image(lines, false);
+    WriteFileBytes(Path("GAME.CAS"), image);
+    const std::string base = Path("GAME");
+    Start();
+    OpenFile(base + ".RAW");
+    Keys({kbAlt('D'), 'l'});
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(App->Names.CasName, base + ".CAS");
+    EXPECT_EQ(App->Names.BasName, base + ".BAS");
+    EXPECT_EQ(ReadFileText(base + ".BAS"), "10 SCREEN 2:A=1.5\r\n20 GOTO 10\r\n\x1A");
+
+    std::vector<std::string> expected = {
+        "■ Reading file " + base + ".RAW",
+        "■ Open file " + base + ".CAS for reading",
+        "■ Write the BASIC listing to " + base + ".BAS",
+    };
+    const std::string reason = "MSX BASIC: its lines are linked from &H8001, its numbers are BCD "
+                               "and every token is defined";
+    for (const std::string& line : BulletLines("Read " + base + ".CAS as " + reason)) {
+        expected.push_back(StripMarkup(line));
+    }
+    expected.push_back("■ BASIC listing " + base + ".BAS written");
+    EXPECT_EQ(LogLines(), expected);
+    EXPECT_GT(expected.size(), 5u);  // the reason took more than one line
+    EXPECT_TRUE(Screen->Shows("and every token is defined")) << Snap(*Screen).Text;
+    for (size_t i = 0; i < expected.size(); ++i) {  // each in a row of its own, from row 2
+        const std::string row = Screen->Text(2, int(i) + 2, 77);
+        EXPECT_TRUE(row.starts_with(expected[i]) && Trim(row.substr(expected[i].size())).empty())
+            << row;
+    }
+    EXPECT_EQ(App->DeskTop->Children().back(), App->LogWindow);
+
+    Keys({kbAlt('D'), 'b'});
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(LogLines().back(), "■ BAS file " + base + ".BAS create succesfully!!!");
+    EXPECT_FALSE(ReadFileText(base + ".BAS").ends_with("\x1A"));
 }
 
 // A missing recording: the step says so in a light red line and the program goes on.

@@ -44,11 +44,12 @@ protected:
         WriteFileBytes(Path("GAME.CAS"), image);
         return Run();
     }
-    bool Run() {
+    // BAS decode, or with a dialect the listing in it.
+    bool Run(std::optional<DialectChoice> dialect = std::nullopt) {
         Report = RecordingReport();
         Names = StepNames();
         Names.FileName = Path("GAME.RAW");
-        return BasDecode(Names, Report);
+        return dialect ? BasDecodeIn(Names, Report, *dialect) : BasDecode(Names, Report);
     }
     std::string Bas() const { return Text(ReadFileBytes(Path("GAME.BAS"))); }
 
@@ -87,6 +88,56 @@ TEST_F(BasDecodeTest, LogNamesCaptionAndListing) {
 }
 
 // Once per line: the bytes read so far against the image's size.
+// In a dialect: the same names, a caption of its own, and the dialect used and why in the
+// log before the listing's last line; MSX BASIC's listing ends in its end mark.
+TEST_F(BasDecodeTest, InADialectTheLogSaysWhichAndWhy) {
+    const auto image = Bytes({0x0A, 0x80, 0x0A, 0x00, 0x91, 0x20, 0x41, 0x00, 0x00, 0x00});
+    WriteFileBytes(Path("GAME.CAS"), image);
+    struct Case { DialectChoice choice; std::string reason; std::string listing; };
+    const Case cases[] = {
+        {DialectChoice::Korvet, "Korvet BASIC, as asked", "10 PRINT A\r\n"},
+        {DialectChoice::Msx, "MSX BASIC, as asked", "10 PRINT A\r\n\x1A"},
+        // Line 10 alone, its link where it ends for a text from 0x8002: nothing tells the
+        // dialects apart in it.
+        {DialectChoice::Auto,
+         "Korvet BASIC: its lines are linked from &H8002 and every token is defined",
+         "10 PRINT A\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        ASSERT_TRUE(Run(c.choice));
+        EXPECT_EQ(Bas(), c.listing);
+        std::vector<std::string> expected = {
+            "line:" + OpenLine(),
+            "line:" + kBullet + "Write the BASIC listing to " + Path("GAME.BAS"),
+            "begin:List BASIC program",
+            "value:80",
+        };
+        // The reason in as many lines as the log window needs for it.
+        for (const std::string& line : BulletLines("Read " + Path("GAME.CAS") + " as " + c.reason)) {
+            expected.push_back("line:" + line);
+        }
+        expected.push_back("line:" + kBullet + "BASIC listing " + Path("GAME.BAS") + " written");
+        expected.push_back("end");
+        EXPECT_EQ(Report.Events, expected);
+        EXPECT_EQ(Names.CasName, Path("GAME.CAS"));
+        EXPECT_EQ(Names.BasName, Path("GAME.BAS"));
+    }
+    // A cut image: its warning, in the warnings' colour.
+    WriteFileBytes(Path("GAME.CAS"), std::vector<uint8_t>(image.begin(), image.begin() + 6));
+    ASSERT_TRUE(Run(DialectChoice::Msx));
+    EXPECT_EQ(Report.Lines().at(3), EarlyLine(10));
+    EXPECT_EQ(Bas(), "10 PRINT \r\n\x1A");
+    // A missing image: the failure, and no listing.
+    fs::remove(Path("GAME.CAS"));
+    fs::remove(Path("GAME.BAS"));
+    EXPECT_FALSE(Run(DialectChoice::Auto));
+    EXPECT_EQ(Report.Lines().back(),
+              kFailure + "Cannot open " + Path("GAME.CAS") + ": No such file or directory");
+    EXPECT_FALSE(fs::exists(Path("GAME.BAS")));
+    EXPECT_TRUE(OpenFilesUnder(Dir).empty());
+}
+
 TEST_F(BasDecodeTest, ProgressAfterEveryLine) {
     const auto body = Bytes({0x81, 0x00});
     ASSERT_TRUE(Decode(Joined({{0xFF}, Line(1, 1, body), Line(1, 2, body), Line(1, 3, body),

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli_fixture.h"
+#include "msx_program.h"
 
 namespace {
 
@@ -79,6 +80,9 @@ TEST_F(CliContainerTest, PackAndUnpackLogEachFile) {
     EXPECT_EQ(LinesOf(unpack.Out), (Lines{
                                        "\u25A0 Unpack tape sub/T.tsx",
                                        "\u25A0 BASIC file 1 \"GAME  \": sub/GAME.CAS, sub/GAME.BAS",
+                                       "\u25A0 Read sub/GAME.CAS as Korvet BASIC: both readings have 2 "
+                                       "faults, and a tie",
+                                       "  goes to the Korvet",
                                        "\u25A0 machine-code file 2 \"CODE  \": sub/CODE.BIN",
                                        "\u25A0 custom block 3: sub/CUSTOM.DAT",
                                        "\u25A0 Unpacked 3 files from sub/T.tsx",
@@ -113,6 +117,49 @@ TEST_F(CliContainerTest, UnpackedImageRunsToItsEndLink) {
         }
         EXPECT_EQ(warnings, c.warnings);
     }
+}
+
+// Each BASIC file is listed in the dialect found for it, and the log says which: an MSX
+// program as MSX BASIC (its image still up to its end link), the Korvet's as the Korvet's.
+TEST_F(CliContainerTest, UnpackListsEachProgramInTheDialectFound) {
+    const std::vector<msx::Line> lines = {{10, "SCREEN 2:PLAY \"CDE\""}, {20, "GOTO 10"}};
+    const msx::Bytes image = msx::Image(lines, false);
+    WriteFile("MSX.CAS", std::string(image.begin(), image.end()));
+    WriteFile("GAME.CAS", kImage);
+    ASSERT_EQ(Run({"pack", "-q", "-o", "T.cas", "MSX.CAS", "GAME.CAS"}).ExitCode, 0);
+    fs::create_directory(Path("out"));
+    ProcessRun unpack = Run({"unpack", "T.cas", "-o", "out"});
+    EXPECT_EQ(unpack.ExitCode, 0) << unpack.Err;
+    EXPECT_EQ(unpack.Err, "");
+    EXPECT_EQ(ReadFile("out/MSX.BAS"), "10 SCREEN 2:PLAY \"CDE\"\r\n20 GOTO 10\r\n\x1A");
+    const msx::Bytes program(image.begin(), image.end() - 7);  // without the tape's zeros
+    EXPECT_EQ(ReadFile("out/MSX.CAS"), std::string(program.begin(), program.end()));
+    EXPECT_EQ(ReadFile("out/GAME.BAS"), kListing);
+    EXPECT_EQ(LinesOf(unpack.Out), (Lines{
+                                       "\u25A0 Unpack tape T.cas",
+                                       "\u25A0 BASIC file 1 \"MSX   \": out/MSX.CAS, out/MSX.BAS",
+                                       "\u25A0 Read out/MSX.CAS as MSX BASIC: its lines are linked from "
+                                       "&H8001 and every",
+                                       "  token is defined",
+                                       "\u25A0 BASIC file 2 \"GAME  \": out/GAME.CAS, out/GAME.BAS",
+                                       "\u25A0 Read out/GAME.CAS as Korvet BASIC: both readings have 2 "
+                                       "faults, and a tie",
+                                       "  goes to the Korvet",
+                                       "\u25A0 Unpacked 2 files from T.cas",
+                                   }));
+
+    const fs::path fixture = fs::path(TAPIREX_SHARED_DIR) / "fixtures" / "korvet" / "SYS.CAS";
+    if (!fs::exists(fixture)) GTEST_SKIP() << fixture << " is not there";
+    ASSERT_EQ(Run({"pack", "-q", "-o", "K.tsx", fixture.string()}).ExitCode, 0);
+    ProcessRun korvet = Run({"unpack", "K.tsx"});
+    EXPECT_EQ(korvet.ExitCode, 0) << korvet.Err;
+    EXPECT_NE(korvet.Out.find("\u25A0 Read SYS.CAS as Korvet BASIC: its lines are linked from "
+                              "&H65EB and every\n  token is defined\n"),
+              std::string::npos)
+        << korvet.Out;
+    const std::string listed = ReadFile("SYS.BAS");
+    ASSERT_EQ(Run({"bas", "-q", "SYS.CAS"}).ExitCode, 0);  // BAS decode's listing, over it
+    EXPECT_EQ(ReadFile("SYS.BAS"), listed);
 }
 
 TEST_F(CliContainerTest, InfoListsFilesAddressesAndBlocks) {

@@ -102,13 +102,14 @@ TEST_F(CliTest, FailureGoesToStderrOnlyAndExitsOne) {
 }
 
 // A log, a listing or a help text that did not arrive is a failure, told on stderr; the
-// files of the steps are written all the same.
+// files of the steps are written all the same. (list is quiet, so that its dialect line
+// stays off stderr.)
 TEST_F(CliTest, FailedWriteToStdoutIsAFailure) {
     WriteFile("x.txt", "hello\r\n");
     WriteFile("GAME.CAS", std::string("\xFF\x0A\x80\x0A\x00\x91 \"HI\"\x00\x00\x00", 14));
     ASSERT_EQ(Run({"encode", "-q", "x.txt"}).ExitCode, 0);
     const std::vector<std::string> cases[] = {
-        {"encode", "x.txt"}, {"decode", "x.RAW"}, {"list", "GAME.CAS"},
+        {"encode", "x.txt"}, {"decode", "x.RAW"}, {"list", "--quiet", "GAME.CAS"},
         {"--help"},          {"list", "--help"},
     };
     for (const auto& args : cases) {
