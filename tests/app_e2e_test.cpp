@@ -585,4 +585,33 @@ TEST_F(AppTest, ResizeDuringAStepIsTakenAtOnce) {
     ExpectTerminalRestored();
 }
 
+// Window > View file shows a file in code page 866 in a window of its own, which scrolls by
+// keys and the wheel and closes as any window does.
+TEST_F(AppTest, ViewFileShowsTheTextAndScrolls) {
+    std::string text = "\x8F\xE0\xA8\xA2\xA5\xE2, \x8C\x91\x95!\r\n";
+    for (int i = 2; i <= 60; ++i) text += "line " + std::to_string(i) + "\r\n";
+    WriteFileText(Path("NOTES.TXT"), text);
+    Start();
+    Keys("M-w");
+    ASSERT_TRUE(WaitForText("View file...")) << Screen();
+    Keys("v");
+    ASSERT_TRUE(WaitForText(" View file ")) << Screen();
+    Type("NOTES.TXT");
+    Keys("Enter");
+    ASSERT_TRUE(WaitForText("Привет, МСХ!")) << Screen();
+    EXPECT_EQ(Row(2).substr(0, Row(2).find("Привет")), "║") << Screen();
+    EXPECT_NE(Row(1).find(" " + Path("NOTES.TXT") + " "), std::string::npos) << Row(1);
+    EXPECT_TRUE(Row(22).starts_with("║line 21")) << Screen();
+    Keys("PageDown");
+    ASSERT_TRUE(WaitFor([&] { return Row(2).starts_with("║line 21"); })) << Screen();
+    Mouse(65, Find("line 30"), true);  // the wheel down
+    ASSERT_TRUE(WaitFor([&] { return !Row(2).starts_with("║line 21"); })) << Screen();
+    Keys("C-PageUp");
+    ASSERT_TRUE(WaitForText("Привет")) << Screen();
+    Keys("M-F3");
+    ASSERT_TRUE(WaitForNoText("Привет")) << Screen();
+    Keys("M-x");
+    ExpectCleanExit();
+}
+
 }  // namespace
