@@ -10,8 +10,8 @@
 #include "core/files.h"
 #include "core/names.h"
 #include "core/step_frame.h"
-#include "basic/program_lister.h"
 #include "container/cas_container.h"
+#include "container/containers.h"
 #include "container/native_files.h"
 #include "container/tsx_container.h"
 
@@ -244,43 +244,15 @@ private:
         return FileNameToText(parts.BaseName + parts.Extension);
     }
 
+    // As unpack writes them; a BASIC listing in the dialect found, which the lines after
+    // name.
     void WriteNative(const TapeFile& file, const std::vector<std::string>& paths) {
-        switch (file.Kind) {
-            case TapeFileKind::Basic: WriteBasic(file, paths[0], paths[1]); return;
-            case TapeFileKind::Binary: WriteBytes(paths[0], DiskBinaryOf(file)); break;
-            case TapeFileKind::Text:
-            case TapeFileKind::Custom: WriteBytes(paths[0], file.Data); break;
-        }
-        LogFile("Wrote " + BaseName(paths[0]));
-    }
-
-    // The image and its listing in the dialect found. As unpack writes it, the image runs to
-    // the program's zero end link, when only zero bytes follow it.
-    void WriteBasic(const TapeFile& file, const std::string& imageName,
-                    const std::string& listingName) {
-        WriteBytes(imageName, file.Data);
-        ProgramListing listing;
-        uint64_t programEnd = 0;
-        {
-            InputFile image(imageName);
-            OutputFile output(listingName);
-            NullReport silent;
-            ProgressMeter progress(silent, image.Size());
-            listing = WriteProgramListing(image, DialectChoice::Auto, ListingStyle{}, progress,
-                                          [&](std::string_view piece) {
-                                              output.Write(piece.data(), piece.size());
-                                          });
-            output.Commit();
-            programEnd = image.Position();
-        }
-        LogFile("Wrote " + BaseName(imageName) + " and " + BaseName(listingName) + ", " +
-            listing.Reason);
-        for (const std::string& warning : ListingWarnings(listing, imageName)) WarnFile(warning);
-        if (listing.End.Early) return;
-        auto rest = std::span(file.Data).subspan(static_cast<size_t>(programEnd));
-        if (!rest.empty() && std::all_of(rest.begin(), rest.end(), [](uint8_t b) { return !b; })) {
-            WriteBytes(imageName, std::span(file.Data).first(static_cast<size_t>(programEnd)));
-        }
+        std::vector<std::string> notes;
+        WriteNativeFiles(file, paths, notes);
+        std::vector<std::string> names;
+        for (const std::string& path : paths) names.push_back(BaseName(path));
+        LogFile("Wrote " + Joined(names, " and "));
+        for (const std::string& note : notes) Say(note);
     }
 
     void Conclude() {

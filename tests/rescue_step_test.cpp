@@ -118,7 +118,7 @@ TEST_F(RescueStepTest, LogsEachFileItsDamageAndItsMending) {
                       left[last].End);
         return std::string(text) + " in " + leftTake;
     };
-    const std::vector<std::string> expected = {
+    std::vector<std::string> expected = {
         "■ Rescue tape " + recording,
         "■ " + leftTake + ": 7 blocks found",
         "■ " + rightTake + ": 7 blocks found",
@@ -133,14 +133,21 @@ TEST_F(RescueStepTest, LogsEachFileItsDamageAndItsMending) {
             " s: bad start bit",
         "■ machine-code file 3 \"LOLDER\": 1 frame mended from " + rightTake + ": address byte 1",
         "■ Writing the files into " + recording + ".files/",
-        "■ Wrote 01-GAME.CAS and 01-GAME.BAS, Korvet BASIC: its lines are linked from &H7FF9 "
-        "and every token is defined",
+        "■ Wrote 01-GAME.CAS and 01-GAME.BAS",
+    };
+    for (const std::string& line :
+         BulletLines("Read " + recording + ".files/01-GAME.CAS as Korvet BASIC: its lines are "
+                     "linked from &H7FF9 and every token is defined")) {
+        expected.push_back(StripMarkup(line));
+    }
+    for (std::string line : std::initializer_list<std::string>{
         "■ Wrote 02-README.TXT",
         "■ Wrote 03-LOLDER.BIN",
         "■ Wrote tape.cas and tape.tsx with 3 files",
         "■ Rescued 3 files from " + recording +
-            ", 2 of them damaged (4 frames); 2 frames mended from other takes",
-    };
+            ", 2 of them damaged (4 frames); 2 frames mended from other takes"}) {
+        expected.push_back(line);
+    }
     EXPECT_EQ(Lines(), expected);
     const std::vector<std::string> yellow = {expected[4], expected[5], expected[7], expected[8],
                                              expected.back()};
@@ -252,7 +259,9 @@ TEST_F(RescueStepTest, ABasicListingIsInTheDialectFound) {
     auto wrote = std::find_if(lines.begin(), lines.end(),
                               [](const std::string& line) { return line.starts_with("■ Wrote 01"); });
     ASSERT_NE(wrote, lines.end());
-    EXPECT_TRUE(wrote->starts_with("■ Wrote 01-HELLO.CAS and 01-HELLO.BAS, MSX BASIC: ")) << *wrote;
+    EXPECT_EQ(*wrote, "■ Wrote 01-HELLO.CAS and 01-HELLO.BAS");
+    ASSERT_NE(wrote + 1, lines.end());
+    EXPECT_TRUE(wrote[1].starts_with("■ Read " + folder + "01-HELLO.CAS as MSX BASIC:")) << wrote[1];
 }
 
 }  // namespace
