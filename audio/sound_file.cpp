@@ -62,6 +62,16 @@ std::string DescribeFormat(const SF_INFO& info) {
 }  // namespace
 
 SoundFile::SoundFile(const std::string& name) : Name(name) {
+    try {
+        Open();
+    } catch (...) {
+        Close();  // no destructor runs for an object whose constructor throws
+        throw;
+    }
+}
+
+void SoundFile::Open() {
+    const std::string& name = Name;
     Descriptor = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (Descriptor < 0) ThrowFileError("open", name, errno);
     struct stat info;
@@ -96,9 +106,13 @@ SoundFile::SoundFile(const std::string& name) : Name(name) {
     HeaderTooLong = std::string_view(log).find(" (should be ") != std::string_view::npos;
 }
 
-SoundFile::~SoundFile() {
+SoundFile::~SoundFile() { Close(); }
+
+void SoundFile::Close() {
     if (File) Sndfile().Close(File);
     if (Descriptor >= 0) close(Descriptor);
+    File = nullptr;
+    Descriptor = -1;
 }
 
 void SoundFile::ThrowReadFailure() const {

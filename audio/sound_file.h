@@ -19,6 +19,11 @@ struct SoundFile {
     // the file's data ended before its header said.
     bool EndedShort(uint64_t frames) const;
 
+private:
+    void Open();
+    void Close();
+
+public:
     std::string Name;
     int Descriptor = -1;
     SNDFILE* File = nullptr;
