@@ -5,6 +5,7 @@
 #include "app/screen_report.h"
 #include "audio/recording_names.h"
 #include "basic/bas_decode.h"
+#include "container/containers.h"
 #include "core/version.h"
 #include "decode/decoders.h"
 #include "encode/encoders.h"
@@ -114,6 +115,11 @@ void TConverterApp::EncodeFile() {
     ReplaceLogWindow();
     EncoderKind kind = ChooseEncoder(ExtOf(Names.FileName));
     TScreenReport report(*DeskTop, LogWindow);
+    // A .cas or .tsx container, told by its content: all its files to one recording.
+    if (FormatOfFile(Names.FileName) != TapeFormat::Native) {
+        EncodeTape(Names.FileName, Names, report);
+        return;
+    }
     if (kind == EncoderKind::None) {
         report.AddLine(FailureLine(NoEncoderRefusal(Names.FileName)));
         return;

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "encode/cassette.h"
+
 std::optional<std::string> CommandArgs::Value(std::string_view name) const {
     std::optional<std::string> found;
     for (const auto& [key, value] : Values) {
@@ -29,3 +31,14 @@ int UsageError(std::string_view message) {
 }
 
 bool ProgressWanted() { return isatty(STDERR_FILENO) == 1; }
+
+std::optional<int> BaudOf(const CommandArgs& args) {
+    std::optional<std::string> value = args.Value("--baud");
+    if (!value || *value == "1200") return cassette::kStandardBaud;
+    if (*value == "2400") return cassette::kDoubleBaud;
+    return std::nullopt;
+}
+
+int BaudError(const CommandArgs& args) {
+    return UsageError("unknown --baud " + args.Value("--baud").value_or("") + " (1200 or 2400)");
+}

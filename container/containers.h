@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/names.h"
 #include "core/report.h"
 #include "container/tape_loader.h"
+#include "encode/encoders.h"
 
 // Writes every file of the .cas or .tsx container `tapePath` as its native files into
 // `directory` (empty: beside the tape). A name used twice within the tape gets a number;
@@ -26,6 +28,13 @@ void WriteNativeFiles(const TapeFile& file, const std::vector<std::string>& name
 // all its files. True when it was written, false after a failure line.
 bool PackTape(const std::vector<std::string>& sources, const std::string& tapePath,
               TapeFormat format, int baud, StepReport& report);
+
+// Writes one recording of every file of the tape `tapePath` (a container, or a native file
+// as one file), in order: each as its encoder writes it, behind a gap from the one before;
+// a custom block behind a short leader. The output name is stored as the MSR name, as the
+// encoders do. True when it was written, false after a failure line.
+bool EncodeTape(const std::string& tapePath, StepNames& names, StepReport& report,
+                const RecordingTarget& target = {});
 
 // The lines that describe a tape: its form and number of files, its notes, then every file
 // with its number, kind, tape name, size and addresses, and its blocks.

@@ -269,9 +269,9 @@ KcsTiming TsxTiming(int baud, bool header) {
     timing.OnePulse = PulseLength(baud * cassette::kOneBitPulses);
     timing.ZeroPulse = PulseLength(baud * cassette::kZeroBitPulses);
     timing.PilotPulse = timing.OnePulse;
+    const int leaderBits = header ? cassette::kLongLeaderBits : cassette::kShortLeaderBits;
     timing.PilotCount =
-        static_cast<uint16_t>((header ? cassette::kLongLeaderBits : cassette::kShortLeaderBits) *
-                              cassette::kOneBitPulses);
+        static_cast<uint16_t>(cassette::LeaderBitsAt(leaderBits, baud) * cassette::kOneBitPulses);
     timing.BitLayout = kBitLayout;
     timing.ByteLayout = kByteLayout;
     return timing;

@@ -20,7 +20,8 @@ inline constexpr uint8_t kTsxArchiveInfo = 0x32;
 bool StartsAsTsx(std::span<const uint8_t> bytes);
 
 // The timing of an MSX block at `baud` (1200 or 2400): the pilot is the long leader ahead
-// of a header block, the short one ahead of any other; the pause is the gap after it.
+// of a header block, the short one ahead of any other, as long in seconds at either rate;
+// the pause is the gap after it.
 KcsTiming TsxTiming(int baud, bool header);
 
 // The bit rate that a block's 0 bit gives, rounded down: 1200 for the usual timing.

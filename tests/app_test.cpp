@@ -21,6 +21,7 @@
 #include "app/log_window.h"
 #include "app/text_viewer.h"
 #include "audio/recording_names.h"
+#include "container/cas_container.h"
 #include "core/markup.h"
 #include "core/report.h"
 #include "test_support.h"
@@ -683,6 +684,51 @@ TEST_F(ConverterAppTest, FileNewShowsTheTapeNameAsTheMachineWill) {
         }
         App.reset();
     }
+}
+
+// A .cas container is told by its content, here under a BASIC image's extension: all its
+// files go to one recording, and the log names each.
+TEST_F(ConverterAppTest, FileNewWritesAllFilesOfAContainerToOneRecording) {
+    TapeContents tape;
+    TapeFile text;
+    text.Kind = TapeFileKind::Text;
+    text.Name = "README";
+    text.Data.assign(10, 'r');
+    TapeFile code = text;
+    code.Kind = TapeFileKind::Binary;
+    code.Name = "CODE  ";
+    code.Data = {0xC9};
+    code.Start = code.End = code.Exec = 0x9000;
+    tape.Files = {text, code};
+    WriteFileBytes(Path("GAMES.CAS"), WriteCas(tape));
+    Start();
+    NewFile(Path("GAMES.CAS"));
+    EXPECT_FALSE(Run());
+    ASSERT_NE(App->LogWindow, nullptr);
+    EXPECT_EQ(App->LogWindow->Title, "Reading file " + Path("GAMES.CAS"));
+    const std::vector<std::string> expected = {
+        "■ Reading file " + Path("GAMES.CAS"),
+        "■ Convert .cas container of 2 files to MSX tape recording " + Path("GAMES.RAW"),
+        "■ Open this file in your Wave Editor or Player with following params:",
+        "■ Sample rate: 44100 Hz",
+        "■ Sample type: 16 Bit PCM",
+        "■ Signed",
+        "■ Byte order: Little-endian",
+        "■ Chanels: Mono",
+        "■ In PK8020/PK8010 KORVET you can read its files in this order:",
+        "■ File 1 of 2: MSX tape textfile [README]",
+        "■ LOAD \"CAS:README\",A",
+        "■ File 2 of 2: MSX tape binary file [CODE  ]",
+        "■ LOAD \"CAS:CODE  \",B[,R]",
+        "■ Set load&run addres to 9000h",
+        "■ Sucessfully!!!",
+    };
+    EXPECT_EQ(LogLines(), expected);
+    EXPECT_EQ(App->Names.MsrName, Path("GAMES.RAW"));
+    // The text of one block and its extra end mark, a gap, the machine code behind its
+    // addresses.
+    EXPECT_EQ(std::filesystem::file_size(Path("GAMES.RAW")),
+              1038486u + 65535 * 2 + 565632 + 269310 + 792 * 7);
 }
 
 // A failure too long for the log's width goes on in the rows below it, so that its
