@@ -18,7 +18,8 @@
 namespace {
 // View file, then the framework's items.
 std::vector<TMenuItem> WindowItems() {
-    std::vector<TMenuItem> items{TMenuItem::Item("~V~iew file...", cmViewFile), TMenuItem::Separator()};
+    std::vector<TMenuItem> items{TMenuItem::Item("~V~iew file...", cmViewFile),
+                                 TMenuItem::Separator()};
     for (TMenuItem& item : StandardWindowItems()) items.push_back(std::move(item));
     return items;
 }
@@ -75,12 +76,18 @@ void TConverterApp::HandleEvent(TEvent& event) {
             case cmRescueTape: RescueTape(); break;
             case cmViewFile: ViewFile(); break;
             case cmLogLineChosen: ViewChosenLogLine(); break;
-            case cmClose:
-                // Every way of closing the log window comes here; the window then closes itself.
-                LogWindow = nullptr;
-                DisableCommands(kDecodeCommands);
+            case cmClose: {
+                // Every way of closing a window comes here: the close icon names its window,
+                // a key or the menu means the selected one. The window then closes itself.
+                void* closing = event.Message.InfoPtr;
+                if (LogWindow &&
+                    (closing == LogWindow || (!closing && LogWindow->GetState(sfSelected)))) {
+                    LogWindow = nullptr;
+                    DisableCommands(kDecodeCommands);
+                }
                 handled = false;
                 break;
+            }
             default: handled = false; break;
         }
         if (handled) ClearEvent(event);

@@ -31,9 +31,9 @@ void TConverterApp::RescueTape() {
     const std::string folder = DefaultRescueDirectory(Names.FileName);
     if (HoldsFiles(folder)) {
         // Asked before the step, which reads no events.
-        PathParts parts = SplitPath(folder.substr(0, folder.size() - 1));
-        uint16_t answer = MessageBox("The folder " + FileNameToText(parts.BaseName + parts.Extension) +
-                                         " holds files already. Replace them?",
+        const PathParts parts = SplitPath(folder.substr(0, folder.size() - 1));
+        const std::string name = FileNameToText(parts.BaseName + parts.Extension);
+        uint16_t answer = MessageBox("The folder " + name + " holds files already. Replace them?",
                                      mfConfirmation | mfYesButton | mfNoButton);
         if (answer != cmYes) return;
         request.Replace = true;
@@ -67,8 +67,12 @@ void TConverterApp::ViewFile() {
 
 void TConverterApp::ViewChosenLogLine() {
     if (!LogWindow) return;
-    auto found = RescuedLines.find(LogWindow->LogView->ChosenLine);
-    if (found != RescuedLines.end()) OpenViewer(found->second);
+    // The log keeps a long line's first 100 characters: the line logged starts with them.
+    const std::string& chosen = LogWindow->LogView->ChosenLine;
+    auto found = RescuedLines.lower_bound(chosen);
+    if (found != RescuedLines.end() && found->first.starts_with(chosen) && !chosen.empty()) {
+        OpenViewer(found->second);
+    }
 }
 
 void TConverterApp::OpenViewer(const std::string& fileName) {

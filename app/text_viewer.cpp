@@ -76,7 +76,9 @@ TTextViewer::TTextViewer(const TRect& bounds, const std::string& fileName)
     bool cut = false;
     std::vector<uint8_t> bytes = ReadStart(fileName, cut);
     std::vector<std::string> lines = TextLines(bytes);
-    if (cut) lines.push_back("... (the first " + std::to_string(kViewerBytes >> 20) + " MiB are shown)");
+    if (cut) {
+        lines.push_back("... (the first " + std::to_string(kViewerBytes >> 20) + " MiB are shown)");
+    }
     TScrollBar* vertical = StandardScrollBar(sbVertical | sbHandleKeyboard);
     TScrollBar* horizontal = StandardScrollBar(sbHorizontal | sbHandleKeyboard);
     TRect inside = GetExtent();

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // A header of a known kind now and then, so that files of every kind are made.
         const uint8_t shape = in.Byte();
         size_t length = in.Byte() | size_t(shape & 0x03) << 8;
-        if (shape & 0x04) block.Bytes.assign(10, std::array<uint8_t, 3>{0xD3, 0xEA, 0xD0}[shape % 3]);
+        constexpr std::array<uint8_t, 3> kTypes = {0xD3, 0xEA, 0xD0};
+        if (shape & 0x04) block.Bytes.assign(10, kTypes[shape % 3]);
         while (block.Bytes.size() < length && in.More()) block.Bytes.push_back(in.Byte());
         block.LeaderSeconds = in.Byte() / 16.0;
         block.Start = time + block.LeaderSeconds;

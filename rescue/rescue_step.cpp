@@ -58,8 +58,7 @@ std::vector<std::pair<const Frame*, const Frame*>> Runs(const std::vector<Frame>
             const Frame& last = *runs.back().second;
             // One run stays in one part of the file: the header, the addresses or the data.
             if (frame.Offset == last.Offset + 1 && same(last, frame) &&
-                FramePlaceText(file, frame.Offset).substr(0, 2) ==
-                    FramePlaceText(file, last.Offset).substr(0, 2)) {
+                FramePlaceOf(file, frame.Offset).In == FramePlaceOf(file, last.Offset).In) {
                 runs.back().second = &frame;
                 continue;
             }
@@ -67,14 +66,6 @@ std::vector<std::pair<const Frame*, const Frame*>> Runs(const std::vector<Frame>
         runs.emplace_back(&frame, &frame);
     }
     return runs;
-}
-
-std::string RunPlaceText(const RescuedFile& file, int64_t first, int64_t last) {
-    std::string place = FramePlaceText(file, first);
-    if (first == last) return place;
-    size_t number = place.rfind(' ');
-    return place.substr(0, number) + "s" + place.substr(number) + " to " +
-           FramePlaceText(file, last).substr(number + 1);
 }
 
 int RoundedBaud(double baud) { return static_cast<int>(std::lround(baud)); }
@@ -159,8 +150,9 @@ private:
             std::string when = first == last ? FrameTime(first->Time)
                                              : FrameTime(first->Time) + " to " +
                                                    FrameTime(last->Time);
-            WarnFile(name + ", " + RunPlaceText(file, first->Offset, last->Offset) + " at " + when +
-                 " s" + TakeNote(first->Take, file.Take) + ": " + DamageKindText(first->Kind));
+            WarnFile(name + ", " + FramesPlaceText(file, first->Offset, last->Offset) + " at " +
+                     when + " s" + TakeNote(first->Take, file.Take) + ": " +
+                     DamageKindText(first->Kind));
         }
         for (const std::string& note : file.Notes) WarnFile(name + ": " + note);
         // The mended frames, by the take they came from.
@@ -176,7 +168,7 @@ private:
                          [&](const MendedFrame& frame) { return frame.From == source; });
             std::vector<std::string> places;
             for (auto [first, last] : Runs(frames, file, [](auto&, auto&) { return true; })) {
-                places.push_back(RunPlaceText(file, first->Offset, last->Offset));
+                places.push_back(FramesPlaceText(file, first->Offset, last->Offset));
             }
             LogFile(name + ": " + FramesText(frames.size()) + " mended from " +
                 Outcome.Takes[source] + ": " + Joined(places, ", "));

@@ -237,7 +237,9 @@ std::optional<size_t> EndMarkAt(const MergedBlock& block) {
     return std::nullopt;
 }
 
-std::string BytesAre(uint64_t count) { return BytesText(count) + " " + std::string(IsOrAre(count)); }
+std::string BytesAre(uint64_t count) {
+    return BytesText(count) + " " + std::string(IsOrAre(count));
+}
 
 class FileBuilder {
 public:
@@ -388,7 +390,8 @@ private:
     // Bytes of the file that its block did not hold: damage at the first of them, unless
     // the reading found the block cut already.
     static void AddCut(RescuedFile& file, const MergedBlock& block, int64_t offset) {
-        if (!block.Cut()) file.Damage.push_back({offset, block.End, block.Take, FrameDamageKind::Dropout});
+        if (block.Cut()) return;
+        file.Damage.push_back({offset, block.End, block.Take, FrameDamageKind::Dropout});
     }
 
     void Finish(RescuedFile& file) {
@@ -424,12 +427,37 @@ private:
 
 }  // namespace
 
-std::string FramePlaceText(const RescuedFile& file, int64_t offset) {
+FramePlace FramePlaceOf(const RescuedFile& file, int64_t offset) {
     const int64_t addresses =
         file.File.Kind == TapeFileKind::Binary ? int64_t(kBinaryAddressBytes) : 0;
-    if (offset < -addresses) return "header byte " + std::to_string(offset + kHeaderSize + addresses);
-    if (offset < 0) return "address byte " + std::to_string(offset + addresses);
-    return "byte " + std::to_string(offset);
+    if (offset < -addresses) return {FramePlace::Header, offset + kHeaderSize + addresses};
+    if (offset < 0) return {FramePlace::Addresses, offset + addresses};
+    return {FramePlace::Data, offset};
+}
+
+namespace {
+
+std::string_view PartText(FramePlace::Part part) {
+    switch (part) {
+        case FramePlace::Header: return "header ";
+        case FramePlace::Addresses: return "address ";
+        case FramePlace::Data: break;
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string FramePlaceText(const RescuedFile& file, int64_t offset) {
+    const FramePlace place = FramePlaceOf(file, offset);
+    return std::string(PartText(place.In)) + "byte " + std::to_string(place.Number);
+}
+
+std::string FramesPlaceText(const RescuedFile& file, int64_t first, int64_t last) {
+    if (first == last) return FramePlaceText(file, first);
+    const FramePlace from = FramePlaceOf(file, first), to = FramePlaceOf(file, last);
+    return std::string(PartText(from.In)) + "bytes " + std::to_string(from.Number) + " to " +
+           std::to_string(to.Number);
 }
 
 std::vector<RescuedFile> RescueFiles(const std::vector<Take>& takes) {

@@ -47,9 +47,18 @@ struct RescuedFile {
     bool Damaged() const { return !Damage.empty() || NoData; }
 };
 
-// Where a byte of a file's data stands as a text: "byte 12", "header byte 3" (the ten type
-// bytes, then the name), "address byte 2" (machine code: load, end and execution address).
+// The part of a file that the frame at `offset` stands in, and its byte's number there.
+struct FramePlace {
+    enum Part { Header, Addresses, Data } In = Data;
+    int64_t Number = 0;
+};
+FramePlace FramePlaceOf(const RescuedFile& file, int64_t offset);
+
+// Where a frame stands as a text: "byte 12", "header byte 3" (the ten type bytes, then the
+// name), "address byte 2" (machine code: load, end and execution address); and a run of them,
+// "bytes 12 to 14" (within one part).
 std::string FramePlaceText(const RescuedFile& file, int64_t offset);
+std::string FramesPlaceText(const RescuedFile& file, int64_t first, int64_t last);
 
 // The files on the tape, in its order. A block found in several takes is lined up across
 // them by its bytes, so a take that starts late or misses a block takes its place as well.

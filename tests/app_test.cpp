@@ -1080,6 +1080,28 @@ TEST_F(ConverterAppTest, ChoosingARescuedFileInTheLogShowsIt) {
     ASSERT_NE(viewer, nullptr) << Snap(*Screen).Text;
     EXPECT_EQ(viewer->FileName, Path("01-GAME.BAS"));
     EXPECT_TRUE(Screen->Shows("10 PRINT \"HI\""));
+
+    // A line longer than the log keeps is found by what it keeps.
+    WriteText("02-NOTES.TXT", "the notes");
+    const std::string longLine = BulletLine("text file 2 \"NOTES \": no damage; " +
+                                            std::string(120, '.'));
+    App->RescuedLines[longLine] = Path("02-NOTES.TXT");
+    // Closing the viewer leaves the log window as it was.
+    Keys({kbAltF(3)});
+    EXPECT_FALSE(Run());
+    ASSERT_EQ(App->DeskTop->Children().back(), App->LogWindow);
+    EXPECT_TRUE(AllEnabled(kDecodeCommands));
+    App->LogWindow->AddLine(longLine);
+    EXPECT_FALSE(Run());
+    Screen->PushClick(*Find("text file 2"), true);
+    EXPECT_FALSE(Run());
+    viewer = dynamic_cast<TTextViewer*>(App->DeskTop->Children().back());
+    ASSERT_NE(viewer, nullptr) << Snap(*Screen).Text;
+    EXPECT_EQ(viewer->FileName, Path("02-NOTES.TXT"));
+    Screen->PushClick({3, 1});  // its close icon
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(App->DeskTop->Children().back(), App->LogWindow);
+    EXPECT_TRUE(AllEnabled(kDecodeCommands));
 }
 
 }  // namespace

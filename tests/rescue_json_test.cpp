@@ -59,8 +59,8 @@ TEST_F(RescueJsonFiles, HoldsExactlyTheKeysOfEachFile) {
               "\"mended_frames\": 0, \"load\": 36864, \"end_address\": 36866, \"exec\": 36864, "
               "\"path\": \"" + dir + "02-_\xD0\x90" "CODE.BIN\"},\n"
               "  {\"index\": 3, \"type\": \"custom\", \"name\": \"\", \"baud\": 1200, "
-              "\"start\": 9.5, \"end\": 10.75, \"bytes\": 1, \"damaged_frames\": 0, \"damage\": [], "
-              "\"mended_frames\": 0, \"path\": \"" + dir + "03-CUSTOM.DAT\"}\n"
+              "\"start\": 9.5, \"end\": 10.75, \"bytes\": 1, \"damaged_frames\": 0, "
+              "\"damage\": [], \"mended_frames\": 0, \"path\": \"" + dir + "03-CUSTOM.DAT\"}\n"
               "]}\n");
 }
 
@@ -78,8 +78,8 @@ TEST_F(RescueJsonFiles, AFileWithoutDataHasNoPathAndNothingFoundNoFiles) {
     EXPECT_NE(json.find("\"recordings\": [\"" + Path("A.wav") + "\", \"" + Path("B.wav") + "\"]"),
               std::string::npos);
     EXPECT_NE(json.find("\"name\": \"LOST  \", \"baud\": 1200, \"start\": 0.5, \"end\": 2.647, "
-                        "\"bytes\": 0, \"damaged_frames\": 0, \"damage\": [], \"mended_frames\": 0, "
-                        "\"path\": null}"),
+                        "\"bytes\": 0, \"damaged_frames\": 0, \"damage\": [], "
+                        "\"mended_frames\": 0, \"path\": null}"),
               std::string::npos)
         << json;
     outcome = RescueTakes(request, {MakeTake(request.Recordings[0], {})}, silent);

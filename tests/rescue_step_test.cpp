@@ -256,12 +256,14 @@ TEST_F(RescueStepTest, ABasicListingIsInTheDialectFound) {
     EXPECT_EQ(ReadFileBytes(folder + "01-HELLO.CAS"),
               std::vector<uint8_t>(image.begin(), image.end() - 7));
     std::vector<std::string> lines = Lines();
-    auto wrote = std::find_if(lines.begin(), lines.end(),
-                              [](const std::string& line) { return line.starts_with("■ Wrote 01"); });
+    auto wrote = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.starts_with("■ Wrote 01");
+    });
     ASSERT_NE(wrote, lines.end());
     EXPECT_EQ(*wrote, "■ Wrote 01-HELLO.CAS and 01-HELLO.BAS");
     ASSERT_NE(wrote + 1, lines.end());
-    EXPECT_TRUE(wrote[1].starts_with("■ Read " + folder + "01-HELLO.CAS as MSX BASIC:")) << wrote[1];
+    EXPECT_TRUE(wrote[1].starts_with("■ Read " + folder + "01-HELLO.CAS as MSX BASIC:"))
+        << wrote[1];
 }
 
 }  // namespace
