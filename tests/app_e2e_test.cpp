@@ -16,6 +16,7 @@
 #include "audio/recording_names.h"
 #include "decode/decoders.h"
 #include "encode/encoders.h"
+#include "process_runner.h"
 #include "test_support.h"
 #include "tmux_session.h"
 #include "tv/geometry.h"
@@ -610,6 +611,35 @@ TEST_F(AppTest, ViewFileShowsTheTextAndScrolls) {
     ASSERT_TRUE(WaitForText("Привет")) << Screen();
     Keys("M-F3");
     ASSERT_TRUE(WaitForNoText("Привет")) << Screen();
+    Keys("M-x");
+    ExpectCleanExit();
+}
+
+// Decode > Rescue tape on a recording of a BASIC program: the files in the log, then a double
+// click on the line that names them shows the listing in the viewer.
+TEST_F(AppTest, RescueTapeAndItsListingInTheViewer) {
+    WriteFileText(Path("PROG.BAS"), "10 PRINT \"\x8F\xE0\xA8\xA2\xA5\xE2\"\r\n20 GOTO 10\r\n");
+    ASSERT_EQ(RunProcess(TAPIREX_CLI, {"encode", "PROG.BAS"}, Dir).ExitCode, 0);
+    Start();
+    Keys("F3");
+    ChooseFileByName(RecordingWildcard(), "PROG.RAW");
+    ASSERT_TRUE(WaitForText("Reading file")) << Screen();
+    Keys("M-d");
+    ASSERT_TRUE(WaitForText("Rescue tape")) << Screen();
+    Keys("t");
+    ASSERT_TRUE(WaitForText("Rescued 1 file from " + Path("PROG.RAW") + ", none damaged"))
+        << Screen();
+    EXPECT_NE(Screen().find("■ text file 1 \"PROG  \": no damage; 31 bytes at 1225 baud"),
+              std::string::npos)
+        << Screen();
+    DoubleClick(Find("Wrote 01-PROG.TXT"));
+    ASSERT_TRUE(WaitForText("10 PRINT \"Привет\"")) << Screen();
+    EXPECT_NE(Row(1).find(" " + Path("PROG.RAW.files/01-PROG.TXT") + " "), std::string::npos)
+        << Row(1);
+    EXPECT_TRUE(Row(3).starts_with("║20 GOTO 10")) << Screen();
+    Keys("M-F3");
+    ASSERT_TRUE(WaitForText("Rescued 1 file")) << Screen();
+    EXPECT_EQ(ReadFileText(Path("PROG.RAW.files/01-PROG.TXT")), ReadFileText(Path("PROG.BAS")));
     Keys("M-x");
     ExpectCleanExit();
 }

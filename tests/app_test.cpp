@@ -1104,4 +1104,38 @@ TEST_F(ConverterAppTest, ChoosingARescuedFileInTheLogShowsIt) {
     EXPECT_TRUE(AllEnabled(kDecodeCommands));
 }
 
+// A recording of a BASIC program rescued: its line in the log, its files in the folder, and a
+// double click on the line that names them shows the listing; View file then starts there.
+TEST_F(ConverterAppTest, RescueTapeWritesTheFilesAndTheLogShowsThem) {
+    // 10 PRINT A / 20 END, the line links as a running machine would have them.
+    WriteFileBytes(Path("PROG.CAS"), {0x0A, 0x80, 0x0A, 0x00, 0x91, 0x20, 0x41, 0x00, 0x10, 0x80,
+                                      0x14, 0x00, 0x81, 0x00, 0x00, 0x00});
+    const std::string base = Path("PROG");
+    Start();
+    NewFile(base + ".CAS");
+    EXPECT_FALSE(Run());
+    OpenFile(base + ".RAW");
+    Keys({kbAlt('D'), 't'});
+    EXPECT_FALSE(Run());
+    std::vector<std::string> lines = LogLines();
+    auto has = [&](const std::string& text) {
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    };
+    EXPECT_TRUE(has("■ Wrote 01-PROG.CAS and 01-PROG.BAS")) << testing::PrintToString(lines);
+    EXPECT_EQ(lines.back(), "■ Rescued 1 file from " + base + ".RAW, none damaged");
+    EXPECT_EQ(ReadFileText(base + ".RAW.files/01-PROG.BAS"), "10 PRINT A\r\n20 END\r\n");
+    Screen->PushClick(*Find("Wrote 01-PROG"), true);
+    EXPECT_FALSE(Run());
+    auto* viewer = dynamic_cast<TTextViewer*>(App->DeskTop->Children().back());
+    ASSERT_NE(viewer, nullptr) << Snap(*Screen).Text;
+    EXPECT_EQ(viewer->FileName, base + ".RAW.files/01-PROG.BAS");
+    EXPECT_TRUE(Screen->Shows("10 PRINT A"));
+    Keys({kbAltF(3), kbAlt('W'), 'v'});
+    Then([&] {
+        EXPECT_TRUE(Screen->Shows("01-PROG.BAS")) << Snap(*Screen).Text;
+        Keys({kbEsc});
+    });
+    EXPECT_FALSE(Run());
+}
+
 }  // namespace
