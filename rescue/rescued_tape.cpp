@@ -113,8 +113,10 @@ MergedBlock Merge(const std::vector<const Copy*>& copies) {
                                   [&](const Copy* copy) { return copy->Clean(i); });
         if (clean != copies.end()) {
             merged.Bytes.push_back((*clean)->Block->Bytes[i]);
-            const double time = i < base.Size() && base.DamageAt[i] ? base.DamageAt[i]->Time
-                                                                    : (*clean)->TimeOf(i);
+            // Where the first take lost it, when it said so (also at the place of its cut).
+            const double time = i < base.DamageAt.size() && base.DamageAt[i]
+                                    ? base.DamageAt[i]->Time
+                                    : (*clean)->TimeOf(i);
             merged.Mended.push_back({int64_t(i), time, (*clean)->Take});
             continue;
         }
@@ -142,14 +144,18 @@ MergedBlock Merge(const std::vector<const Copy*>& copies) {
 std::vector<MergedBlock> LineUp(const std::vector<Take>& takes) {
     std::vector<Copy> copies;
     for (size_t t = 0; t < takes.size(); ++t) {
-        const std::vector<RescuedBlock>& blocks = takes[t].Blocks;
+        // A leader with nothing behind it is no block.
+        std::vector<const RescuedBlock*> blocks;
+        for (const RescuedBlock& block : takes[t].Blocks) {
+            if (!block.Bytes.empty()) blocks.push_back(&block);
+        }
         for (size_t b = 0; b < blocks.size(); ++b) {
             double pause = cassette::kGapMilliseconds / 1000.0;
             if (b + 1 < blocks.size()) {
-                pause = std::max(0.0, blocks[b + 1].Start - blocks[b + 1].LeaderSeconds -
-                                          blocks[b].End);
+                const RescuedBlock& next = *blocks[b + 1];
+                pause = std::max(0.0, next.Start - next.LeaderSeconds - blocks[b]->End);
             }
-            copies.emplace_back(t, blocks[b], pause);
+            copies.emplace_back(t, *blocks[b], pause);
         }
     }
     std::vector<LinedBlock> lined;

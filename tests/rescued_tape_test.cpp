@@ -21,7 +21,9 @@ enum : size_t { kGameHeader, kGameData, kReadmeHeader, kReadme1, kReadme2, kLoad
 
 TEST(RescuedTape, OneCleanTakeGivesEveryFileAsTheContainersHoldIt) {
     const std::vector<RescuedBlock> blocks = TapeBlocks(FourFiles(), 2400);
-    std::vector<RescuedFile> files = RescueFiles({MakeTake("A.wav", blocks)});
+    std::vector<RescuedBlock> withEmpty = blocks;
+    withEmpty.insert(withEmpty.begin() + kReadmeHeader, RescuedBlock());  // a leader alone
+    std::vector<RescuedFile> files = RescueFiles({MakeTake("A.wav", withEmpty)});
     ExpectSameFiles(FilesOf(files), FourFiles());
     ASSERT_EQ(files.size(), 4u);
     for (const RescuedFile& file : files) {
@@ -38,6 +40,7 @@ TEST(RescuedTape, OneCleanTakeGivesEveryFileAsTheContainersHoldIt) {
     EXPECT_DOUBLE_EQ(files[1].End, blocks[kReadme2].End);
     EXPECT_EQ(files[0].HeaderBaud, 2400);
     EXPECT_EQ(files[3].HeaderBaud, 0);
+    EXPECT_EQ(files[0].File.Blocks.at(1).Timing->PauseMs, 1000);  // up to README's leader
     // Each block with its timing: the leader, the rate, the silence after it.
     ASSERT_EQ(files[1].File.Blocks.size(), 3u);
     const BlockPlace& header = files[1].File.Blocks[0];
@@ -262,6 +265,7 @@ TEST(RescuedTape, ABlockCutInOneTakeIsFinishedFromAnother) {
     EXPECT_EQ(files[0].Damage[0].Take, 1u);
     EXPECT_EQ(files[0].Mended.size(), 56u - 20 - 1);  // the frames from the cut on, but one
     EXPECT_EQ(files[0].Mended.front().Offset, 14);     // the cut, at block byte 20
+    EXPECT_DOUBLE_EQ(files[0].Mended.front().Time, a[1].End);  // where A lost the signal
     EXPECT_TRUE(files[0].Notes.empty());
 }
 
