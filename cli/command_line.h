@@ -61,3 +61,4 @@ extern const Command kListCommand;
 extern const Command kInfoCommand;
 extern const Command kUnpackCommand;
 extern const Command kPackCommand;
+extern const Command kRescueCommand;

@@ -36,3 +36,11 @@ TapeContents ReadTsx(std::span<const uint8_t> bytes, std::vector<std::string>& w
 // Version 1.21: an archive info block with the tape names, then an MSX block for every
 // block of the tape, timed for `baud`.
 std::vector<uint8_t> WriteTsx(const TapeContents& tape, int baud);
+
+// As WriteTsx, but each block with the timing that its place in `file.Blocks` holds (the
+// header block the header's, the data blocks theirs in order), where there is one.
+std::vector<uint8_t> WriteTimedTsx(const TapeContents& tape, int baud);
+
+// The timing of a block as it was measured on a recording: its bit rate, how long its
+// leader was and the silence after it. Fields beyond their 16 bits are held at the limit.
+KcsTiming MeasuredTsxTiming(double baud, double leaderSeconds, double pauseSeconds);

@@ -37,6 +37,17 @@ bool FileExists(const std::string& name) {
     return lstat(name.c_str(), &info) == 0;
 }
 
+void MakeDirectory(const std::string& name) {
+    if (mkdir(name.c_str(), 0777) == 0) return;
+    const int error = errno;
+    struct stat info;
+    if (error == EEXIST && stat(name.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) return;
+        ThrowFileError("create", name, ENOTDIR);
+    }
+    ThrowFileError("create", name, error);
+}
+
 AlignedBuffer::AlignedBuffer(size_t size) : Length(size) {
     constexpr size_t kAlignment = 4096;
     size_t rounded = (size + kAlignment - 1) / kAlignment * kAlignment;
