@@ -5,6 +5,7 @@
 #include "app/screen_report.h"
 #include "audio/recording_names.h"
 #include "basic/bas_decode.h"
+#include "container/containers.h"
 #include "core/version.h"
 #include "decode/decoders.h"
 #include "encode/encoders.h"
@@ -15,8 +16,17 @@
 #include "tv/status_line.h"
 
 namespace {
+// View file, then the framework's items.
+std::vector<TMenuItem> WindowItems() {
+    std::vector<TMenuItem> items{TMenuItem::Item("~V~iew file...", cmViewFile),
+                                 TMenuItem::Separator()};
+    for (TMenuItem& item : StandardWindowItems()) items.push_back(std::move(item));
+    return items;
+}
+
 constexpr std::initializer_list<uint16_t> kDecodeCommands = {
-    cmRawRecode, cmBasDecode, cmPhase1Decode, cmPhase2Decode, cmCasDecode, cmBasicListing};
+    cmRawRecode, cmBasDecode, cmPhase1Decode, cmPhase2Decode, cmCasDecode, cmBasicListing,
+    cmRescueTape};
 }  // namespace
 
 TConverterApp::TConverterApp(TScreen& screen) : TApplication(screen) {
@@ -36,8 +46,9 @@ TMenuBar* TConverterApp::InitMenuBar(TRect bounds) {
                                  TMenuItem::Item("~C~AS/TXT/BIN decode", cmCasDecode),
                                  TMenuItem::Item("~B~AS decode", cmBasDecode),
                                  TMenuItem::Item("BASIC ~l~isting (MSX or Korvet)",
-                                                 cmBasicListing)}),
-                 TMenuItem::Sub("~W~indow", StandardWindowItems()),
+                                                 cmBasicListing),
+                                 TMenuItem::Item("Rescue ~t~ape", cmRescueTape)}),
+                 TMenuItem::Sub("~W~indow", WindowItems()),
                  TMenuItem::Sub("~H~elp", {TMenuItem::Item("~A~bout...", cmAbout, kbF(1), "F1")})});
 }
 
@@ -62,12 +73,21 @@ void TConverterApp::HandleEvent(TEvent& event) {
             case cmCasDecode: CasDecode(); break;
             case cmBasDecode: BasDecode(); break;
             case cmBasicListing: BasicListing(); break;
-            case cmClose:
-                // Every way of closing the log window comes here; the window then closes itself.
-                LogWindow = nullptr;
-                DisableCommands(kDecodeCommands);
+            case cmRescueTape: RescueTape(); break;
+            case cmViewFile: ViewFile(); break;
+            case cmLogLineChosen: ViewChosenLogLine(); break;
+            case cmClose: {
+                // Every way of closing a window comes here: the close icon names its window,
+                // a key or the menu means the selected one. The window then closes itself.
+                void* closing = event.Message.InfoPtr;
+                if (LogWindow &&
+                    (closing == LogWindow || (!closing && LogWindow->GetState(sfSelected)))) {
+                    LogWindow = nullptr;
+                    DisableCommands(kDecodeCommands);
+                }
                 handled = false;
                 break;
+            }
             default: handled = false; break;
         }
         if (handled) ClearEvent(event);
@@ -102,6 +122,11 @@ void TConverterApp::EncodeFile() {
     ReplaceLogWindow();
     EncoderKind kind = ChooseEncoder(ExtOf(Names.FileName));
     TScreenReport report(*DeskTop, LogWindow);
+    // A .cas or .tsx container, told by its content: all its files to one recording.
+    if (FormatOfFile(Names.FileName) != TapeFormat::Native) {
+        EncodeTape(Names.FileName, Names, report);
+        return;
+    }
     if (kind == EncoderKind::None) {
         report.AddLine(FailureLine(NoEncoderRefusal(Names.FileName)));
         return;

@@ -150,6 +150,7 @@ void TLogView::Draw() {
         skipped = 0;
     }
     TopLine = static_cast<int16_t>(top);
+    TopSkipped = static_cast<int16_t>(skipped);
     TDrawBuffer buffer(Size.X);
     int line = top, row = skipped;
     int lineRows = line <= Count ? RowsOf(Lines[size_t(line - 1)]) : 0;
@@ -165,6 +166,24 @@ void TLogView::Draw() {
         }
         WriteLine(0, r, Size.X, 1, buffer);
     }
+}
+
+void TLogView::HandleEvent(TEvent& event) {
+    if (event.What == evMouseDown && event.Mouse.Double && MouseInView(event.Mouse.Where)) {
+        // The line drawn in the row clicked, as Draw laid the rows out.
+        int rows = MakeLocal(event.Mouse.Where).Y + TopSkipped;
+        for (int line = TopLine; line <= Count; ++line) {
+            const std::string& text = Lines[size_t(line - 1)];
+            rows -= RowsOf(text);
+            if (rows < 0) {
+                ChosenLine = text;
+                PutEvent(TEvent::Command(cmLogLineChosen, this));
+                ClearEvent(event);
+                return;
+            }
+        }
+    }
+    TScroller::HandleEvent(event);
 }
 
 int LogWindowRows(bool tall, int deskTopRows) {

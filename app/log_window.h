@@ -11,11 +11,16 @@
 inline constexpr int kLogCapacity = 200;        // lines kept
 inline constexpr uint8_t kLogBaseColor = 23;    // light grey on blue
 
+// Put to the program when a line of the log is chosen (a double click on it); InfoPtr is
+// the TLogView, whose ChosenLine holds the line.
+enum : uint16_t { cmLogLineChosen = 192 };
+
 class TLogView : public TScroller {
 public:
     TLogView(const TRect& bounds, TScrollBar* vScrollBar);
 
     void Draw() override;
+    void HandleEvent(TEvent& event) override;
     // Keeps the scroll bar on the log's lines: the scroller's own limits would reset it.
     void ChangeBounds(const TRect& bounds) override;
     // Stores a line (1..200), emptying the lines between; the view scrolls to show it.
@@ -36,6 +41,8 @@ public:
     std::array<std::string, kLogCapacity> Lines;  // Lines[0] is line 1
     uint8_t BaseColor = kLogBaseColor;
     int16_t TopLine = 1;  // the line in the first row, maybe shown from a later row of it
+    int16_t TopSkipped = 0;  // the rows of TopLine above the view
+    std::string ChosenLine;  // the last line chosen, as stored
 };
 
 // The log window's rows on a desktop of `deskTopRows` rows: 23, and on a tall screen (its

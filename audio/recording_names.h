@@ -13,7 +13,7 @@ bool IsRawRecordingName(std::string_view name);
 // library reads (WAV, FLAC, AIFF, OGG, MP3), separated by ';', short enough for the dialog
 // to show it whole. Any other file the library reads can still be named. On Windows,
 // "*.RAW;*.wav": the system's multimedia API reads WAV files only. Defined beside the
-// reader of each system (recording_source_posix.cpp, recording_source_windows.cpp).
+// reader of each system (sound_file_posix.cpp, sound_file_windows.cpp).
 std::string RecordingWildcard();
 
 enum class RecordingFormat { Raw, Wav, Flac };

@@ -44,6 +44,12 @@ int UsageError(std::string_view message);
 // The report of a command run: progress only when stderr is a terminal.
 bool ProgressWanted();
 
+// The bit rate that --baud asks for: 1200 when it is not given; none for a value other
+// than 1200 or 2400.
+std::optional<int> BaudOf(const CommandArgs& args);
+// The usage error of a --baud that BaudOf refused.
+int BaudError(const CommandArgs& args);
+
 extern const Command kEncodeCommand;
 extern const Command kRecodeCommand;
 extern const Command kPhase1Command;
@@ -55,3 +61,4 @@ extern const Command kListCommand;
 extern const Command kInfoCommand;
 extern const Command kUnpackCommand;
 extern const Command kPackCommand;
+extern const Command kRescueCommand;

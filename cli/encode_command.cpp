@@ -7,6 +7,7 @@
 #include "core/names.h"
 #include "cli/command_line.h"
 #include "cli/console_report.h"
+#include "container/containers.h"
 #include "encode/cassette.h"
 #include "encode/encoders.h"
 
@@ -28,8 +29,11 @@ std::optional<EncoderKind> KindOfTypeName(std::string_view type) {
 
 int RunEncode(const CommandArgs& args) {
     const std::string& source = args.Files.front();
-    EncoderKind kind;
-    if (auto type = args.Value("--type")) {
+    // A .cas or .tsx container is told by its content, whatever its name.
+    const bool container = !args.Value("--type") && FormatOfFile(source) != TapeFormat::Native;
+    EncoderKind kind = EncoderKind::None;
+    if (container) {
+    } else if (auto type = args.Value("--type")) {
         auto chosen = KindOfTypeName(*type);
         if (!chosen) return UsageError("unknown --type " + *type + " (text, basic or binary)");
         kind = *chosen;
@@ -39,7 +43,8 @@ int RunEncode(const CommandArgs& args) {
         if (kind == EncoderKind::None) {
             return UsageError("cannot tell the kind of " + source +
                               " from its extension; accepted are .TXT .BAS .PAS .DOC (text), "
-                              ".CAS (BASIC image) and .COM .BIN (machine code), or give --type");
+                              ".CAS (BASIC image) and .COM .BIN (machine code), .cas and .tsx "
+                              "containers, or give --type");
         }
     }
     RecordingTarget target;
@@ -64,30 +69,40 @@ int RunEncode(const CommandArgs& args) {
                               "44100 Hz");
         }
     }
+    std::optional<int> baud = BaudOf(args);
+    if (!baud) return BaudError(args);
+    target.Baud = *baud;
     StepNames names;
     names.FileName = source;
     ConsoleReport report(args.Quiet, ProgressWanted());
-    return RunEncoderOfKind(kind, source, names, report, target) ? kExitSuccess : kExitFailed;
+    bool written = container ? EncodeTape(source, names, report, target)
+                             : RunEncoderOfKind(kind, source, names, report, target);
+    return written ? kExitSuccess : kExitFailed;
 }
 
-constexpr std::string_view kValueOptions[] = {"--type", "-o", "--rate"};
+constexpr std::string_view kValueOptions[] = {"--type", "-o", "--rate", "--baud"};
 
 }  // namespace
 
 const Command kEncodeCommand{
     "encode",
-    "encode SOURCE [--type text|basic|binary] [-o OUTPUT] [--rate N]",
+    "encode SOURCE [--type text|basic|binary] [-o OUTPUT] [--rate N] [--baud N]",
     "write the tape recording of SOURCE as its name with .RAW",
     "The kind of tape file follows from the extension, in any letter case:\n"
     "  .TXT .BAS .PAS .DOC   ASCII text (a BASIC listing in plain text, too)\n"
     "  .CAS                  tokenized BASIC program image\n"
-    "  .COM .BIN             machine code, loaded and started at 9000h\n"
-    "                        (at most 28672 bytes)\n"
-    "--type text|basic|binary chooses the kind whatever the extension.\n"
+    "  .COM .BIN             machine code: in the MSX disk layout (FEh, start, end,\n"
+    "                        execution address) at its own addresses, any other\n"
+    "                        loaded and started at 9000h (at most 28672 bytes)\n"
+    "A .cas or .tsx container, told by its content whatever its name, gives one\n"
+    "recording of all its files in order, a gap between them.\n"
+    "--type text|basic|binary chooses the kind whatever the extension or content.\n"
     "-o OUTPUT names the recording; its extension chooses the format, in any letter\n"
     "case: .RAW (16-bit signed little-endian mono at 44100 Hz, no header), .wav\n"
     "(16-bit PCM, mono) or .flac. --rate N writes a WAV or FLAC at N samples per\n"
     "second, 8000 to 192000 (44100 when not given).\n"
+    "--baud N is 1200 (when not given) or 2400: bit cells half as long, for the\n"
+    "machines that read 2400 baud; the leaders keep their length in seconds.\n"
     "An existing recording of that name is replaced once the new one is complete.\n",
     kValueOptions,
     RunEncode,

@@ -12,7 +12,7 @@ namespace {
 
 const Command kCommands[] = {kEncodeCommand, kDecodeCommand,  kRecodeCommand, kPhase1Command,
                              kPhase2Command, kExtractCommand, kBasCommand,    kListCommand,
-                             kInfoCommand,   kUnpackCommand,  kPackCommand};
+                             kInfoCommand,   kUnpackCommand,  kPackCommand,   kRescueCommand};
 
 // The overview fits 80 columns: a synopsis too long for its column gets a line of its own.
 constexpr size_t kSynopsisColumn = 20;
@@ -37,7 +37,8 @@ void PrintOverview() {
         "  --quiet    print only failures\n"
         "  --help     describe the usage (also after a command)\n"
         "  --version  print the version of tapirex-cli\n\n"
-        "Exit status: 0 on success, 1 when a step failed, 2 on a usage error.\n";
+        "Exit status: 0 on success, 1 when a step failed, 2 on a usage error; rescue\n"
+        "gives 3 when it found damaged files.\n";
     WriteStdout(text);
 }
 

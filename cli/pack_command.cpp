@@ -19,19 +19,13 @@ int RunPack(const CommandArgs& args) {
                           " from its extension: .cas or .tsx");
     }
     TapeFormat format = extension == ".TSX" ? TapeFormat::Tsx : TapeFormat::Cas;
-    int baud = cassette::kStandardBaud;
-    if (auto value = args.Value("--baud")) {
-        if (*value == "2400") {
-            baud = cassette::kDoubleBaud;
-        } else if (*value != "1200") {
-            return UsageError("unknown --baud " + *value + " (1200 or 2400)");
-        }
-        if (format != TapeFormat::Tsx) {
-            return UsageError("--baud is for a .tsx file: a .cas container keeps no timing");
-        }
+    std::optional<int> baud = BaudOf(args);
+    if (!baud) return BaudError(args);
+    if (args.Value("--baud") && format != TapeFormat::Tsx) {
+        return UsageError("--baud is for a .tsx file: a .cas container keeps no timing");
     }
     ConsoleReport report(args.Quiet, ProgressWanted());
-    return PackTape(args.Files, *tape, format, baud, report) ? kExitSuccess : kExitFailed;
+    return PackTape(args.Files, *tape, format, *baud, report) ? kExitSuccess : kExitFailed;
 }
 
 constexpr std::string_view kValueOptions[] = {"-o", "--baud"};

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/names.h"
 #include "core/report.h"
 #include "container/tape_loader.h"
+#include "encode/encoders.h"
 
 // Writes every file of the .cas or .tsx container `tapePath` as its native files into
 // `directory` (empty: beside the tape). A name used twice within the tape gets a number;
@@ -15,11 +17,24 @@
 bool UnpackTape(const std::string& tapePath, const std::string& directory, bool replace,
                 StepReport& report);
 
+// Writes the native files of a tape file, named `names` in the order of NativeExtensions, as
+// unpack writes them: a BASIC program's listing in the dialect found. The log lines that the
+// listing calls for (its dialect and why, its warnings) go into `notes`. Throws FileError.
+void WriteNativeFiles(const TapeFile& file, const std::vector<std::string>& names,
+                      std::vector<std::string>& notes);
+
 // Makes the container `tapePath` (.cas, or .tsx timed for `baud`) of the files of `sources`
 // in order: native files, typed and named as the encoders would, or containers, each with
 // all its files. True when it was written, false after a failure line.
 bool PackTape(const std::vector<std::string>& sources, const std::string& tapePath,
               TapeFormat format, int baud, StepReport& report);
+
+// Writes one recording of every file of the tape `tapePath` (a container, or a native file
+// as one file), in order: each as its encoder writes it, behind a gap from the one before;
+// a custom block behind a short leader. The output name is stored as the MSR name, as the
+// encoders do. True when it was written, false after a failure line.
+bool EncodeTape(const std::string& tapePath, StepNames& names, StepReport& report,
+                const RecordingTarget& target = {});
 
 // The lines that describe a tape: its form and number of files, its notes, then every file
 // with its number, kind, tape name, size and addresses, and its blocks.

@@ -12,10 +12,6 @@
 
 namespace {
 
-uint16_t WordAt(std::span<const uint8_t> bytes, size_t at) {
-    return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
 void ReadText(std::span<const uint8_t> bytes, TapeFile& file, std::vector<std::string>& warnings) {
     auto mark = std::find(bytes.begin(), bytes.end(), cassette::kEndOfText);
     file.Data.assign(bytes.begin(), mark);
@@ -53,13 +49,11 @@ std::vector<uint8_t> DiskBinaryOf(const TapeFile& file) {
 }
 
 bool ReadDiskBinary(std::span<const uint8_t> bytes, TapeFile& file) {
-    if (bytes.size() <= kDiskBinaryHeaderSize || bytes[0] != kDiskBinaryMark) return false;
-    uint16_t start = WordAt(bytes, 1), end = WordAt(bytes, 3);
-    if (end < start || bytes.size() - kDiskBinaryHeaderSize != size_t(end) - start + 1)
-        return false;
-    file.Start = start;
-    file.End = end;
-    file.Exec = WordAt(bytes, 5);
+    std::optional<BinaryAddresses> addresses = DiskBinaryAddresses(bytes, bytes.size());
+    if (!addresses) return false;
+    file.Start = addresses->Start;
+    file.End = addresses->End;
+    file.Exec = addresses->Exec;
     file.Data.assign(bytes.begin() + kDiskBinaryHeaderSize, bytes.end());
     return true;
 }

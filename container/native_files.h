@@ -10,12 +10,10 @@
 #include <vector>
 
 #include "container/tape.h"
+#include "encode/tape_payloads.h"
 
-// Machine code as MSX disk BASIC keeps it: the mark FEh, the start, end and execution
-// address as little-endian words, then the bytes from start to end.
-inline constexpr uint8_t kDiskBinaryMark = 0xFE;
-inline constexpr size_t kDiskBinaryHeaderSize = 7;
-
+// Machine code as MSX disk BASIC keeps it (encode/tape_payloads.h): the mark FEh, the
+// start, end and execution address as little-endian words, then the bytes from start to end.
 std::vector<uint8_t> DiskBinaryOf(const TapeFile& file);
 
 // Sets the addresses and bytes of `file` and returns true when `bytes` are in the disk

@@ -6,11 +6,6 @@
 #include "core/number_text.h"
 #include "core/step_frame.h"
 
-namespace {
-
-constexpr size_t kHeaderSize = std::tuple_size_v<HeaderBlock>;
-constexpr size_t kAddressBytes = 6;
-
 std::optional<TapeFileKind> KindOfTypeByte(uint8_t byte) {
     switch (byte) {
         case cassette::kTypeBasic: return TapeFileKind::Basic;
@@ -19,6 +14,11 @@ std::optional<TapeFileKind> KindOfTypeByte(uint8_t byte) {
         default: return std::nullopt;
     }
 }
+
+namespace {
+
+constexpr size_t kHeaderSize = std::tuple_size_v<HeaderBlock>;
+constexpr size_t kAddressBytes = kBinaryAddressBytes;
 
 // The kind of a block that starts as a header does: its type byte ten times. It may still
 // be too short to hold the name.

@@ -63,6 +63,12 @@ struct FoundBlock {
 // what it accepts but had to mend in `warnings`.
 TapeContents FilesOfBlocks(std::vector<FoundBlock> blocks, std::vector<std::string>& warnings);
 
+// The kind of file that a header's type byte announces; none for any other byte.
+std::optional<TapeFileKind> KindOfTypeByte(uint8_t byte);
+
+// The load, end and execution address ahead of the bytes in a machine-code data block.
+inline constexpr size_t kBinaryAddressBytes = 6;
+
 // The header block of a named file: its type byte ten times, then the six-byte name.
 using HeaderBlock = std::array<uint8_t, cassette::kTypeByteCount + cassette::kTapeNameLength>;
 uint8_t TypeByteOf(TapeFileKind kind);

@@ -29,24 +29,35 @@ LoadedTape ReadByContent(const std::string& path, std::span<const uint8_t> bytes
                          std::vector<std::string>& warnings) {
     LoadedTape tape;
     if (bytes.empty()) throw StepFailure{"the file is empty"};
-    std::optional<size_t> marker = FirstCasMarker(bytes);
-    TapeFile diskBinary;
-    if (marker == 0) {
-        tape.Format = TapeFormat::Cas;
-        tape.Contents = ReadCas(bytes, warnings);
-    } else if (StartsAsTsx(bytes)) {
-        tape.Format = TapeFormat::Tsx;
-        tape.Contents = ReadTsx(bytes, warnings);
-    } else if (marker && !ReadDiskBinary(bytes, diskBinary)) {
-        tape.Format = TapeFormat::Cas;
-        tape.Contents = ReadCas(bytes, warnings);
-    } else {
-        tape.Contents.Files.push_back(NativeTapeFile(path, bytes, warnings));
+    tape.Format = FormatOfContent(bytes);
+    switch (tape.Format) {
+        case TapeFormat::Cas: tape.Contents = ReadCas(bytes, warnings); break;
+        case TapeFormat::Tsx: tape.Contents = ReadTsx(bytes, warnings); break;
+        case TapeFormat::Native:
+            tape.Contents.Files.push_back(NativeTapeFile(path, bytes, warnings));
+            break;
     }
     return tape;
 }
 
 }  // namespace
+
+TapeFormat FormatOfContent(std::span<const uint8_t> bytes) {
+    std::optional<size_t> marker = FirstCasMarker(bytes);
+    if (marker == 0) return TapeFormat::Cas;
+    if (StartsAsTsx(bytes)) return TapeFormat::Tsx;
+    if (marker && !DiskBinaryAddresses(bytes, bytes.size())) return TapeFormat::Cas;
+    return TapeFormat::Native;
+}
+
+TapeFormat FormatOfFile(const std::string& path) {
+    try {
+        return FormatOfContent(ReadWholeFile(path));
+    } catch (const StepFailure&) {
+    } catch (const FileError&) {
+    }
+    return TapeFormat::Native;
+}
 
 LoadedTape LoadTape(const std::string& path, std::vector<std::string>& warnings) {
     const std::vector<uint8_t> bytes = ReadWholeFile(path);

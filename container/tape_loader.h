@@ -1,6 +1,7 @@
 // A tape file of any form, told by its content: a container or a native file.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,12 @@ struct LoadedTape {
     TapeFormat Format = TapeFormat::Native;
     TapeContents Contents;
 };
+
+// The form of a file's bytes, as LoadTape tells it.
+TapeFormat FormatOfContent(std::span<const uint8_t> bytes);
+// The form of a file, read whole; a file that cannot be read, or is larger than any tape,
+// is taken for a native file, whose step then tells the reason.
+TapeFormat FormatOfFile(const std::string& path);
 
 // Reads the file whole. It is a .cas container when it starts with the block marker, a .tsx
 // file when it starts with the signature ZXTape!, also a .cas container when it holds the

@@ -1,6 +1,7 @@
 #include "container/tsx_container.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "text/cp866.h"
 #include "core/number_text.h"
@@ -268,9 +269,9 @@ KcsTiming TsxTiming(int baud, bool header) {
     timing.OnePulse = PulseLength(baud * cassette::kOneBitPulses);
     timing.ZeroPulse = PulseLength(baud * cassette::kZeroBitPulses);
     timing.PilotPulse = timing.OnePulse;
+    const int leaderBits = header ? cassette::kLongLeaderBits : cassette::kShortLeaderBits;
     timing.PilotCount =
-        static_cast<uint16_t>((header ? cassette::kLongLeaderBits : cassette::kShortLeaderBits) *
-                              cassette::kOneBitPulses);
+        static_cast<uint16_t>(cassette::LeaderBitsAt(leaderBits, baud) * cassette::kOneBitPulses);
     timing.BitLayout = kBitLayout;
     timing.ByteLayout = kByteLayout;
     return timing;
@@ -286,16 +287,63 @@ TapeContents ReadTsx(std::span<const uint8_t> bytes, std::vector<std::string>& w
     return TsxReader(bytes, warnings).Run();
 }
 
-std::vector<uint8_t> WriteTsx(const TapeContents& tape, int baud) {
+KcsTiming MeasuredTsxTiming(double baud, double leaderSeconds, double pauseSeconds) {
+    auto field = [](double value) {
+        return static_cast<uint16_t>(std::clamp(std::lround(value), 0L, long(UINT16_MAX)));
+    };
+    KcsTiming timing = TsxTiming(cassette::kStandardBaud, false);
+    if (!(baud > 0)) return timing;  // nothing measured: the usual timing
+    timing.PauseMs = field(pauseSeconds * 1000);
+    timing.OnePulse = field(kTsxClock / (baud * cassette::kOneBitPulses));
+    timing.ZeroPulse = field(kTsxClock / (baud * cassette::kZeroBitPulses));
+    timing.PilotPulse = timing.OnePulse;
+    timing.PilotCount = field(leaderSeconds * baud * cassette::kOneBitPulses);
+    return timing;
+}
+
+namespace {
+
+// The blocks of every file in the layout of the containers, each with the timing that
+// `timingOf(file, index of the block in the file, header)` gives.
+template <typename TimingOf>
+std::vector<uint8_t> WriteTsxBlocks(const TapeContents& tape, TimingOf timingOf) {
     std::vector<uint8_t> out(kTsxSignature.begin(), kTsxSignature.end());
     out.push_back(kTsxMajorVersion);
     out.push_back(kTsxMinorVersion);
     PutArchiveInfo(out, tape);
-    const KcsTiming header = TsxTiming(baud, true);
-    const KcsTiming data = TsxTiming(baud, false);
     for (const TapeFile& file : tape.Files) {
-        if (file.Kind != TapeFileKind::Custom) PutMsxBlock(out, HeaderBlockOf(file), header);
-        for (const std::vector<uint8_t>& block : DataBlocksOf(file)) PutMsxBlock(out, block, data);
+        size_t index = 0;
+        if (file.Kind != TapeFileKind::Custom) {
+            PutMsxBlock(out, HeaderBlockOf(file), timingOf(file, index++, true));
+        }
+        for (const std::vector<uint8_t>& block : DataBlocksOf(file)) {
+            PutMsxBlock(out, block, timingOf(file, index++, false));
+        }
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> WriteTsx(const TapeContents& tape, int baud) {
+    const KcsTiming header = TsxTiming(baud, true);
+    const KcsTiming data = TsxTiming(baud, false);
+    return WriteTsxBlocks(tape, [&](const TapeFile&, size_t, bool isHeader) {
+        return isHeader ? header : data;
+    });
+}
+
+std::vector<uint8_t> WriteTimedTsx(const TapeContents& tape, int baud) {
+    const KcsTiming header = TsxTiming(baud, true);
+    const KcsTiming data = TsxTiming(baud, false);
+    return WriteTsxBlocks(tape, [&](const TapeFile& file, size_t index, bool isHeader) {
+        // A block beyond the places held (a text laid out in more blocks than it came in)
+        // takes the timing of the last one.
+        for (size_t i = std::min(index + 1, file.Blocks.size()); i-- > 0;) {
+            if (file.Blocks[i].Header == isHeader && file.Blocks[i].Timing) {
+                return *file.Blocks[i].Timing;
+            }
+        }
+        return isHeader ? header : data;
+    });
 }

@@ -20,7 +20,8 @@ inline constexpr uint8_t kTsxArchiveInfo = 0x32;
 bool StartsAsTsx(std::span<const uint8_t> bytes);
 
 // The timing of an MSX block at `baud` (1200 or 2400): the pilot is the long leader ahead
-// of a header block, the short one ahead of any other; the pause is the gap after it.
+// of a header block, the short one ahead of any other, as long in seconds at either rate;
+// the pause is the gap after it.
 KcsTiming TsxTiming(int baud, bool header);
 
 // The bit rate that a block's 0 bit gives, rounded down: 1200 for the usual timing.
@@ -35,3 +36,11 @@ TapeContents ReadTsx(std::span<const uint8_t> bytes, std::vector<std::string>& w
 // Version 1.21: an archive info block with the tape names, then an MSX block for every
 // block of the tape, timed for `baud`.
 std::vector<uint8_t> WriteTsx(const TapeContents& tape, int baud);
+
+// As WriteTsx, but each block with the timing that its place in `file.Blocks` holds (the
+// header block the header's, the data blocks theirs in order), where there is one.
+std::vector<uint8_t> WriteTimedTsx(const TapeContents& tape, int baud);
+
+// The timing of a block as it was measured on a recording: its bit rate, how long its
+// leader was and the silence after it. Fields beyond their 16 bits are held at the limit.
+KcsTiming MeasuredTsxTiming(double baud, double leaderSeconds, double pauseSeconds);

@@ -87,6 +87,8 @@ void WriteBasic(const TapeFile& file, const std::string& imageName, const std::s
     }
 }
 
+}  // namespace
+
 void WriteNativeFiles(const TapeFile& file, const std::vector<std::string>& names,
                       std::vector<std::string>& notes) {
     switch (file.Kind) {
@@ -96,8 +98,6 @@ void WriteNativeFiles(const TapeFile& file, const std::vector<std::string>& name
         case TapeFileKind::Custom: WriteBytes(names[0], file.Data); break;
     }
 }
-
-}  // namespace
 
 bool UnpackTape(const std::string& tapePath, const std::string& directory, bool replace,
                 StepReport& report) {

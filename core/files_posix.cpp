@@ -70,6 +70,17 @@ bool FileExists(const std::string& name) {
     return lstat(name.c_str(), &info) == 0;
 }
 
+void MakeDirectory(const std::string& name) {
+    if (mkdir(name.c_str(), 0777) == 0) return;
+    const int error = errno;
+    struct stat info;
+    if (error == EEXIST && stat(name.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode)) return;
+        ThrowFileError("create", name, ENOTDIR);
+    }
+    ThrowFileError("create", name, error);
+}
+
 SystemFile OpenInputFile(const std::string& name, uint64_t& size) {
     // Asked before the open, which would wait for a FIFO's writer or wake a device.
     struct stat info;

@@ -135,6 +135,18 @@ bool FileExists(const std::string& name) {
     return GetFileAttributesW(WideName(name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+void MakeDirectory(const std::string& name) {
+    if (CreateDirectoryW(WideName(name).c_str(), nullptr)) return;
+    const DWORD error = GetLastError();
+    if (error == ERROR_ALREADY_EXISTS) {
+        FoundFile found;
+        DWORD ignored;
+        if (FindFile(WideName(name), found, ignored) && IsDirectory(found)) return;
+        ThrowFileError("create", name, ENOTDIR);
+    }
+    ThrowSystemError("create", name, error);
+}
+
 SystemFile OpenInputFile(const std::string& name, uint64_t& size) {
     const std::wstring wide = WideName(name);
     // Asked before the open: a device is refused without being opened for reading.

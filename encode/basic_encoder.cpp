@@ -13,7 +13,7 @@ void WriteBasicPayload(InputFile& source, SignalWriter& signal, ProgressMeter& p
 
 }  // namespace
 
-constexpr EncoderRecipe kBasicRecipe{"BASIC file", "\"", "", "Convert BASIC file",
+const EncoderRecipe kBasicRecipe{"BASIC file", "\"", "", "Convert BASIC file",
                                      cassette::kTypeBasic, 0, WriteBasicPayload};
 
 bool EncodeBasicFile(std::string_view sourceName, StepNames& names, StepReport& report) {

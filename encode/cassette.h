@@ -49,6 +49,13 @@ inline constexpr size_t kDataBlockOpeningBytes = kGapSamples * 2 + kShortLeaderB
 inline constexpr int kStandardBaud = 1200;
 inline constexpr int kDoubleBaud = 2400;
 
+// Every bit cell at a bit rate: 36 samples at 1200 baud, 18 at 2400.
+constexpr int SamplesPerBitAt(int baud) { return kSamplesPerBit * kStandardBaud / baud; }
+
+// A leader keeps its length in seconds at either rate: 2400 baud sends twice the '1' bits
+// (15360 and 3840), as the MSX BIOS doubles its header counts at 2400 baud.
+constexpr int LeaderBitsAt(int leaderBits, int baud) { return leaderBits * baud / kStandardBaud; }
+
 // The half-waves of a bit: four in a '1', two in a '0'.
 inline constexpr int kOneBitPulses = kSamplesPerBit / kOneHalfWave;
 inline constexpr int kZeroBitPulses = kSamplesPerBit / kZeroHalfWave;

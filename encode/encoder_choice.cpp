@@ -35,7 +35,7 @@ bool RunEncoderOfKind(EncoderKind kind, std::string_view sourceName, StepNames& 
         case EncoderKind::Text: return RunEncoder(kTextRecipe, sourceName, names, report, target);
         case EncoderKind::Basic: return RunEncoder(kBasicRecipe, sourceName, names, report, target);
         case EncoderKind::Binary:
-            return RunEncoder(kBinaryRecipe, sourceName, names, report, target);
+            return RunBinaryEncoder(sourceName, names, report, target);
         case EncoderKind::None: break;
     }
     return false;

@@ -10,19 +10,14 @@ namespace {
 
 void LogOpeningLines(const EncoderRecipe& recipe, std::string_view sourceName,
                      const std::string& outputName, const TapeNameBytes& tapeName,
-                     int sampleRate, StepReport& report) {
+                     int sampleRate, int baud, StepReport& report) {
     auto log = [&](std::string_view text) { report.AddLine(BulletLine(text)); };
     // The name as the machine will show it: its bytes through the code page.
     const std::string shownName = TapeBytesToText(tapeName.Bytes);
     log("Reading file " + FileNameToText(sourceName));
     log("Convert source to MSX tape " + std::string(recipe.KindText) + " " +
         FileNameToText(outputName));
-    log("Open this file in your Wave Editor or Player with following params:");
-    log("Sample rate: " + std::to_string(sampleRate) + " Hz");
-    log("Sample type: 16 Bit PCM");
-    log("Signed");
-    log("Byte order: Little-endian");
-    log("Chanels: Mono");
+    LogPlayParameters(sampleRate, baud, report);
     log("Set MSX filename to [" + shownName + "]");
     if (tapeName.Replaced) {
         report.AddLine(WarningLine("The tape name of " + FileNameToText(sourceName) +
@@ -44,20 +39,34 @@ std::string SizeRefusal(const EncoderRecipe& recipe, const InputFile& source) {
 
 }  // namespace
 
+void LogPlayParameters(int sampleRate, int baud, StepReport& report) {
+    auto log = [&](std::string_view text) { report.AddLine(BulletLine(text)); };
+    log("Open this file in your Wave Editor or Player with following params:");
+    log("Sample rate: " + std::to_string(sampleRate) + " Hz");
+    log("Sample type: 16 Bit PCM");
+    log("Signed");
+    log("Byte order: Little-endian");
+    log("Chanels: Mono");
+    if (baud != cassette::kStandardBaud) log("Bit rate: " + std::to_string(baud) + " baud");
+}
+
 bool RunEncoder(const EncoderRecipe& recipe, std::string_view sourceName, StepNames& names,
                 StepReport& report, const RecordingTarget& target) {
     std::string source(sourceName);
     names.MsrName = target.Name.empty() ? DerivedName(source, "RAW") : target.Name;
     const std::string& outputName = names.MsrName;
     const TapeNameBytes tapeName = TapeName(outputName);
-    LogOpeningLines(recipe, source, outputName, tapeName, target.SampleRate, report);
+    LogOpeningLines(recipe, source, outputName, tapeName, target.SampleRate, target.Baud, report);
 
     FileStep step{
         recipe.Caption, source, outputName,
-        [&](const InputFile& input) { return SizeRefusal(recipe, input); },
+        [&](const InputFile& input) {
+            std::string refusal = SizeRefusal(recipe, input);
+            return refusal.empty() && recipe.Refuse ? recipe.Refuse(input) : refusal;
+        },
         [&](InputFile& input, OutputFile& output) {
             std::unique_ptr<RecordingSink> recording = OpenRecordingSink(output, target.SampleRate);
-            SignalWriter signal(*recording);
+            SignalWriter signal(*recording, target.Baud);
             signal.WriteHeaderBlock(recipe.TypeByte, tapeName.Bytes);
             ProgressMeter progress(report, input.Size());
             recipe.WritePayload(input, signal, progress);

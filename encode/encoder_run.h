@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "core/files.h"
@@ -11,7 +12,8 @@
 #include "encode/signal_writer.h"
 
 // Sends the source's bytes after the header block, updating the progress per byte.
-using PayloadWriter = void (*)(InputFile& source, SignalWriter& signal, ProgressMeter& progress);
+using PayloadWriter =
+    std::function<void(InputFile& source, SignalWriter& signal, ProgressMeter& progress)>;
 
 struct EncoderRecipe {
     std::string_view KindText;    // "textfile", as in "Convert source to MSX tape textfile "
@@ -21,12 +23,23 @@ struct EncoderRecipe {
     uint8_t TypeByte;
     uint64_t MaxSize;             // 0: no limit
     PayloadWriter WritePayload;
+    // A further reason to refuse the opened source, or an empty text.
+    std::function<std::string(const InputFile&)> Refuse = {};
 };
 
 // The three encoders' recipes.
 extern const EncoderRecipe kTextRecipe;
 extern const EncoderRecipe kBasicRecipe;
 extern const EncoderRecipe kBinaryRecipe;
+
+// The binary encoder's run: machine code in the MSX disk layout keeps its own addresses,
+// any other is loaded and started at 9000h.
+bool RunBinaryEncoder(std::string_view sourceName, StepNames& names, StepReport& report,
+                      const RecordingTarget& target);
+
+// The lines that tell a player how to play the recording: its sample format, and the bit
+// rate when it is not the usual 1200 baud.
+void LogPlayParameters(int sampleRate, int baud, StepReport& report);
 
 bool RunEncoder(const EncoderRecipe& recipe, std::string_view sourceName, StepNames& names,
                 StepReport& report, const RecordingTarget& target);

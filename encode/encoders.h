@@ -15,11 +15,14 @@
 struct RecordingTarget {
     std::string Name;
     int SampleRate = cassette::kSampleRate;
+    int Baud = cassette::kStandardBaud;  // or cassette::kDoubleBaud
 };
 
 // Each returns true when the recording was written, false after a failure line.
 bool EncodeTextFile(std::string_view sourceName, StepNames& names, StepReport& report);
 bool EncodeBasicFile(std::string_view sourceName, StepNames& names, StepReport& report);
+// Machine code in the MSX disk layout (FEh, start, end, execution address, then the bytes)
+// keeps its own addresses; any other is loaded and started at 9000h.
 bool EncodeBinaryFile(std::string_view sourceName, StepNames& names, StepReport& report);
 
 enum class EncoderKind { None, Text, Basic, Binary };

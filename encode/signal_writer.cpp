@@ -1,33 +1,45 @@
 #include "encode/signal_writer.h"
 
-#include <array>
-
-#include "encode/cassette.h"
-
 namespace {
 
-using BitCell = std::array<uint8_t, cassette::kBytesPerBit>;
+using BitCell = SignalWriter::BitCell;
 
-// One bit cell: `halfWave` samples low, then high, alternating, as little-endian bytes.
-constexpr BitCell MakeBitCell(int halfWave) {
+// A bit cell of `cycles` cycles in `samples` samples: each cycle low, then high. When a
+// cycle has an odd number of samples its low half gets the extra one (a '1' at 2400 baud:
+// 5 low, 4 high, twice).
+constexpr BitCell MakeBitCell(int samples, int cycles) {
     BitCell cell{};
-    for (int i = 0; i < cassette::kSamplesPerBit; ++i) {
-        int16_t sample = (i / halfWave) % 2 == 0 ? cassette::kLow : cassette::kHigh;
+    const int cycle = samples / cycles;
+    for (int i = 0; i < samples; ++i) {
+        int16_t sample = i % cycle < (cycle + 1) / 2 ? cassette::kLow : cassette::kHigh;
         auto bits = static_cast<uint16_t>(sample);
-        cell[2 * i] = static_cast<uint8_t>(bits & 0xFF);
-        cell[2 * i + 1] = static_cast<uint8_t>(bits >> 8);
+        cell.Bytes[2 * size_t(i)] = static_cast<uint8_t>(bits & 0xFF);
+        cell.Bytes[2 * size_t(i) + 1] = static_cast<uint8_t>(bits >> 8);
     }
+    cell.Size = 2 * size_t(samples);
     return cell;
 }
 
-constexpr BitCell kOneCell = MakeBitCell(cassette::kOneHalfWave);
-constexpr BitCell kZeroCell = MakeBitCell(cassette::kZeroHalfWave);
+constexpr int kOneCycles = cassette::kOneBitPulses / 2;
+constexpr int kZeroCycles = cassette::kZeroBitPulses / 2;
+constexpr int kDoubleSamples = cassette::SamplesPerBitAt(cassette::kDoubleBaud);
+
+constexpr BitCell kOneCell = MakeBitCell(cassette::kSamplesPerBit, kOneCycles);
+constexpr BitCell kZeroCell = MakeBitCell(cassette::kSamplesPerBit, kZeroCycles);
+constexpr BitCell kDoubleOneCell = MakeBitCell(kDoubleSamples, kOneCycles);
+constexpr BitCell kDoubleZeroCell = MakeBitCell(kDoubleSamples, kZeroCycles);
 
 }  // namespace
 
-void SignalWriter::WriteOneBit() { Output.Write(kOneCell.data(), kOneCell.size()); }
+SignalWriter::SignalWriter(RecordingSink& output, int baud)
+    : Output(output),
+      Baud(baud),
+      One(baud == cassette::kDoubleBaud ? kDoubleOneCell : kOneCell),
+      Zero(baud == cassette::kDoubleBaud ? kDoubleZeroCell : kZeroCell) {}
 
-void SignalWriter::WriteZeroBit() { Output.Write(kZeroCell.data(), kZeroCell.size()); }
+void SignalWriter::WriteOneBit() { Output.Write(One.Bytes.data(), One.Size); }
+
+void SignalWriter::WriteZeroBit() { Output.Write(Zero.Bytes.data(), Zero.Size); }
 
 void SignalWriter::WriteTapeByte(uint8_t value) {
     WriteZeroBit();
@@ -48,17 +60,28 @@ void SignalWriter::WriteTapeName(std::string_view name) {
     }
 }
 
+void SignalWriter::WriteAddress(uint16_t address) {
+    WriteTapeByte(static_cast<uint8_t>(address & 0xFF));
+    WriteTapeByte(static_cast<uint8_t>(address >> 8));
+}
+
 void SignalWriter::WriteOneBits(int count) {
     for (int i = 0; i < count; ++i) WriteOneBit();
 }
 
 void SignalWriter::WriteHeaderBlock(uint8_t typeByte, std::string_view tapeName) {
-    WriteOneBits(cassette::kLongLeaderBits);
+    WriteOneBits(cassette::LeaderBitsAt(cassette::kLongLeaderBits, Baud));
     for (int i = 0; i < cassette::kTypeByteCount; ++i) WriteTapeByte(typeByte);
     WriteTapeName(tapeName);
 }
 
 void SignalWriter::OpenDataBlock() {
-    Output.WriteZeros(cassette::kGapSamples * 2);
-    WriteOneBits(cassette::kShortLeaderBits);
+    WriteGap();
+    WriteShortLeader();
+}
+
+void SignalWriter::WriteGap() { Output.WriteZeros(cassette::kGapSamples * 2); }
+
+void SignalWriter::WriteShortLeader() {
+    WriteOneBits(cassette::LeaderBitsAt(cassette::kShortLeaderBits, Baud));
 }

@@ -3,6 +3,7 @@
 // where it was. It takes samples as they come and keeps only what the current block needs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -31,6 +32,13 @@ struct RescuedBlock {
     double LeaderSeconds = 0;  // how long its leader was
     bool Inverted = false;     // the recording's polarity was the other way round here
     std::vector<FrameDamage> Damage;  // in the order of the bytes
+
+    // What the block sounded like, for the report and a viewer.
+    double Level = 0;          // the tones' mean amplitude after the band-pass, full scale 1
+    double SignalToNoise = 0;  // dB: the bit cells' strength over what no bit value explains
+    // The half-waves of the block by their length in 32nds of its bit cell: a '1' gives
+    // lengths near 8, a '0' near 16; the last bin holds everything from 31 on.
+    std::array<uint32_t, 32> HalfWaves{};
 };
 
 class RescueDecoder {

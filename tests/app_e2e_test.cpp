@@ -16,6 +16,7 @@
 #include "audio/recording_names.h"
 #include "decode/decoders.h"
 #include "encode/encoders.h"
+#include "process_runner.h"
 #include "test_support.h"
 #include "tmux_session.h"
 #include "tv/geometry.h"
@@ -583,6 +584,64 @@ TEST_F(AppTest, ResizeDuringAStepIsTakenAtOnce) {
     ASSERT_TRUE(WaitFor([&] { return ReadFileText(Path("exit-status")) == "EXIT=0\n"; }))
         << ReadFileText(Path("exit-status")) << Screen();
     ExpectTerminalRestored();
+}
+
+// Window > View file shows a file in code page 866 in a window of its own, which scrolls by
+// keys and the wheel and closes as any window does.
+TEST_F(AppTest, ViewFileShowsTheTextAndScrolls) {
+    std::string text = "\x8F\xE0\xA8\xA2\xA5\xE2, \x8C\x91\x95!\r\n";
+    for (int i = 2; i <= 60; ++i) text += "line " + std::to_string(i) + "\r\n";
+    WriteFileText(Path("NOTES.TXT"), text);
+    Start();
+    Keys("M-w");
+    ASSERT_TRUE(WaitForText("View file...")) << Screen();
+    Keys("v");
+    ASSERT_TRUE(WaitForText(" View file ")) << Screen();
+    Type("NOTES.TXT");
+    Keys("Enter");
+    ASSERT_TRUE(WaitForText("Привет, МСХ!")) << Screen();
+    EXPECT_EQ(Row(2).substr(0, Row(2).find("Привет")), "║") << Screen();
+    EXPECT_NE(Row(1).find(" " + Path("NOTES.TXT") + " "), std::string::npos) << Row(1);
+    EXPECT_TRUE(Row(22).starts_with("║line 21")) << Screen();
+    Keys("PageDown");
+    ASSERT_TRUE(WaitFor([&] { return Row(2).starts_with("║line 21"); })) << Screen();
+    Mouse(65, Find("line 30"), true);  // the wheel down
+    ASSERT_TRUE(WaitFor([&] { return !Row(2).starts_with("║line 21"); })) << Screen();
+    Keys("C-PageUp");
+    ASSERT_TRUE(WaitForText("Привет")) << Screen();
+    Keys("M-F3");
+    ASSERT_TRUE(WaitForNoText("Привет")) << Screen();
+    Keys("M-x");
+    ExpectCleanExit();
+}
+
+// Decode > Rescue tape on a recording of a BASIC program: the files in the log, then a double
+// click on the line that names them shows the listing in the viewer.
+TEST_F(AppTest, RescueTapeAndItsListingInTheViewer) {
+    WriteFileText(Path("PROG.BAS"), "10 PRINT \"\x8F\xE0\xA8\xA2\xA5\xE2\"\r\n20 GOTO 10\r\n");
+    ASSERT_EQ(RunProcess(TAPIREX_CLI, {"encode", "PROG.BAS"}, Dir).ExitCode, 0);
+    Start();
+    Keys("F3");
+    ChooseFileByName(RecordingWildcard(), "PROG.RAW");
+    ASSERT_TRUE(WaitForText("Reading file")) << Screen();
+    Keys("M-d");
+    ASSERT_TRUE(WaitForText("Rescue tape")) << Screen();
+    Keys("t");
+    ASSERT_TRUE(WaitForText("Rescued 1 file from " + Path("PROG.RAW") + ", none damaged"))
+        << Screen();
+    EXPECT_NE(Screen().find("■ text file 1 \"PROG  \": no damage; 31 bytes at 1225 baud"),
+              std::string::npos)
+        << Screen();
+    DoubleClick(Find("Wrote 01-PROG.TXT"));
+    ASSERT_TRUE(WaitForText("10 PRINT \"Привет\"")) << Screen();
+    EXPECT_NE(Row(1).find(" " + Path("PROG.RAW.files/01-PROG.TXT") + " "), std::string::npos)
+        << Row(1);
+    EXPECT_TRUE(Row(3).starts_with("║20 GOTO 10")) << Screen();
+    Keys("M-F3");
+    ASSERT_TRUE(WaitForText("Rescued 1 file")) << Screen();
+    EXPECT_EQ(ReadFileText(Path("PROG.RAW.files/01-PROG.TXT")), ReadFileText(Path("PROG.BAS")));
+    Keys("M-x");
+    ExpectCleanExit();
 }
 
 }  // namespace

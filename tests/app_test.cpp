@@ -19,7 +19,9 @@
 #include <vector>
 
 #include "app/log_window.h"
+#include "app/text_viewer.h"
 #include "audio/recording_names.h"
+#include "container/cas_container.h"
 #include "core/markup.h"
 #include "core/report.h"
 #include "test_support.h"
@@ -35,7 +37,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::initializer_list<uint16_t> kDecodeCommands = {
-    cmRawRecode, cmBasDecode, cmPhase1Decode, cmPhase2Decode, cmCasDecode, cmBasicListing};
+    cmRawRecode, cmBasDecode,    cmPhase1Decode, cmPhase2Decode,
+    cmCasDecode, cmBasicListing, cmRescueTape};
 
 // All the cells of the screen, to tell whether something came back as it was.
 struct TSnapshot {
@@ -243,27 +246,31 @@ std::vector<TShownItem> DecodeItems(bool enabled) {
                 {"Phase 2 decode", "", true},
                 {"CAS/TXT/BIN decode", "", true},
                 {"BAS decode", "", true},
-                {"BASIC listing (MSX or Korvet)", "", true}};
+                {"BASIC listing (MSX or Korvet)", "", true},
+                {"Rescue tape", "", true}};
     }
     return {{"~R~aw recode", "", false},
             {"Phase ~1~ decode", "", false},
             {"Phase ~2~ decode", "", false},
             {"~C~AS/TXT/BIN decode", "", false},
             {"~B~AS decode", "", false},
-            {"BASIC ~l~isting (MSX or Korvet)", "", false}};
+            {"BASIC ~l~isting (MSX or Korvet)", "", false},
+            {"Rescue ~t~ape", "", false}};
 }
 
-// Without a window only Close all can be chosen; the log window can be tiled, cycled and
-// closed, but neither moved, resized nor zoomed.
+// Without a window only View file and Close all can be chosen; the log window can be tiled,
+// cycled and closed, but neither moved, resized nor zoomed.
 std::vector<TShownItem> WindowItems(bool logWindow) {
     if (!logWindow) {
-        return {{"Tile", "", true},           {"Cascade", "", true},
+        return {{"~V~iew file...", "", false}, {"-", "", false},
+                {"Tile", "", true},           {"Cascade", "", true},
                 {"Cl~o~se all", "", false},   {"-", "", false},
                 {"Size/Move", "Ctrl+F5", true}, {"Zoom", "F5", true},
                 {"Next", "F6", true},         {"Previous", "Shift+F6", true},
                 {"Close", "Alt+F3", true}};
     }
-    return {{"~T~ile", "", false},           {"C~a~scade", "", false},
+    return {{"~V~iew file...", "", false},  {"-", "", false},
+            {"~T~ile", "", false},           {"C~a~scade", "", false},
             {"Cl~o~se all", "", false},      {"-", "", false},
             {"Size/Move", "Ctrl+F5", true},  {"Zoom", "F5", true},
             {"~N~ext", "F6", false},         {"~P~revious", "Shift+F6", false},
@@ -679,6 +686,51 @@ TEST_F(ConverterAppTest, FileNewShowsTheTapeNameAsTheMachineWill) {
     }
 }
 
+// A .cas container is told by its content, here under a BASIC image's extension: all its
+// files go to one recording, and the log names each.
+TEST_F(ConverterAppTest, FileNewWritesAllFilesOfAContainerToOneRecording) {
+    TapeContents tape;
+    TapeFile text;
+    text.Kind = TapeFileKind::Text;
+    text.Name = "README";
+    text.Data.assign(10, 'r');
+    TapeFile code = text;
+    code.Kind = TapeFileKind::Binary;
+    code.Name = "CODE  ";
+    code.Data = {0xC9};
+    code.Start = code.End = code.Exec = 0x9000;
+    tape.Files = {text, code};
+    WriteFileBytes(Path("GAMES.CAS"), WriteCas(tape));
+    Start();
+    NewFile(Path("GAMES.CAS"));
+    EXPECT_FALSE(Run());
+    ASSERT_NE(App->LogWindow, nullptr);
+    EXPECT_EQ(App->LogWindow->Title, "Reading file " + Path("GAMES.CAS"));
+    const std::vector<std::string> expected = {
+        "■ Reading file " + Path("GAMES.CAS"),
+        "■ Convert .cas container of 2 files to MSX tape recording " + Path("GAMES.RAW"),
+        "■ Open this file in your Wave Editor or Player with following params:",
+        "■ Sample rate: 44100 Hz",
+        "■ Sample type: 16 Bit PCM",
+        "■ Signed",
+        "■ Byte order: Little-endian",
+        "■ Chanels: Mono",
+        "■ In PK8020/PK8010 KORVET you can read its files in this order:",
+        "■ File 1 of 2: MSX tape textfile [README]",
+        "■ LOAD \"CAS:README\",A",
+        "■ File 2 of 2: MSX tape binary file [CODE  ]",
+        "■ LOAD \"CAS:CODE  \",B[,R]",
+        "■ Set load&run addres to 9000h",
+        "■ Sucessfully!!!",
+    };
+    EXPECT_EQ(LogLines(), expected);
+    EXPECT_EQ(App->Names.MsrName, Path("GAMES.RAW"));
+    // The text of one block and its extra end mark, a gap, the machine code behind its
+    // addresses.
+    EXPECT_EQ(std::filesystem::file_size(Path("GAMES.RAW")),
+              1038486u + 65535 * 2 + 565632 + 269310 + 792 * 7);
+}
+
 // A failure too long for the log's width goes on in the rows below it, so that its
 // reason is on the screen, in light red like its first row.
 TEST_F(ConverterAppTest, ALongFailureLineShowsItsReason) {
@@ -929,6 +981,161 @@ TEST_F(ConverterAppTest, AFailedStepShowsALightRedLineAndTheProgramGoesOn) {
         Keys({kbEnter, kbAlt('X')});
     });
     EXPECT_TRUE(Run());
+}
+
+// ---- The rescue and the text viewer ----
+
+// Decode > Rescue tape runs the rescue on the open recording, in the progress dialog, into
+// the log window.
+TEST_F(ConverterAppTest, RescueTapeRunsOnTheOpenRecording) {
+    const std::string name = Path("TAPE.RAW");
+    WriteFileBytes(name, std::vector<uint8_t>(44100 * 2, 0));
+    Start();
+    OpenFile(name);
+    Keys({kbAlt('D'), 't'});
+    EXPECT_FALSE(Run());
+    std::vector<std::string> lines = LogLines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "■ Rescue tape " + name);
+    EXPECT_EQ(lines[2], "■ Reading " + name + ": RAW, 44100 Hz, 16 bit, 1 channel");
+    EXPECT_EQ(lines.back(), "■ No file was found on the tape in " + name);
+    EXPECT_EQ(App->DeskTop->Children().back(), App->LogWindow);
+    EXPECT_FALSE(Screen->Shows("Current operation progress"));
+    EXPECT_FALSE(fs::exists(name + ".files"));
+}
+
+// A folder of an earlier rescue is replaced only when the user says so.
+TEST_F(ConverterAppTest, RescueTapeAsksBeforeReplacingAnEarlierOne) {
+    const std::string name = Path("TAPE.RAW");
+    WriteFileBytes(name, std::vector<uint8_t>(4410 * 2, 0));
+    fs::create_directory(name + ".files");
+    WriteText("TAPE.RAW.files/tape.cas", "earlier");
+    Start();
+    OpenFile(name);
+    EXPECT_FALSE(Run());
+    for (TKeyCode answer : {TKeyCode('n'), kbEsc, TKeyCode('y')}) {
+        const size_t before = LogLines().size();
+        Keys({kbAlt('D'), 't'});
+        Then([&, answer] {
+            EXPECT_TRUE(Screen->Shows("The folder TAPE.RAW.files holds")) << Snap(*Screen).Text;
+            EXPECT_TRUE(Screen->Shows(" Confirm "));
+            Keys({answer});
+        });
+        EXPECT_FALSE(Run());
+        EXPECT_EQ(LogLines().size() > before, answer == 'y') << answer;
+    }
+}
+
+// Window > View file: the file dialog, then the file in a viewer window over the desktop.
+TEST_F(ConverterAppTest, ViewFileShowsAFileInTheViewer) {
+    WriteText("NOTES.TXT", "\x8F\xE0\xA8\xA2\xA5\xE2\r\nline 2\r\n");
+    Start();
+    Keys({kbAlt('W'), 'v'});
+    Then([&] {
+        EXPECT_TRUE(Screen->Shows(" View file ")) << Snap(*Screen).Text;
+        TypeName(Path("NOTES.TXT"));
+    });
+    EXPECT_FALSE(Run());
+    auto* viewer = dynamic_cast<TTextViewer*>(App->DeskTop->Children().back());
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_EQ(viewer->FileName, Path("NOTES.TXT"));
+    EXPECT_TRUE(Screen->Shows("Привет")) << Snap(*Screen).Text;
+    EXPECT_TRUE(Screen->Shows("line 2"));
+    // Closed as any window is.
+    Keys({kbAltF(3)});
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(App->DeskTop->Children().size(), 1u);
+
+    // A file that cannot be read is said so in a box.
+    Keys({kbAlt('W'), 'v'});
+    Then([&] { TypeName(Path("NONE.TXT")); });
+    Then([&] {
+        EXPECT_TRUE(Screen->Shows("Cannot open")) << Snap(*Screen).Text;
+        Keys({kbEnter});
+    });
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(App->DeskTop->Children().size(), 1u);
+}
+
+// A double click on a log line that names a rescued file shows that file; on any other line
+// it does nothing.
+TEST_F(ConverterAppTest, ChoosingARescuedFileInTheLogShowsIt) {
+    WriteText("01-GAME.BAS", "10 PRINT \"HI\"\r\n");
+    Start();
+    OpenFile(Path("GAME.RAW"));
+    EXPECT_FALSE(Run());
+    const std::string line = BulletLine("Wrote 01-GAME.CAS and 01-GAME.BAS");
+    App->RescuedLines[line] = Path("01-GAME.BAS");
+    App->LogWindow->AddLine(BulletLine("Writing the files into " + Dir));
+    App->LogWindow->AddLine(line);
+    EXPECT_FALSE(Run());
+    Click("Writing the files");
+    Screen->PushClick(*Find("Writing the files"), true);
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(App->DeskTop->Children().back(), App->LogWindow);
+    Click("Wrote 01-GAME");
+    Screen->PushClick(*Find("Wrote 01-GAME"), true);
+    EXPECT_FALSE(Run());
+    auto* viewer = dynamic_cast<TTextViewer*>(App->DeskTop->Children().back());
+    ASSERT_NE(viewer, nullptr) << Snap(*Screen).Text;
+    EXPECT_EQ(viewer->FileName, Path("01-GAME.BAS"));
+    EXPECT_TRUE(Screen->Shows("10 PRINT \"HI\""));
+
+    // A line longer than the log keeps is found by what it keeps.
+    WriteText("02-NOTES.TXT", "the notes");
+    const std::string longLine = BulletLine("text file 2 \"NOTES \": no damage; " +
+                                            std::string(120, '.'));
+    App->RescuedLines[longLine] = Path("02-NOTES.TXT");
+    // Closing the viewer leaves the log window as it was.
+    Keys({kbAltF(3)});
+    EXPECT_FALSE(Run());
+    ASSERT_EQ(App->DeskTop->Children().back(), App->LogWindow);
+    EXPECT_TRUE(AllEnabled(kDecodeCommands));
+    App->LogWindow->AddLine(longLine);
+    EXPECT_FALSE(Run());
+    Screen->PushClick(*Find("text file 2"), true);
+    EXPECT_FALSE(Run());
+    viewer = dynamic_cast<TTextViewer*>(App->DeskTop->Children().back());
+    ASSERT_NE(viewer, nullptr) << Snap(*Screen).Text;
+    EXPECT_EQ(viewer->FileName, Path("02-NOTES.TXT"));
+    Screen->PushClick({3, 1});  // its close icon
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(App->DeskTop->Children().back(), App->LogWindow);
+    EXPECT_TRUE(AllEnabled(kDecodeCommands));
+}
+
+// A recording of a BASIC program rescued: its line in the log, its files in the folder, and a
+// double click on the line that names them shows the listing; View file then starts there.
+TEST_F(ConverterAppTest, RescueTapeWritesTheFilesAndTheLogShowsThem) {
+    // 10 PRINT A / 20 END, the line links as a running machine would have them.
+    WriteFileBytes(Path("PROG.CAS"), {0x0A, 0x80, 0x0A, 0x00, 0x91, 0x20, 0x41, 0x00, 0x10, 0x80,
+                                      0x14, 0x00, 0x81, 0x00, 0x00, 0x00});
+    const std::string base = Path("PROG");
+    Start();
+    NewFile(base + ".CAS");
+    EXPECT_FALSE(Run());
+    OpenFile(base + ".RAW");
+    Keys({kbAlt('D'), 't'});
+    EXPECT_FALSE(Run());
+    std::vector<std::string> lines = LogLines();
+    auto has = [&](const std::string& text) {
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    };
+    EXPECT_TRUE(has("■ Wrote 01-PROG.CAS and 01-PROG.BAS")) << testing::PrintToString(lines);
+    EXPECT_EQ(lines.back(), "■ Rescued 1 file from " + base + ".RAW, none damaged");
+    EXPECT_EQ(ReadFileText(base + ".RAW.files/01-PROG.BAS"), "10 PRINT A\r\n20 END\r\n");
+    Screen->PushClick(*Find("Wrote 01-PROG"), true);
+    EXPECT_FALSE(Run());
+    auto* viewer = dynamic_cast<TTextViewer*>(App->DeskTop->Children().back());
+    ASSERT_NE(viewer, nullptr) << Snap(*Screen).Text;
+    EXPECT_EQ(viewer->FileName, base + ".RAW.files/01-PROG.BAS");
+    EXPECT_TRUE(Screen->Shows("10 PRINT A"));
+    Keys({kbAltF(3), kbAlt('W'), 'v'});
+    Then([&] {
+        EXPECT_TRUE(Screen->Shows("01-PROG.BAS")) << Snap(*Screen).Text;
+        Keys({kbEsc});
+    });
+    EXPECT_FALSE(Run());
 }
 
 }  // namespace

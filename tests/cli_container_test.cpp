@@ -376,3 +376,33 @@ TEST_F(CliContainerTest, PackTakesContainersWhole) {
 }
 
 }  // namespace
+
+// encode tells a container by its content, also under a BASIC image's extension, and writes
+// one recording of its files; --baud 2400 halves the bit cells, an unknown rate is refused.
+TEST_F(CliContainerTest, EncodeWritesOneRecordingOfAContainer) {
+    WriteNativeFiles();
+    ASSERT_EQ(Run({"pack", "-o", "T.cas", "README.TXT", "CODE.BIN"}).ExitCode, 0);
+    fs::rename(Path("T.cas"), Path("TAPE.CAS"));
+    ProcessRun encode = Run({"encode", "TAPE.CAS", "-o", "ALL.RAW"});
+    ASSERT_EQ(encode.ExitCode, 0) << encode.Err;
+    const Lines out = LinesOf(encode.Out);
+    ASSERT_EQ(out.size(), 15u);
+    EXPECT_EQ(out[1], "\u25A0 Convert .cas container of 2 files to MSX tape recording ALL.RAW");
+    EXPECT_EQ(out[9], "\u25A0 File 1 of 2: MSX tape textfile [README]");
+    EXPECT_EQ(out[12], "\u25A0 LOAD \"CAS:CODE  \",B[,R]");
+    EXPECT_EQ(out[13], "\u25A0 Set load addres to C000h, run addres to C001h");
+    // README: 302 bytes, two blocks; CODE: three bytes behind its addresses; a gap between.
+    const size_t header = 565632, opening = 269310, frame = 792, gap = 131070;
+    EXPECT_EQ(fs::file_size(Path("ALL.RAW")),
+              header + 2 * opening + 513 * frame + gap + header + opening + 9 * frame);
+
+    ProcessRun fast = Run({"encode", "TAPE.CAS", "--baud", "2400"});
+    ASSERT_EQ(fast.ExitCode, 0) << fast.Err;
+    EXPECT_EQ(LinesOf(fast.Out)[8], "\u25A0 Bit rate: 2400 baud");
+    EXPECT_EQ(fs::file_size(Path("TAPE.RAW")),
+              2 * (15360 + 16 * 11) * 36 + 3 * (65535 * 2 + 3840 * 36) + (513 + 9) * 11 * 36 +
+                  gap);
+    ProcessRun refused = Run({"encode", "TAPE.CAS", "--baud", "9600"});
+    EXPECT_EQ(refused.ExitCode, 2);
+    EXPECT_EQ(LinesOf(refused.Err)[0], "tapirex-cli: unknown --baud 9600 (1200 or 2400)");
+}

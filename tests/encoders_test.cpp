@@ -126,6 +126,83 @@ TEST_F(EncoderTest, BinaryAddressesThenImage) {
     }
 }
 
+// A .BIN in the MSX disk layout (FEh, start, end, execution address, the bytes) goes to tape
+// at its own addresses; any other, a header that disagrees with the size too, at 9000h.
+TEST_F(EncoderTest, DiskLayoutBinaryKeepsItsAddresses) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+        std::vector<uint8_t> payload;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"disk layout", {0xFE, 0x00, 0xC0, 0x02, 0xC0, 0x01, 0xC0, 0x3E, 0x01, 0xC9},
+         {0x00, 0xC0, 0x02, 0xC0, 0x01, 0xC0, 0x3E, 0x01, 0xC9},
+         "Set load addres to C000h, run addres to C001h"},
+        {"started at its start", {0xFE, 0x00, 0x80, 0x00, 0x80, 0x00, 0x80, 0xC9},
+         {0x00, 0x80, 0x00, 0x80, 0x00, 0x80, 0xC9}, "Set load&run addres to 8000h"},
+        {"end beyond its bytes", {0xFE, 0x00, 0xC0, 0x03, 0xC0, 0x00, 0xC0, 0x3E, 0x01, 0xC9},
+         {0x00, 0x90, 0x09, 0x90, 0x00, 0x90, 0xFE, 0x00, 0xC0, 0x03, 0xC0, 0x00, 0xC0, 0x3E, 0x01,
+          0xC9},
+         "Set load&run addres to 9000h"},
+        {"end below start", {0xFE, 0x01, 0xC0, 0x00, 0xC0, 0x00, 0xC0, 0xC9},
+         {0x00, 0x90, 0x07, 0x90, 0x00, 0x90, 0xFE, 0x01, 0xC0, 0x00, 0xC0, 0x00, 0xC0, 0xC9},
+         "Set load&run addres to 9000h"},
+        {"a header alone", {0xFE, 0x00, 0xC0, 0xFF, 0xBF, 0x00, 0xC0},
+         {0x00, 0x90, 0x06, 0x90, 0x00, 0x90, 0xFE, 0x00, 0xC0, 0xFF, 0xBF, 0x00, 0xC0},
+         "Set load&run addres to 9000h"},
+        {"no mark", {0xFD, 0x00, 0xC0, 0x00, 0xC0, 0x00, 0xC0, 0xC9},
+         {0x00, 0x90, 0x07, 0x90, 0x00, 0x90, 0xFD, 0x00, 0xC0, 0x00, 0xC0, 0x00, 0xC0, 0xC9},
+         "Set load&run addres to 9000h"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Report = {};
+        Tape tape = Encode(EncodeBinaryFile, "GAME.BIN", c.file);
+        ExpectTapeFrame(tape, 0xD0, 1);
+        EXPECT_EQ(tape.Blocks[0].Payload, c.payload);
+        std::vector<std::string> lines = Report.Lines();
+        ASSERT_GE(lines.size(), 12u);
+        EXPECT_EQ(lines[10], kBullet + "LOAD \"CAS:GAME  \",B[,R]");
+        EXPECT_EQ(lines[11], kBullet + c.line);
+    }
+}
+
+// The disk layout's addresses hold more than fits above 9000h.
+TEST_F(EncoderTest, DiskLayoutBinaryMayBeLargerThanOneLoadedAt9000h) {
+    std::vector<uint8_t> file{0xFE, 0x00, 0x10, 0xFF, 0x8F, 0x00, 0x10};
+    const std::vector<uint8_t> image = PatternBytes(0x8000);
+    file.insert(file.end(), image.begin(), image.end());
+    WriteFileBytes(Path("BIG.BIN"), file);
+    ASSERT_TRUE(EncodeBinaryFile(Path("BIG.BIN"), Names, Report));
+    EXPECT_EQ(std::filesystem::file_size(Path("BIG.RAW")),
+              kHeaderBytes + kBlockOpeningBytes + kFrameBytes * (image.size() + 6));
+    Raw = ReadFileBytes(Path("BIG.RAW"), kHeaderBytes + kBlockOpeningBytes + kFrameBytes * 7);
+    EXPECT_EQ(DecodeRecording(Raw).Blocks[0].Payload,
+              (std::vector<uint8_t>{0x00, 0x10, 0xFF, 0x8F, 0x00, 0x10, image[0]}));
+}
+
+// 2400 baud: every bit cell 18 samples, the leaders twice the bits, the gap as it is.
+TEST_F(EncoderTest, At2400BaudEveryEncoderWritesHalfCells) {
+    struct Case { EncoderKind kind; const char* source; size_t payloadBytes; };
+    const Case cases[] = {
+        {EncoderKind::Text, "T.TXT", 257}, {EncoderKind::Basic, "B.CAS", 103},
+        {EncoderKind::Binary, "C.COM", 106}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        WriteFileBytes(Path(c.source), std::vector<uint8_t>(100, 'x'));
+        RecordingTarget target{"", 44100, 2400};
+        ASSERT_TRUE(RunEncoderOfKind(c.kind, Path(c.source), Names, Report, target));
+        EXPECT_EQ(std::filesystem::file_size(Names.MsrName),
+                  (15360 + 16 * 11) * 36 + 65535 * 2 + 3840 * 36 + c.payloadBytes * 11 * 36);
+        std::vector<std::string> lines = Report.Lines();
+        ASSERT_GE(lines.size(), 9u);
+        EXPECT_EQ(lines[7], kBullet + "Chanels: Mono");
+        EXPECT_EQ(lines[8], kBullet + "Bit rate: 2400 baud");
+        Report = {};
+    }
+}
+
 TEST_F(EncoderTest, LargestBinaryEndsAtFFFF) {
     const size_t length = 28672;
     auto image = PatternBytes(length);

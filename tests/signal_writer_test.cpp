@@ -9,12 +9,13 @@ namespace {
 class SignalWriterTest : public TempDirTest {
 protected:
     // The bytes that the calls leave in a committed recording.
-    std::vector<uint8_t> Written(const std::function<void(SignalWriter&)>& calls) {
+    std::vector<uint8_t> Written(const std::function<void(SignalWriter&)>& calls,
+                                 int baud = 1200) {
         std::string path = Path("OUT.RAW");
         {
             OutputFile output(path);
             auto recording = OpenRecordingSink(output, 44100);
-            SignalWriter writer(*recording);
+            SignalWriter writer(*recording, baud);
             calls(writer);
             recording->Finish();
             output.Commit();
@@ -37,6 +38,49 @@ TEST_F(SignalWriterTest, BitCellsAreTheTwoWaveforms) {
     EXPECT_EQ(one[19], 0x13);
     EXPECT_EQ(zero[34], 0x78);
     EXPECT_EQ(zero[36], 0x88);
+}
+
+// The lengths of the runs of equal samples, each with its sign: -9 is nine samples low.
+std::vector<int> SampleRuns(const std::vector<uint8_t>& raw) {
+    std::vector<int> runs;
+    int16_t last = 1;
+    for (size_t at = 0; at + 1 < raw.size(); at += 2) {
+        auto sample = static_cast<int16_t>(raw[at] | raw[at + 1] << 8);
+        int sign = sample > 0 ? 1 : sample < 0 ? -1 : 0;
+        if (!runs.empty() && sample == last) {
+            runs.back() += sign == 0 ? 1 : sign;
+        } else {
+            runs.push_back(sign == 0 ? 1 : sign);
+        }
+        last = sample;
+    }
+    return runs;
+}
+
+TEST_F(SignalWriterTest, At2400BaudEveryBitCellIsHalfAsLong) {
+    struct Case { int baud; char bit; std::vector<int> runs; };
+    const Case cases[] = {
+        {1200, '1', {-9, 9, -9, 9}}, {1200, '0', {-18, 18}},
+        // 18 samples: two cycles of 9 samples, the low half one longer; one cycle of 18.
+        {2400, '1', {-5, 4, -5, 4}}, {2400, '0', {-9, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.baud) + " " + c.bit);
+        auto raw = Written([&](SignalWriter& w) { c.bit == '1' ? w.WriteOneBit() : w.WriteZeroBit(); },
+                           c.baud);
+        EXPECT_EQ(SampleRuns(raw), c.runs);
+    }
+    // A frame of 11 cells, the leaders as long in seconds as at 1200 baud, the gap unchanged.
+    EXPECT_EQ(Written([](SignalWriter& w) { w.WriteTapeByte(0x5A); }, 2400).size(), 11u * 36);
+    auto header = Written([](SignalWriter& w) { w.WriteHeaderBlock(0xD0, "GAME  "); }, 2400);
+    EXPECT_EQ(header.size(), (15360u + 16 * 11) * 36);
+    std::vector<int> leader(4 * 15360, 0);
+    for (size_t i = 0; i < leader.size(); ++i) leader[i] = i % 2 == 0 ? -5 : 4;
+    std::vector<int> runs = SampleRuns(header);
+    EXPECT_TRUE(std::equal(leader.begin(), leader.end(), runs.begin()));
+    auto opening = Written([](SignalWriter& w) { w.OpenDataBlock(); }, 2400);
+    ASSERT_EQ(opening.size(), 65535u * 2 + 3840 * 36);
+    EXPECT_EQ(SampleRuns(opening).front(), 65535);
 }
 
 TEST_F(SignalWriterTest, TapeByteFrames) {

@@ -37,8 +37,9 @@ std::vector<uint8_t> MsxBlock(const std::vector<uint8_t>& data, uint8_t layout =
 }
 
 TEST(TsxContainer, WritesVersionArchiveInfoAndTheTimingOfTheBaudRate) {
-    struct Case { int baud; uint16_t one; uint16_t zero; };
-    const Case cases[] = {{1200, 729, 1458}, {2400, 365, 729}};
+    // The pilots: the long and the short leader, as long in seconds at either rate.
+    struct Case { int baud; uint16_t one; uint16_t zero; uint32_t longPilot, shortPilot; };
+    const Case cases[] = {{1200, 729, 1458, 30720, 7680}, {2400, 365, 729, 61440, 15360}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.baud);
         const TapeContents tape = FourFiles();
@@ -66,7 +67,7 @@ TEST(TsxContainer, WritesVersionArchiveInfoAndTheTimingOfTheBaudRate) {
             bool header = data.size() == 16 && data[0] == data[9];
             EXPECT_EQ(Le(bytes, at + 5, 2), 1486u);  // pause: the gap ahead of a data block
             EXPECT_EQ(Le(bytes, at + 7, 2), c.one);  // pilot pulse
-            EXPECT_EQ(Le(bytes, at + 9, 2), header ? 30720u : 7680u);  // 7680 or 1920 '1' bits
+            EXPECT_EQ(Le(bytes, at + 9, 2), header ? c.longPilot : c.shortPilot);
             EXPECT_EQ(Le(bytes, at + 11, 2), c.zero);
             EXPECT_EQ(Le(bytes, at + 13, 2), c.one);
             EXPECT_EQ(bytes[at + 15], 0x24);  // 2 pulses a 0 bit, 4 a 1 bit
@@ -93,8 +94,10 @@ TEST(TsxContainer, ReadsBackWhatItWrote) {
         EXPECT_EQ(header.Offset, 10u + 26u);  // behind the version and the archive info
         ASSERT_TRUE(header.Timing);
         EXPECT_EQ(TsxBaud(*header.Timing), baud);
-        EXPECT_EQ(header.Timing->PilotCount, 30720);
-        EXPECT_EQ(read.Files[0].Blocks[1].Timing->PilotCount, 7680);
+        // The pilots last as long at either rate: 2400 baud sends twice the pulses.
+        const int rateFactor = baud / 1200;
+        EXPECT_EQ(header.Timing->PilotCount, 30720 * rateFactor);
+        EXPECT_EQ(read.Files[0].Blocks[1].Timing->PilotCount, 7680 * rateFactor);
     }
 }
 

@@ -200,9 +200,8 @@ TEST_F(WindowsAudioTest, RefusalsSayWhatTheWindowsBuildReads) {
         std::string Refusal;
     };
     const Case cases[] = {
-        {"R48.WAV", "Cannot convert " + Path("R48.WAV") +
-                        ": its sample rate is 48000 Hz; the Windows build has no resampler and "
-                        "reads 44100 Hz only"},
+        {"R48.WAV", "Cannot change the sample rate: the Windows build has no resampler, it "
+                    "reads and writes recordings of 44100 Hz only"},
         {"R4.WAV", "Cannot convert " + Path("R4.WAV") +
                        ": its sample rate of 4000 Hz is outside 8000 to 192000 Hz"},
         {"ADPCM.WAV", "Cannot open " + Path("ADPCM.WAV") +

@@ -1,0 +1,46 @@
+// A sound file opened for reading, refused as a recording is refused: no regular file,
+// empty, unreadable, no samples, a rate out of range. Through libsndfile on POSIX systems
+// (sound_file_posix.cpp); on Windows, which has no libsndfile, through the system's
+// multimedia API (sound_file_windows.cpp), for WAV files of PCM or floating point samples.
+// Only the readers in audio/ use it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class SoundFile {
+public:
+    // Throws FileError when the file cannot be opened, StepFailure when it is refused.
+    explicit SoundFile(const std::string& name);
+    ~SoundFile();
+    SoundFile(const SoundFile&) = delete;
+    SoundFile& operator=(const SoundFile&) = delete;
+
+    int Channels() const;
+    int SampleRate() const;
+    // As the file announces them.
+    uint64_t Frames() const;
+    // "WAV, 48000 Hz, 24 bit, 2 channels"
+    const std::string& FormatText() const;
+    // Whether the samples are 16-bit PCM, which ReadShorts gives as they are.
+    bool SixteenBit() const;
+
+    // Up to `count` interleaved frames; fewer only at the end, 0 there. Floats of full scale
+    // -1..1, as libsndfile normalizes every kind of sample.
+    size_t ReadFloats(float* frames, size_t count);
+    size_t ReadShorts(int16_t* frames, size_t count);
+    // Back to the first frame.
+    void Rewind();
+    // Where the reading stands in the file, in bytes; -1 when that is not known.
+    int64_t FileOffset() const;
+
+    [[noreturn]] void ThrowReadFailure() const;
+    // At the end of the reading, `frames` read: throws for a failed read, and says whether
+    // the file's data ended before its header said.
+    bool EndedShort(uint64_t frames) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> Impl;
+};

@@ -1,0 +1,63 @@
+// tapirex-cli rescue: every file off one recording of a tape or more, with every doubtful
+// frame reported.
+#include "cli/command_line.h"
+#include "cli/console_report.h"
+#include "cli/standard_output.h"
+#include "rescue/rescue_json.h"
+#include "rescue/rescue_step.h"
+
+namespace {
+
+constexpr int kExitDamaged = 3;
+
+int RunRescue(const CommandArgs& args) {
+    const bool json = args.Flag("--json");
+    RescueRequest request;
+    request.Recordings = args.Files;
+    request.Directory = args.Value("-o").value_or("");
+    request.Replace = args.Flag("--force");
+    // With --json stdout carries the object alone; failures still go to stderr.
+    ConsoleReport report(args.Quiet || json, ProgressWanted());
+    RescueOutcome outcome = RescueTape(request, report);
+    const bool accounted = outcome.Result != RescueResult::Failed;
+    if (json && accounted) WriteStdout(RescueJson(request, outcome));
+    switch (outcome.Result) {
+        case RescueResult::Clean: return kExitSuccess;
+        case RescueResult::Damaged: return kExitDamaged;
+        case RescueResult::NothingFound:
+        case RescueResult::Failed: break;
+    }
+    return kExitFailed;
+}
+
+constexpr std::string_view kValueOptions[] = {"-o"};
+constexpr std::string_view kFlags[] = {"--json", "--force"};
+
+}  // namespace
+
+const Command kRescueCommand{
+    "rescue",
+    "rescue RECORDING... [-o DIR] [--json] [--force]",
+    "every file off a worn tape, reporting each doubtful frame",
+    "Reads every file off the recordings, each of the same tape (every channel of a\n"
+    "stereo file counts as a recording of its own), at any level, polarity, speed\n"
+    "and bit rate. A file found in several recordings is put together frame by\n"
+    "frame from those that read each frame cleanly.\n"
+    "Writes into DIR, by default RECORDING.files beside the first recording, for\n"
+    "each file in tape order NN-NAME.CAS and NN-NAME.BAS (BASIC, its listing in the\n"
+    "dialect found), NN-NAME.TXT, NN-NAME.BIN or NN-NAME.DAT as unpack writes them,\n"
+    "and tape.cas and tape.tsx with every file, the .tsx with the timing measured.\n"
+    "An existing file is replaced only with --force; without it nothing is written\n"
+    "when one exists.\n"
+    "The log gives each file's place in the recording (seconds), bit rate, size and\n"
+    "damaged frames: a bad start or stop bit, a bit that could not be told, a block\n"
+    "cut by a dropout. A doubtful byte is written as its best reading. --json prints\n"
+    "one JSON object instead of the log; an offset there is the byte's place in the\n"
+    "file's data, the header block's 16 bytes (and the 6 bytes of the addresses of\n"
+    "machine code) counted back from it.\n"
+    "Exit status: 0 when files were found and none is damaged, 3 when some are, 1\n"
+    "when none was found or a step failed, 2 on a usage error.\n",
+    kValueOptions,
+    RunRescue,
+    kFlags,
+    true};

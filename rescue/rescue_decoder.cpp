@@ -1,0 +1,760 @@
+// How the rescue decoder reads a recording.
+//
+// Every sample goes through a band-pass around the tape's tones and a level that follows
+// the signal; zero crossings are taken with hysteresis (a fraction of that level) and timed
+// between samples. All crossings of the signal fall on a grid of quarter cells: a '1' is
+// low, high, low, high, a '0' low, low, high, high. So:
+//
+// - A leader is a long run of equal half-waves; its mean length is the quarter cell, which
+//   starts a clock (a second-order loop steered by every crossing, to follow speed, wow and
+//   flutter). The clock cuts the signal into quarters and averages each ("slots").
+// - The first start bit after the leader is the first cell whose middle quarters agree
+//   (low, low) where the leader's alternate; which sign that low has is the polarity.
+// - From there on four slots are a cell. The two middle quarters tell the bit (their
+//   difference is the whole difference of the two waveforms: a matched filter), the outer
+//   two are the same in both bits (low, then high), so they measure the signal that is
+//   there ("pilot") and, summed, the noise. Eleven cells are a frame, checked by its start
+//   and stop bits; a frame that fails is set beside the frames after it at shifted cells,
+//   and the frames follow the shift that reads them all cleanly.
+// - The block ends where a new leader begins or where the signal has been gone for a
+//   quarter of a second. A shorter loss (a dropout, a hole) keeps the clock running, and
+//   the frames read there are reported as damaged.
+#include "rescue/rescue_decoder.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+#include "encode/cassette.h"
+#include "rescue/band_filter.h"
+
+namespace {
+
+constexpr int kSlotsPerCell = cassette::kOneBitPulses;  // the four half-waves of a '1'
+constexpr int kFrameCells = cassette::kFrameBits;
+constexpr int kDataBits = 8;
+constexpr int kFirstStopCell = 1 + kDataBits;
+
+// The bit rates looked for: 900 to 3000 baud on a deck that runs up to 10 % off, with room.
+constexpr double kLowestBaud = 750;
+constexpr double kHighestBaud = 3700;
+// The shortest half-wave that can still be timed, in samples.
+constexpr double kShortestHalfWave = 1.2;
+
+// The band while looking for a leader: from below the slowest low tone to above the
+// fastest high tone. Once a leader gives the rate, the band closes in around its tones.
+constexpr double kSearchLowHz = 250;
+constexpr double kSearchHighHz = 9000;
+constexpr double kLowCornerPerBaud = 0.25;
+constexpr double kHighCornerPerBaud = 3.5;
+constexpr double kHighestCornerPerRate = 0.42;
+
+constexpr double kEnvelopeSeconds = 0.002;
+constexpr double kHysteresis = 0.25;    // of the followed level
+constexpr double kFloor = 1e-6;         // no crossing in a signal quieter than this
+constexpr float kClip = 4;              // samples beyond are taken as clipped
+
+// A leader: this many half-waves of one length, each within the tolerance of their mean.
+// Framed bytes hold at most ten '1' cells in a row, forty half-waves.
+constexpr int kLeaderHalfWaves = 128;
+constexpr double kHalfWaveTolerance = 0.25;
+constexpr int kLongestMeanRun = 64;
+
+// The clock: per crossing, the share of its distance from the grid that moves the grid,
+// and the share that changes the quarter's length.
+constexpr double kPhaseGain = 0.08;
+constexpr double kRateGain = 0.0035;
+constexpr double kFarFromGrid = 0.3;  // of a quarter: such a crossing does not steer
+
+// In units of the followed signal strength (a cell's pilot is 1 on average).
+constexpr double kPresent = 0.25;       // a cell whose pilot is weaker lies in a dropout,
+constexpr double kPresentAround = 0.5;  // and so do three cells whose pilots are on average
+// A bit is clear when the other value is at least e^7 (about 1100) times less likely to have
+// given its reading, with the noise as the spread of the readings about their mean; and a
+// reading this close to nothing is never clear.
+constexpr double kClearLikelihood = 7;
+constexpr double kClearFloor = 0.15;
+constexpr double kSpreadAtStart = 0.01;
+constexpr double kFraming = 0.3;        // a start or stop bit that counts for alignment
+constexpr double kStartBit = 0.5;       // the first start bit after a leader
+constexpr double kLeaderCell = 0.4;     // the leader's cell ahead of it
+constexpr double kSignalGone = 0.3;     // the smoothed pilot below which the signal is gone
+constexpr double kSignalBack = 0.6;
+constexpr double kLossSeconds = 0.5;    // gone this long ends the block
+constexpr double kLeaderLostSeconds = 0.1;
+constexpr int kShiftsTried = 5;         // cells either way when a frame fails: with the
+                                        // frame itself, every place of a cell in a frame
+constexpr int kShiftCells = 8;          // cells compared when the quarters may have slipped
+
+constexpr int kStartLookahead = (kFrameCells + 1) * kSlotsPerCell;  // slots after a start
+constexpr int kFrameLookahead = 2 * kFrameCells + kShiftsTried;     // cells after a frame
+// A frame at the end of a block whose pilot is weaker than this on average was read where
+// the signal had gone: it lies past the block's end. One cut off halfway is kept.
+constexpr double kLastFramePilot = 0.5;
+
+template <typename T, size_t N>
+class Ring {
+    static_assert((N & (N - 1)) == 0);
+
+public:
+    T& operator[](uint64_t index) { return Items[index & (N - 1)]; }
+    const T& operator[](uint64_t index) const { return Items[index & (N - 1)]; }
+    static constexpr uint64_t Size = N;
+
+private:
+    std::array<T, N> Items{};
+};
+
+struct Slot {
+    double Value = 0;  // the mean of the filtered signal over the quarter
+    double Start = 0;  // in samples from the start of the recording
+};
+
+// A cell in units of the followed signal strength, in the block's polarity.
+struct Cell {
+    double Bit = 0;    // > 0: a '0', < 0: a '1'
+    double Pilot = 0;  // the outer quarters, the same in both bits
+    double Start = 0;
+    bool Present = false;
+    bool Clear = false;
+    bool Live = false;  // the signal had not gone (smoothed), as far as the cell could tell
+};
+
+struct FrameRecord {
+    double Start = 0;
+    double End = 0;
+    double Pilot = 0;  // the mean of its cells' pilots
+    bool StartPresent = false;
+    bool AllOnes = false;
+    bool Damaged = false;
+};
+
+enum class Reading { Search, Leader, Data };
+
+}  // namespace
+
+struct RescueDecoder::State {
+    explicit State(double sampleRate);
+
+    void Run(const float* in, size_t count);
+    void SplitSample(double t, double y);
+    void EmitSlot(double end);
+    void OnCrossing(double at);
+    void FollowLeader(double halfWave, double at);
+    void LeaderFound(double at);
+    void Steer(double at);
+    void StartClock(double quarter, double at);
+    void StopClock();
+    void LeaderSlot();
+    bool IsStart(uint64_t k) const;
+    void BeginData(uint64_t k);
+    void DataSlots();
+    void MakeCell(uint64_t k);
+    void FindQuarterShift(uint64_t k);
+    bool FramingOk(uint64_t f) const;
+    void DecideFrame(bool lookahead);
+    void EmitFrame(uint64_t f);
+    void EndBlock(double cut);
+
+    double Rate;
+    double MinQuarter;
+    double MaxQuarter;
+    BandFilter Filter;
+    uint64_t Samples = 0;
+
+    // Level and crossings.
+    double Envelope = 0;
+    double EnvelopeStep;
+    double Previous = 0;
+    double LastRise = 0;
+    double LastFall = 0;
+    bool Above = false;  // the hysteresis side the signal is on
+    double Now = 0;      // the sample being filtered, while the loop calls out
+
+    // The leader search on half-wave lengths.
+    double LastCrossing = -1;
+    int RunCount = 0;
+    double RunMean = 0;
+    double RunStart = 0;
+    double Pending = 0;
+    int PendingPieces = 0;
+    int RunMends = 0;
+
+    // The clock and the quarter being summed.
+    bool ClockOn = false;
+    bool ClockSteered = false;
+    double NextBoundary = 0;
+    double Quarter = 0;
+    double SlotSum = 0;
+    double SlotFrom = 0;   // where the quarter being summed began, as the samples cover it
+    double SlotStart = 0;  // where it began on the clock
+
+    Ring<Slot, 512> Slots;
+    uint64_t SlotCount = 0;
+    Reading Mode = Reading::Search;
+
+    // The leader under the clock.
+    double LeaderStart = 0;
+    uint64_t LeaderFirstSlot = 0;
+    uint64_t Scan = 0;
+    double Strength = 0;  // a clean quarter's mean, followed
+    double Alternation = 0;
+    uint64_t WeakSlots = 0;
+
+    // The block being read.
+    double Polarity = 1;
+    uint64_t Cursor = 0;
+    uint64_t FirstSlot = 0;
+    double Energy = 0;  // the mean size of the quarters, followed over a few cells
+    uint64_t CellsSinceShift = 0;
+    int QuarterShift = 0;  // quarters to move the cells by, from the next one on
+    bool SignalLive = false;
+    bool Reacquiring = false;  // the signal went: frames are doubtful until two frame well
+    Ring<Cell, 512> Cells;
+    uint64_t CellCount = 0;
+    uint64_t FirstCell = 0;
+    uint64_t FrameStart = 0;
+    double Smoothed = 0;
+    uint64_t AbsentCells = 0;
+    uint64_t LossCells = 0;
+    Ring<FrameRecord, 256> Frames;
+    uint64_t FrameCount = 0;
+    std::array<double, 2> BitMean{};  // how strongly a '0' and a '1' read, followed
+    double Spread = 0;                // the variance of the readings about those means
+    double SpreadSum = 0;
+    double LevelSum = 0;
+    uint64_t MeasuredCells = 0;
+    RescuedBlock Block;
+
+    std::vector<RescuedBlock> Done;
+};
+
+RescueDecoder::State::State(double sampleRate) : Rate(sampleRate) {
+    MinQuarter = std::max(sampleRate / (kSlotsPerCell * kHighestBaud), kShortestHalfWave);
+    MaxQuarter = sampleRate / (kSlotsPerCell * kLowestBaud);
+    EnvelopeStep = 1 / (kEnvelopeSeconds * sampleRate);
+    Filter.SetBand(Rate, kSearchLowHz, std::min(kSearchHighHz, kHighestCornerPerRate * Rate));
+}
+
+// The loop per sample keeps its state in locals, so that the filter's recurrences stay in
+// registers; they go back to the members only around the calls out of the loop (a crossing,
+// the end of a quarter), which may read them or change the band. The samples come clamped.
+void RescueDecoder::State::Run(const float* in, size_t count) {
+    BandFilter::Section high = Filter.High;
+    BandFilter::Section low = Filter.Low;
+    double x1 = Filter.X1, x2 = Filter.X2, u1 = Filter.U1, u2 = Filter.U2;
+    double y1 = Filter.Y1, y2 = Filter.Y2;
+    double envelope = Envelope;
+    double previous = Previous;
+    double lastRise = LastRise;
+    double lastFall = LastFall;
+    bool above = Above;
+    double slotSum = SlotSum;
+    double t = static_cast<double>(Samples);
+    auto store = [&] {
+        Filter.X1 = x1;
+        Filter.X2 = x2;
+        Filter.U1 = u1;
+        Filter.U2 = u2;
+        Filter.Y1 = y1;
+        Filter.Y2 = y2;
+        Envelope = envelope;
+        Above = above;
+        Now = t;
+        SlotSum = slotSum;
+    };
+    auto load = [&] {
+        high = Filter.High;
+        low = Filter.Low;
+        slotSum = SlotSum;
+    };
+    const double envelopeStep = EnvelopeStep;
+    for (size_t i = 0; i < count; ++i, t += 1) {
+        const double x = in[i];
+        const double u = high.Gain * (x - 2 * x1 + x2) - high.A2 * u2 - high.A1 * u1;
+        const double y = low.Gain * (u + 2 * u1 + u2) - low.A2 * y2 - low.A1 * y1;
+        x2 = x1;
+        x1 = x;
+        u2 = u1;
+        u1 = u;
+        y2 = y1;
+        y1 = y;
+        envelope += envelopeStep * (std::fabs(y) - envelope);
+        if ((y >= 0) != (previous >= 0)) {
+            const double at = t - 1 + previous / (previous - y);
+            if (y >= 0) {
+                lastRise = at;
+            } else {
+                lastFall = at;
+            }
+        }
+        previous = y;
+        const double threshold = kHysteresis * envelope + kFloor;
+        if (above ? y < -threshold : y > threshold) {
+            above = !above;
+            store();
+            OnCrossing(above ? lastRise : lastFall);
+            load();
+        }
+        if (ClockOn) {
+            if (t + 0.5 > NextBoundary) {
+                store();
+                SplitSample(t, y);
+                load();
+            } else {
+                slotSum += y;
+            }
+        }
+    }
+    store();
+    Previous = previous;
+    LastRise = lastRise;
+    LastFall = lastFall;
+    Samples += count;
+}
+
+// The sample spans [t - 0.5, t + 0.5]; each quarter gets the share of it that it covers,
+// so that a quarter's weight is the stretch from where the one before it ended.
+void RescueDecoder::State::SplitSample(double t, double y) {
+    double from = t - 0.5;
+    while (ClockOn && NextBoundary < t + 0.5) {
+        SlotSum += std::max(0.0, NextBoundary - from) * y;
+        from = std::max(from, NextBoundary);
+        EmitSlot(from);
+    }
+    if (ClockOn) SlotSum += (t + 0.5 - from) * y;
+}
+
+void RescueDecoder::State::EmitSlot(double end) {
+    Slot& slot = Slots[SlotCount];
+    const double weight = end - SlotFrom;
+    slot.Value = weight > 0 ? SlotSum / weight : 0;
+    slot.Start = SlotStart;
+    ++SlotCount;
+    SlotStart = NextBoundary;
+    SlotFrom = end;
+    NextBoundary += Quarter;
+    SlotSum = 0;
+    if (Mode == Reading::Leader) {
+        LeaderSlot();
+    } else if (Mode == Reading::Data) {
+        DataSlots();
+    }
+}
+
+void RescueDecoder::State::OnCrossing(double at) {
+    const double halfWave = at - LastCrossing;
+    LastCrossing = at;
+    if (halfWave > 0) {
+        if (Mode == Reading::Data) {
+            const auto bin = static_cast<size_t>(halfWave / (kSlotsPerCell * Quarter) * 32);
+            ++Block.HalfWaves[std::min<size_t>(bin, Block.HalfWaves.size() - 1)];
+        }
+        FollowLeader(halfWave, at);
+    }
+    if (ClockOn && ClockSteered) Steer(at);
+}
+
+// Counts half-waves of one length. A half-wave that noise cut in two or three is put
+// together again, a few times in a run; anything else starts a new run.
+void RescueDecoder::State::FollowLeader(double halfWave, double at) {
+    if (RunCount > 0) {
+        const double total = Pending + halfWave;
+        if (std::fabs(total - RunMean) <= kHalfWaveTolerance * RunMean) {
+            ++RunCount;
+            RunMean += (total - RunMean) / std::min(RunCount, kLongestMeanRun);
+            Pending = 0;
+            PendingPieces = 0;
+            if (RunCount == kLeaderHalfWaves) LeaderFound(at);
+            return;
+        }
+        if (total < (1 - kHalfWaveTolerance) * RunMean && PendingPieces < 2 &&
+            RunMends <= RunCount / 16) {
+            Pending = total;
+            ++PendingPieces;
+            ++RunMends;
+            return;
+        }
+    }
+    Pending = 0;
+    PendingPieces = 0;
+    RunMends = 0;
+    if (halfWave >= MinQuarter && halfWave <= MaxQuarter) {
+        RunCount = 1;
+        RunMean = halfWave;
+        RunStart = at - halfWave;
+    } else {
+        RunCount = 0;
+    }
+}
+
+void RescueDecoder::State::LeaderFound(double at) {
+    if (Mode == Reading::Leader && std::fabs(RunMean - Quarter) < 0.05 * Quarter) return;
+    if (Mode == Reading::Data) EndBlock(RunStart);
+    Mode = Reading::Leader;
+    LeaderStart = RunStart;
+    StartClock(RunMean, at);
+}
+
+void RescueDecoder::State::StartClock(double quarter, double at) {
+    const double baud = Rate / (kSlotsPerCell * quarter);
+    Filter.SetBand(Rate, kLowCornerPerBaud * baud,
+                   std::min(kHighCornerPerBaud * baud, kHighestCornerPerRate * Rate));
+    ClockOn = true;
+    ClockSteered = true;
+    Quarter = quarter;
+    NextBoundary = at + quarter;
+    SlotStart = at;
+    SlotFrom = Now - 0.5;
+    SlotSum = 0;
+    LeaderFirstSlot = SlotCount;
+    Scan = SlotCount + kSlotsPerCell;
+    Strength = std::max(Envelope, kFloor);
+    Alternation = Strength;
+    WeakSlots = 0;
+}
+
+void RescueDecoder::State::StopClock() {
+    ClockOn = false;
+    Mode = Reading::Search;
+    Filter.SetBand(Rate, kSearchLowHz, std::min(kSearchHighHz, kHighestCornerPerRate * Rate));
+}
+
+// A crossing moves the grid by a share of its distance from the nearest grid line, and the
+// quarter's length by a smaller share: late crossings mean a slower tape.
+void RescueDecoder::State::Steer(double at) {
+    const double ahead = (NextBoundary - at) / Quarter;  // a few quarters at most
+    const auto lines = static_cast<double>(static_cast<int64_t>(ahead + (ahead < 0 ? -0.5 : 0.5)));
+    const double offset = (at - (NextBoundary - lines * Quarter)) / Quarter;
+    if (std::fabs(offset) > kFarFromGrid) return;
+    NextBoundary += kPhaseGain * offset * Quarter;
+    Quarter = std::clamp(Quarter * (1 + kRateGain * offset), MinQuarter, MaxQuarter);
+}
+
+void RescueDecoder::State::LeaderSlot() {
+    if (SlotCount - LeaderFirstSlot >= 2) {
+        const double alternation = std::fabs(Slots[SlotCount - 1].Value - Slots[SlotCount - 2].Value) / 2;
+        Alternation += (alternation - Alternation) / 16;
+        Strength += (alternation - Strength) / (alternation > kLeaderCell * Strength ? 32 : 1024);
+        Strength = std::max(Strength, kFloor);
+        ClockSteered = Alternation >= kSignalGone * Strength;
+        WeakSlots = ClockSteered ? 0 : WeakSlots + 1;
+        if (static_cast<double>(WeakSlots) * Quarter > kLeaderLostSeconds * Rate) {
+            StopClock();
+            return;
+        }
+    }
+    while (Scan + kStartLookahead <= SlotCount) {
+        if (IsStart(Scan)) {
+            BeginData(Scan);
+            return;
+        }
+        ++Scan;
+    }
+}
+
+// Slot k begins the first start bit: the cell there reads as a clear '0', the one ahead of
+// it as a '1' of the leader, the frame's stop bits as '1's, and the next frame does not go
+// on as a leader would.
+bool RescueDecoder::State::IsStart(uint64_t k) const {
+    const double polarity = Slots[k].Value < 0 ? 1 : -1;
+    auto quarter = [&](int64_t i) {
+        return polarity * Slots[static_cast<uint64_t>(static_cast<int64_t>(k) + i)].Value /
+               Strength;
+    };
+    auto bit = [&](int cell) { return (quarter(4 * cell + 2) - quarter(4 * cell + 1)) / 2; };
+    auto pilot = [&](int cell) { return (quarter(4 * cell + 3) - quarter(4 * cell)) / 2; };
+    if (bit(0) < kStartBit || pilot(0) < kStartBit) return false;
+    if (bit(-1) > -kLeaderCell || pilot(-1) < kLeaderCell) return false;
+    for (int stop : {kFirstStopCell, kFirstStopCell + 1}) {
+        if (bit(stop) > -kFraming || pilot(stop) < kFraming) return false;
+    }
+    return bit(kFrameCells) > -kLeaderCell;
+}
+
+void RescueDecoder::State::BeginData(uint64_t k) {
+    Polarity = Slots[k].Value < 0 ? 1 : -1;
+    Mode = Reading::Data;
+    Cursor = k;
+    FirstSlot = k;
+    Energy = 1;
+    CellsSinceShift = 0;
+    QuarterShift = 0;
+    Reacquiring = false;
+    SignalLive = true;
+    FirstCell = CellCount;
+    FrameStart = CellCount;
+    Smoothed = 1;
+    AbsentCells = 0;
+    FrameCount = 0;
+    BitMean = {1, 1};
+    Spread = kSpreadAtStart;
+    SpreadSum = LevelSum = 0;
+    MeasuredCells = 0;
+    Block = {};
+    Block.Start = Slots[k].Start / Rate;
+    Block.LeaderSeconds = (Slots[k].Start - LeaderStart) / Rate;
+    Block.Baud = Rate / (kSlotsPerCell * Quarter);
+    Block.Inverted = Polarity < 0;
+    LossCells = static_cast<uint64_t>(kLossSeconds * Block.Baud);
+    RunCount = 0;  // a leader inside the block must be found anew
+    DataSlots();
+}
+
+void RescueDecoder::State::DataSlots() {
+    while (Mode == Reading::Data && Cursor + kSlotsPerCell <= SlotCount) {
+        MakeCell(Cursor);
+        Cursor += kSlotsPerCell;
+        if (QuarterShift != 0) {
+            Cursor = static_cast<uint64_t>(static_cast<int64_t>(Cursor) + QuarterShift);
+            QuarterShift = 0;
+        }
+        while (Mode == Reading::Data && FrameStart + kFrameCells + kFrameLookahead <= CellCount) {
+            DecideFrame(true);
+        }
+        if (Mode == Reading::Data && AbsentCells >= LossCells) {
+            EndBlock(std::numeric_limits<double>::infinity());
+        }
+    }
+}
+
+void RescueDecoder::State::MakeCell(uint64_t k) {
+    std::array<double, kSlotsPerCell> s;
+    for (int i = 0; i < kSlotsPerCell; ++i) s[i] = Polarity * Slots[k + i].Value / Strength;
+    Cell& cell = Cells[CellCount++];
+    cell.Bit = (s[2] - s[1]) / 2;
+    cell.Pilot = (s[3] - s[0]) / 2;
+    cell.Start = Slots[k].Start;
+    cell.Present = cell.Pilot >= kPresent;
+    // Gone below one level, back only above a higher one, so that noise alone in a gap
+    // does not seem to bring the signal back now and then.
+    Smoothed += (cell.Pilot - Smoothed) / 8;
+    if (SignalLive ? Smoothed < kSignalGone : Smoothed >= kSignalBack) {
+        SignalLive = !SignalLive;
+    }
+    AbsentCells = SignalLive ? 0 : AbsentCells + 1;
+    cell.Live = SignalLive;
+    // The strength follows the pilot where the signal is, and drifts slowly otherwise, so
+    // that a lasting change of level is taken up too.
+    const double raw = cell.Pilot * Strength;
+    Strength += (raw - Strength) / (cell.Present && SignalLive ? 16 : 2048);
+    Strength = std::max(Strength, kFloor);
+    // Strong quarters without a pilot: the cells have slipped against the quarters (the
+    // clock ran on through a hole while the tape changed speed).
+    double energy = 0;
+    for (double quarter : s) energy += std::fabs(quarter);
+    Energy += (energy / kSlotsPerCell - Energy) / 4;
+    // The clock follows crossings wherever the quarters are strong, also while the cells
+    // stand wrong against them; in a hole or a gap it runs on as it was.
+    ClockSteered = Energy >= kSignalBack;
+    ++CellsSinceShift;
+    if (!SignalLive && Energy >= kSignalBack && CellsSinceShift >= kShiftCells) FindQuarterShift(k);
+    // How far the reading stands from nothing, against the noise: the log of how much
+    // likelier its value is than the other, for two values at +-mean with this spread.
+    const double strength = std::fabs(cell.Bit);
+    const double mean = (BitMean[0] + BitMean[1]) / 2;
+    cell.Clear = strength >= kClearFloor && 2 * mean * strength >= kClearLikelihood * Spread;
+    if (cell.Present) {
+        double& bitMean = BitMean[cell.Bit < 0 ? 1 : 0];
+        bitMean += (strength - bitMean) / 32;
+        const double deviation = strength - bitMean;
+        Spread += (deviation * deviation - Spread) / 64;
+        SpreadSum += deviation * deviation;
+        LevelSum += Strength;
+        ++MeasuredCells;
+    }
+}
+
+// Sets the cells `kShiftCells` back beside the same cells moved by one or two quarters
+// either way; the move under which their pilot comes back, if one does, is taken.
+void RescueDecoder::State::FindQuarterShift(uint64_t k) {
+    CellsSinceShift = 0;
+    if (k < FirstSlot + (kShiftCells + 1) * kSlotsPerCell + 2) return;
+    auto pilot = [&](int shift) {
+        double sum = 0;
+        for (int j = 1; j <= kShiftCells; ++j) {
+            const uint64_t w = static_cast<uint64_t>(static_cast<int64_t>(k) - kSlotsPerCell * j + shift);
+            sum += Polarity * (Slots[w + 3].Value - Slots[w].Value) / 2 / Strength;
+        }
+        return sum / kShiftCells;
+    };
+    const double now = pilot(0);
+    int best = 0;
+    double bestPilot = kSignalBack;
+    for (int shift : {1, -1, 2, -2}) {
+        const double shifted = pilot(shift);
+        if (shifted > bestPilot && shifted > now + kSignalGone) {
+            best = shift;
+            bestPilot = shifted;
+        }
+    }
+    QuarterShift = best;
+}
+
+bool RescueDecoder::State::FramingOk(uint64_t f) const {
+    const Cell& start = Cells[f];
+    if (start.Bit < kFraming || start.Pilot < kFraming) return false;
+    for (uint64_t stop = f + kFirstStopCell; stop < f + kFrameCells; ++stop) {
+        if (Cells[stop].Bit > -kFraming || Cells[stop].Pilot < kFraming) return false;
+    }
+    return true;
+}
+
+// A frame that fails its framing, where the next two do not read cleanly either, is read
+// at the nearest shift of a few cells at which it and the next two frames all do.
+void RescueDecoder::State::DecideFrame(bool lookahead) {
+    uint64_t f = FrameStart;
+    if (lookahead && !FramingOk(f) && !(FramingOk(f + kFrameCells) && FramingOk(f + 2 * kFrameCells))) {
+        for (int distance = 1; distance <= kShiftsTried; ++distance) {
+            bool found = false;
+            for (int sign : {1, -1}) {
+                const int64_t g = static_cast<int64_t>(f) + sign * distance;
+                if (g < static_cast<int64_t>(FirstCell)) continue;
+                const auto shifted = static_cast<uint64_t>(g);
+                if (FramingOk(shifted) && FramingOk(shifted + kFrameCells) &&
+                    FramingOk(shifted + 2 * kFrameCells)) {
+                    f = shifted;
+                    found = true;
+                    break;
+                }
+            }
+            if (found) break;
+        }
+    }
+    // After the signal went, frames are doubtful until one frames well, and the next too.
+    bool live = true;
+    for (int j = 0; j < kFrameCells; ++j) live &= Cells[f + j].Live;
+    if (!live) {
+        Reacquiring = true;
+    } else if (Reacquiring && FramingOk(f) && (!lookahead || FramingOk(f + kFrameCells))) {
+        Reacquiring = false;
+    }
+    EmitFrame(f);
+    FrameStart = f + kFrameCells;
+}
+
+void RescueDecoder::State::EmitFrame(uint64_t f) {
+    uint8_t byte = 0;
+    int present = 0;
+    double pilot = 0;
+    bool unclear = false;
+    bool allOnes = true;
+    for (int j = 0; j < kFrameCells; ++j) {
+        const Cell& cell = Cells[f + j];
+        // The stop bits carry no data: they count by their value, not their strength.
+        if (cell.Present || j >= kFirstStopCell) ++present;
+        pilot += cell.Pilot;
+        if (!cell.Clear) unclear = true;
+        if (cell.Bit >= 0) allOnes = false;
+    }
+    for (int k = 0; k < kDataBits; ++k) {
+        if (Cells[f + 1 + k].Bit < 0) byte = static_cast<uint8_t>(byte | 1u << k);
+    }
+    // Three cells in a row, two of them the frame's start and data bits, that are weak
+    // together: a dropout begins or ends there, though each cell alone may have passed.
+    const auto first = static_cast<int64_t>(std::max(f, FirstCell + 1)) - 1;
+    const auto last = std::min<int64_t>(static_cast<int64_t>(f) + kFirstStopCell - 2,
+                                        static_cast<int64_t>(CellCount) - 3);
+    for (int64_t j = first; j <= last; ++j) {
+        const auto at = static_cast<uint64_t>(j);
+        if (Cells[at].Pilot + Cells[at + 1].Pilot + Cells[at + 2].Pilot < 3 * kPresentAround) {
+            present = 0;
+        }
+    }
+    const bool startOk = Cells[f].Bit > 0;
+    const bool stopsOk = Cells[f + kFirstStopCell].Bit < 0 && Cells[f + kFirstStopCell + 1].Bit < 0;
+    Block.Bytes.push_back(byte);
+    bool damaged = true;
+    FrameDamage damage{Block.Bytes.size() - 1, Cells[f].Start / Rate, FrameDamageKind::UnclearBit};
+    if (present < kFrameCells || Reacquiring) {
+        damage.Kind = FrameDamageKind::Dropout;
+    } else if (!startOk) {
+        damage.Kind = FrameDamageKind::BadStartBit;
+    } else if (!stopsOk) {
+        damage.Kind = FrameDamageKind::BadStopBit;
+    } else if (!unclear) {
+        damaged = false;
+    }
+    if (damaged) Block.Damage.push_back(damage);
+    FrameRecord& record = Frames[FrameCount++];
+    record.Start = Cells[f].Start;
+    record.End = Cells[f + kFrameCells - 1].Start + kSlotsPerCell * Quarter;
+    record.Pilot = pilot / kFrameCells;
+    record.StartPresent = Cells[f].Present;
+    record.AllOnes = allOnes;
+    record.Damaged = damaged;
+}
+
+// Ends the block: the frames still waiting are read without looking ahead, then the frames
+// at its end that lie past it are taken off (read where the signal had gone, or where the
+// next leader had begun: `cut`, in samples).
+void RescueDecoder::State::EndBlock(double cut) {
+    while (FrameStart + kFrameCells <= CellCount) DecideFrame(false);
+    const double cutAt = cut - 2 * Quarter;
+    uint64_t kept = FrameCount;
+    while (kept > 0 && FrameCount - kept < Frames.Size) {
+        const FrameRecord& record = Frames[kept - 1];
+        if (record.Start < cutAt && record.Pilot >= kLastFramePilot && record.StartPresent &&
+            !record.AllOnes) {
+            break;
+        }
+        Block.Bytes.pop_back();
+        if (record.Damaged) Block.Damage.pop_back();
+        --kept;
+    }
+    const bool allDamaged = Block.Damage.size() == Block.Bytes.size();
+    if (!Block.Bytes.empty() && !(allDamaged && Block.Bytes.size() <= 2)) {
+        Block.End = Frames[kept - 1].End / Rate;
+        if (MeasuredCells > 0) {
+            const auto cells = static_cast<double>(MeasuredCells);
+            Block.Level = LevelSum / cells;
+            const double mean = (BitMean[0] + BitMean[1]) / 2;
+            const double spread = SpreadSum / cells;
+            Block.SignalToNoise =
+                spread > 0 ? std::min(10 * std::log10(mean * mean / spread), 99.0) : 99.0;
+        }
+        Done.push_back(std::move(Block));
+    }
+    Block = {};
+    StopClock();
+}
+
+RescueDecoder::RescueDecoder(double sampleRate) {
+    if (!(sampleRate >= 1000 && sampleRate <= 1e6)) {
+        throw std::invalid_argument("a sample rate the rescue decoder cannot read");
+    }
+    Impl = std::make_unique<State>(sampleRate);
+}
+
+RescueDecoder::~RescueDecoder() = default;
+
+void RescueDecoder::Feed(std::span<const float> samples) {
+    constexpr size_t kChunk = 4096;
+    std::array<float, kChunk> clamped;
+    for (size_t at = 0; at < samples.size(); at += kChunk) {
+        const size_t count = std::min(kChunk, samples.size() - at);
+        // Beyond the clip level a sample is clipped; NaN becomes the low clip level.
+        for (size_t i = 0; i < count; ++i) {
+            clamped[i] = std::min(kClip, std::max(-kClip, samples[at + i]));
+        }
+        Impl->Run(clamped.data(), count);
+        Impl->Filter.FlushTiny();
+    }
+}
+
+// A recording may end with the last stop bit: a cell of silence lets its quarters close.
+void RescueDecoder::Finish() {
+    State& state = *Impl;
+    if (state.Mode != Reading::Data) return;
+    const std::vector<float> silence(static_cast<size_t>(2 * kSlotsPerCell * state.Quarter) + 2);
+    Feed(silence);
+    if (state.Mode == Reading::Data) state.EndBlock(std::numeric_limits<double>::infinity());
+}
+
+std::vector<RescuedBlock> RescueDecoder::TakeBlocks() {
+    std::vector<RescuedBlock> blocks;
+    blocks.swap(Impl->Done);
+    return blocks;
+}

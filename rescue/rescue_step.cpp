@@ -1,0 +1,311 @@
+#include "rescue/rescue_step.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <span>
+
+#include "text/cp866.h"
+#include "core/file_step.h"
+#include "core/files.h"
+#include "core/names.h"
+#include "core/step_frame.h"
+#include "container/cas_container.h"
+#include "container/containers.h"
+#include "container/native_files.h"
+#include "container/tsx_container.h"
+
+namespace {
+
+std::string Seconds(double seconds, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, seconds);
+    return text;
+}
+
+// The times of a file, to a hundredth of a second; of a frame, to a thousandth.
+std::string FileTime(double seconds) { return Seconds(seconds, 2) + " s"; }
+std::string FrameTime(double seconds) { return Seconds(seconds, 3); }
+
+std::string FramesText(uint64_t count) {
+    return std::to_string(count) + (count == 1 ? " frame" : " frames");
+}
+
+std::string DamageKindText(FrameDamageKind kind) {
+    switch (kind) {
+        case FrameDamageKind::BadStartBit: return "bad start bit";
+        case FrameDamageKind::BadStopBit: return "bad stop bit";
+        case FrameDamageKind::UnclearBit: return "a bit that could not be told";
+        case FrameDamageKind::Dropout: break;
+    }
+    return "cut by a dropout";
+}
+
+std::string Joined(const std::vector<std::string>& parts, std::string_view between) {
+    std::string text;
+    for (const std::string& part : parts) text += (text.empty() ? "" : std::string(between)) + part;
+    return text;
+}
+
+// Frames side by side in a file, as runs: "byte 5", "bytes 17 to 18", "header byte 12".
+// `same` tells whether two frames next to each other go in one run.
+template <typename Frame, typename Same>
+std::vector<std::pair<const Frame*, const Frame*>> Runs(const std::vector<Frame>& frames,
+                                                        const RescuedFile& file, Same same) {
+    std::vector<std::pair<const Frame*, const Frame*>> runs;
+    for (const Frame& frame : frames) {
+        if (!runs.empty()) {
+            const Frame& last = *runs.back().second;
+            // One run stays in one part of the file: the header, the addresses or the data.
+            if (frame.Offset == last.Offset + 1 && same(last, frame) &&
+                FramePlaceOf(file, frame.Offset).In == FramePlaceOf(file, last.Offset).In) {
+                runs.back().second = &frame;
+                continue;
+            }
+        }
+        runs.emplace_back(&frame, &frame);
+    }
+    return runs;
+}
+
+int RoundedBaud(double baud) { return static_cast<int>(std::lround(baud)); }
+
+class Rescue {
+public:
+    Rescue(const RescueRequest& request, RescueOutcome& outcome, StepReport& report)
+        : Request(request), Outcome(outcome), Report(report) {}
+
+    void Run(const std::vector<Take>& takes) {
+        for (const Take& take : takes) Outcome.Takes.push_back(TakeText(take));
+        for (size_t t = 0; t < takes.size(); ++t) {
+            const size_t count = takes[t].Blocks.size();
+            Log(Outcome.Takes[t] + ": " + std::to_string(count) +
+                (count == 1 ? " block found" : " blocks found"));
+        }
+        Outcome.Files = RescueFiles(takes);
+        if (Outcome.Files.empty()) {
+            Outcome.Result = RescueResult::NothingFound;
+            throw StepFailure{"No file was found on the tape in " + RecordingsText()};
+        }
+        for (size_t i = 0; i < Outcome.Files.size(); ++i) Describe(Outcome.Files[i], i + 1);
+        Write();
+        Conclude();
+    }
+
+private:
+    void Log(const std::string& text) { Report.AddLine(BulletLine(text)); }
+    void Warn(const std::string& text) { Report.AddLine(WarningLine(text)); }
+    // A line about the file File, which the outcome keeps beside it.
+    void Say(const std::string& line) {
+        Report.AddLine(line);
+        Outcome.FileLines.emplace_back(line, File);
+    }
+    void LogFile(const std::string& text) { Say(BulletLine(text)); }
+    void WarnFile(const std::string& text) { Say(WarningLine(text)); }
+
+    std::string RecordingsText() const {
+        std::vector<std::string> names;
+        for (const std::string& name : Request.Recordings) names.push_back(FileNameToText(name));
+        return Joined(names, ", ");
+    }
+
+    std::string TakeNote(size_t take, size_t fileTake) const {
+        return take == fileTake ? std::string() : " in " + Outcome.Takes[take];
+    }
+
+    // "BASIC file 1 "GAME  ": no damage; 817 bytes at 1200 baud, 1.52 s to 9.81 s": what
+    // it has first, so that a cut at the log's edge takes only its place in the recording;
+    // then a warning for each run of damaged frames and each gap in its layout.
+    void Describe(const RescuedFile& file, size_t number) {
+        File = number - 1;
+        const TapeFile& tapeFile = file.File;
+        const std::string name = FileInMessage(tapeFile, number);
+        std::string details;
+        if (!file.NoData) details = BytesText(tapeFile.Data.size()) + " ";
+        const int headerBaud = RoundedBaud(file.HeaderBaud), baud = RoundedBaud(file.Baud);
+        details += "at " + std::to_string(baud) + " baud";
+        if (file.HeaderBaud > 0 && std::abs(headerBaud - baud) * 50 > baud) {
+            details += ", its header at " + std::to_string(headerBaud) + " baud";
+        }
+        if (tapeFile.Kind == TapeFileKind::Binary && !file.NoData) {
+            details += ", " + AddressText(tapeFile.Start) + " to " + AddressText(tapeFile.End) +
+                       ", exec " + AddressText(tapeFile.Exec);
+        }
+        details += ", " + FileTime(file.Start) + " to " + FileTime(file.End);
+        if (Outcome.Takes.size() > 1) details += " in " + Outcome.Takes[file.Take];
+        const size_t damaged = file.Damage.size();
+        if (file.NoData) {
+            WarnFile(name + ": a header block without its data block, nothing is written for it; " +
+                 details);
+        } else if (damaged == 0) {
+            LogFile(name + ": no damage; " + details);
+        } else {
+            WarnFile(name + ": " + std::to_string(damaged) +
+                 (damaged == 1 ? " damaged frame; " : " damaged frames; ") + details);
+        }
+        auto sameDamage = [](const FrameDamageAt& a, const FrameDamageAt& b) {
+            return a.Kind == b.Kind && a.Take == b.Take;
+        };
+        for (auto [first, last] : Runs(file.Damage, file, sameDamage)) {
+            std::string when = first == last ? FrameTime(first->Time)
+                                             : FrameTime(first->Time) + " to " +
+                                                   FrameTime(last->Time);
+            WarnFile(name + ", " + FramesPlaceText(file, first->Offset, last->Offset) + " at " +
+                     when + " s" + TakeNote(first->Take, file.Take) + ": " +
+                     DamageKindText(first->Kind));
+        }
+        for (const std::string& note : file.Notes) WarnFile(name + ": " + note);
+        // The mended frames, by the take they came from.
+        std::vector<size_t> sources;
+        for (const MendedFrame& frame : file.Mended) {
+            if (std::find(sources.begin(), sources.end(), frame.From) == sources.end()) {
+                sources.push_back(frame.From);
+            }
+        }
+        for (size_t source : sources) {
+            std::vector<MendedFrame> frames;
+            std::copy_if(file.Mended.begin(), file.Mended.end(), std::back_inserter(frames),
+                         [&](const MendedFrame& frame) { return frame.From == source; });
+            std::vector<std::string> places;
+            for (auto [first, last] : Runs(frames, file, [](auto&, auto&) { return true; })) {
+                places.push_back(FramesPlaceText(file, first->Offset, last->Offset));
+            }
+            LogFile(name + ": " + FramesText(frames.size()) + " mended from " +
+                Outcome.Takes[source] + ": " + Joined(places, ", "));
+        }
+    }
+
+    void Write() {
+        const std::string shown = RecordingsText();
+        Outcome.Directory = Request.Directory.empty()
+                                ? DefaultRescueDirectory(Request.Recordings.front())
+                                : (Request.Directory.back() == '/' ? Request.Directory
+                                                                   : Request.Directory + "/");
+        const std::string& directory = Outcome.Directory;
+        TapeContents tape;
+        std::vector<std::string> all;
+        for (size_t i = 0; i < Outcome.Files.size(); ++i) {
+            const RescuedFile& file = Outcome.Files[i];
+            std::vector<std::string>& paths = Outcome.Paths.emplace_back();
+            if (file.NoData) continue;
+            for (const std::string& name : RescuedFileNames(file, i + 1)) {
+                paths.push_back(directory + name);
+            }
+            all.insert(all.end(), paths.begin(), paths.end());
+            tape.Files.push_back(file.File);
+        }
+        if (tape.Files.empty()) {
+            throw StepFailure{"Cannot rescue " + shown +
+                              ": no file on it has a data block; nothing was written"};
+        }
+        const std::string casName = directory + std::string(kTapeCasName);
+        const std::string tsxName = directory + std::string(kTapeTsxName);
+        all.push_back(casName);
+        all.push_back(tsxName);
+        for (const std::string& recording : Request.Recordings) {
+            for (const std::string& name : all) ThrowIfRefused(SameFileRefusal(recording, name));
+        }
+        for (const std::string& name : all) {
+            if (!Request.Replace && FileExists(name)) {
+                throw StepFailure{"Cannot rescue " + shown + ": " + FileNameToText(name) +
+                                  " exists already; nothing was written (--force replaces "
+                                  "existing files)"};
+            }
+        }
+        MakeDirectory(directory.substr(0, directory.size() - 1));
+        Log("Writing the files into " + FileNameToText(directory));
+        for (size_t i = 0; i < Outcome.Files.size(); ++i) {
+            const std::vector<std::string>& paths = Outcome.Paths[i];
+            File = i;
+            if (!paths.empty()) WriteNative(Outcome.Files[i].File, paths);
+        }
+        WriteBytes(casName, WriteCas(tape));
+        WriteBytes(tsxName, WriteTimedTsx(tape, cassette::kStandardBaud));
+        Log("Wrote " + std::string(kTapeCasName) + " and " + std::string(kTapeTsxName) +
+            " with " + FilesText(tape.Files.size()));
+    }
+
+    static void WriteBytes(const std::string& path, std::span<const uint8_t> bytes) {
+        OutputFile output(path);
+        output.Write(bytes.data(), bytes.size());
+        output.Commit();
+    }
+
+    static std::string BaseName(const std::string& path) {
+        PathParts parts = SplitPath(path);
+        return FileNameToText(parts.BaseName + parts.Extension);
+    }
+
+    // As unpack writes them; a BASIC listing in the dialect found, which the lines after
+    // name.
+    void WriteNative(const TapeFile& file, const std::vector<std::string>& paths) {
+        std::vector<std::string> notes;
+        WriteNativeFiles(file, paths, notes);
+        std::vector<std::string> names;
+        for (const std::string& path : paths) names.push_back(BaseName(path));
+        LogFile("Wrote " + Joined(names, " and "));
+        for (const std::string& note : notes) Say(note);
+    }
+
+    void Conclude() {
+        size_t damagedFiles = 0, damagedFrames = 0, mended = 0;
+        for (const RescuedFile& file : Outcome.Files) {
+            damagedFiles += file.Damaged();
+            damagedFrames += file.Damage.size();
+            mended += file.Mended.size();
+        }
+        std::string text = "Rescued " + FilesText(Outcome.Files.size()) + " from " +
+                           RecordingsText();
+        std::string mendedText =
+            mended == 0 ? "" : "; " + FramesText(mended) + " mended from other takes";
+        if (damagedFiles == 0) {
+            Log(text + ", none damaged" + mendedText);
+            Outcome.Result = RescueResult::Clean;
+        } else {
+            Warn(text + ", " + std::to_string(damagedFiles) + " of them damaged (" +
+                 FramesText(damagedFrames) + ")" + mendedText);
+            Outcome.Result = RescueResult::Damaged;
+        }
+    }
+
+    const RescueRequest& Request;
+    RescueOutcome& Outcome;
+    StepReport& Report;
+    size_t File = 0;  // the file that the lines are about
+};
+
+RescueOutcome RunRescue(const RescueRequest& request, StepReport& report,
+                        const std::function<std::vector<Take>()>& read) {
+    std::vector<std::string> names;
+    for (const std::string& name : request.Recordings) names.push_back(FileNameToText(name));
+    report.AddLine(BulletLine("Rescue tape " + Joined(names, ", ")));
+    RescueOutcome outcome;
+    RunStepFrame("Rescue tape", report, [&] { Rescue(request, outcome, report).Run(read()); });
+    return outcome;
+}
+
+}  // namespace
+
+std::string DefaultRescueDirectory(const std::string& recording) {
+    return recording + ".files/";
+}
+
+std::vector<std::string> RescuedFileNames(const RescuedFile& file, size_t number) {
+    char digits[24];
+    std::snprintf(digits, sizeof digits, "%02zu-", number);
+    const std::string base = digits + NativeBaseName(file.File);
+    std::vector<std::string> names;
+    for (std::string_view extension : NativeExtensions(file.File.Kind)) {
+        names.push_back(base + "." + std::string(extension));
+    }
+    return names;
+}
+
+RescueOutcome RescueTape(const RescueRequest& request, StepReport& report) {
+    return RunRescue(request, report, [&] { return ReadTakes(request.Recordings, report); });
+}
+
+RescueOutcome RescueTakes(const RescueRequest& request, const std::vector<Take>& takes,
+                          StepReport& report) {
+    return RunRescue(request, report, [&] { return takes; });
+}

@@ -1,0 +1,65 @@
+// The files of a rescued tape: the blocks of every take lined up with each other, each frame
+// taken from a take that read it cleanly, and the blocks put together into files the way the
+// containers do, but keeping every file whatever it lacks, and saying what it lacks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "container/tape.h"
+#include "rescue/rescue_decoder.h"
+#include "rescue/takes.h"
+
+// Where a frame of a file stands: its byte's offset in the file's data (TapeFile::Data: a
+// BASIC program's block, the text, machine code from its load address, a custom block), the
+// bytes ahead of the data counted back from it: a header block's 16 bytes at -16 to -1, and
+// ahead of machine code its header at -22 to -7 and its three addresses at -6 to -1.
+struct FrameDamageAt {
+    int64_t Offset = 0;
+    double Time = 0;  // seconds in its take's recording
+    size_t Take = 0;  // the take whose reading of the frame was kept
+    FrameDamageKind Kind = FrameDamageKind::UnclearBit;
+};
+
+// A frame that the file's own take did not read cleanly (or did not read at all: its block
+// was cut), taken from another take that read it cleanly.
+struct MendedFrame {
+    int64_t Offset = 0;
+    double Time = 0;  // in the file's take where it read it, else in the take it came from
+    size_t From = 0;  // the take
+};
+
+struct RescuedFile {
+    // Its kind, name and data as unpack holds them; in Blocks a place for each of its blocks
+    // in order, with the timing measured.
+    TapeFile File;
+    size_t Take = 0;    // the take its times are of: the first that holds its first block
+    double Start = 0;   // seconds: where its first leader starts
+    double End = 0;     // seconds: where its last block ends
+    double HeaderBaud = 0;  // 0 for a custom block
+    double Baud = 0;        // of its data, or of its header when it has none
+    bool NoData = false;    // a header without a data block after it
+    std::vector<FrameDamageAt> Damage;  // by offset
+    std::vector<MendedFrame> Mended;    // by offset
+    std::vector<std::string> Notes;     // what it lacks or has too much of, for warnings
+
+    bool Damaged() const { return !Damage.empty() || NoData; }
+};
+
+// The part of a file that the frame at `offset` stands in, and its byte's number there.
+struct FramePlace {
+    enum Part { Header, Addresses, Data } In = Data;
+    int64_t Number = 0;
+};
+FramePlace FramePlaceOf(const RescuedFile& file, int64_t offset);
+
+// Where a frame stands as a text: "byte 12", "header byte 3" (the ten type bytes, then the
+// name), "address byte 2" (machine code: load, end and execution address); and a run of them,
+// "bytes 12 to 14" (within one part).
+std::string FramePlaceText(const RescuedFile& file, int64_t offset);
+std::string FramesPlaceText(const RescuedFile& file, int64_t first, int64_t last);
+
+// The files on the tape, in its order. A block found in several takes is lined up across
+// them by its bytes, so a take that starts late or misses a block takes its place as well.
+std::vector<RescuedFile> RescueFiles(const std::vector<Take>& takes);
