@@ -44,6 +44,26 @@ void RecordingSink::WriteZeros(size_t count) {
     }
 }
 
+uint64_t PositionedOutput::Put(uint64_t at, const uint8_t* bytes, size_t size) {
+    if (at > EndAt) {
+        Output.WriteZeros(at - EndAt);
+        EndAt = at;
+    }
+    if (at < EndAt) {
+        size_t over = size_t(std::min<uint64_t>(size, EndAt - at));
+        Output.Overwrite(at, bytes, over);
+        at += over;
+        bytes += over;
+        size -= over;
+    }
+    if (size > 0) {
+        Output.Write(bytes, size);
+        at += size;
+        EndAt = at;
+    }
+    return at;
+}
+
 void RecordingSink::Finish() {
     Flush();
     Complete();

@@ -53,6 +53,20 @@ private:
     size_t Used = 0;
 };
 
+// An output file as a sound file writer sees it: written anywhere, appended to or over what
+// was written before; the file never has a hole (a write past its end fills one with zeros).
+class PositionedOutput {
+public:
+    explicit PositionedOutput(OutputFile& output) : Output(output) {}
+    // Writes `size` bytes at `at`; the position behind them.
+    uint64_t Put(uint64_t at, const uint8_t* bytes, size_t size);
+    uint64_t End() const { return EndAt; }
+
+private:
+    OutputFile& Output;
+    uint64_t EndAt = 0;
+};
+
 // By the output's name: a .WAV or .FLAC name (any letter case) gets a file of 16-bit mono
 // samples at `sampleRate`; any other name gets the RAW recording, whose rate is 44100.
 // Throws StepFailure when the library cannot write the file or a RAW one is asked for at

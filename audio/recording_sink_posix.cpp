@@ -84,32 +84,12 @@ private:
         WriteSamples(Samples.data(), Samples.size());
     }
 
-    // Appends, or writes over what was written before; the file never has a hole.
-    void Put(const uint8_t* bytes, size_t size) {
-        if (Position > End) {
-            Output.WriteZeros(Position - End);
-            End = Position;
-        }
-        if (Position < End) {
-            size_t over = size_t(std::min<uint64_t>(size, End - Position));
-            Output.Overwrite(Position, bytes, over);
-            Position += over;
-            bytes += over;
-            size -= over;
-        }
-        if (size > 0) {
-            Output.Write(bytes, size);
-            Position += size;
-            End = Position;
-        }
-    }
-
     static SoundFileSink& Of(void* user) { return *static_cast<SoundFileSink*>(user); }
-    static sf_count_t Length(void* user) { return sf_count_t(Of(user).End); }
+    static sf_count_t Length(void* user) { return sf_count_t(Of(user).Written.End()); }
     static sf_count_t Seek(sf_count_t offset, int whence, void* user) {
         SoundFileSink& sink = Of(user);
         sf_count_t base = whence == SEEK_CUR ? sf_count_t(sink.Position)
-                          : whence == SEEK_END ? sf_count_t(sink.End)
+                          : whence == SEEK_END ? sf_count_t(sink.Written.End())
                                                : 0;
         if (base + offset < 0) return -1;
         sink.Position = uint64_t(base + offset);
@@ -123,7 +103,8 @@ private:
         SoundFileSink& sink = Of(user);
         if (sink.Error || count < 0) return 0;
         try {
-            sink.Put(static_cast<const uint8_t*>(data), size_t(count));
+            sink.Position =
+                sink.Written.Put(sink.Position, static_cast<const uint8_t*>(data), size_t(count));
         } catch (...) {
             sink.Error = std::current_exception();
             return 0;
@@ -135,8 +116,8 @@ private:
     OutputFile& Output;
     SNDFILE* File = nullptr;
     std::exception_ptr Error;
+    PositionedOutput Written{Output};
     uint64_t Position = 0;
-    uint64_t End = 0;
     std::optional<Resampler> Rate;
     std::vector<float> Floats, Resampled;
     std::vector<int16_t> Samples;

@@ -69,25 +69,6 @@ private:
         throw StepFailure{"Cannot write " + FileNameToText(Output.Name()) + ": " + reason};
     }
 
-    // Appends, or writes over what was written before; the file never has a hole.
-    void Put(uint64_t at, const uint8_t* bytes, size_t size) {
-        if (at > End) {
-            Output.WriteZeros(at - End);
-            End = at;
-        }
-        if (at < End) {
-            size_t over = size_t(std::min<uint64_t>(size, End - at));
-            Output.Overwrite(at, bytes, over);
-            at += over;
-            bytes += over;
-            size -= over;
-        }
-        if (size > 0) {
-            Output.Write(bytes, size);
-            End = at + size;
-        }
-    }
-
     // The sink that mmioOpen is opening, for the I/O procedure's first call.
     static inline thread_local WaveFileSink* Opening = nullptr;
 
@@ -116,8 +97,8 @@ private:
                 WaveFileSink& sink = *Of(info);
                 if (sink.Error || second < 0) return -1;
                 try {
-                    sink.Put(uint64_t(info.lDiskOffset), reinterpret_cast<const uint8_t*>(first),
-                             size_t(second));
+                    sink.Written.Put(uint64_t(info.lDiskOffset),
+                                     reinterpret_cast<const uint8_t*>(first), size_t(second));
                 } catch (...) {
                     sink.Error = std::current_exception();
                     return -1;
@@ -128,7 +109,7 @@ private:
             case MMIOM_SEEK: {
                 WaveFileSink& sink = *Of(info);
                 LONG base = second == SEEK_CUR ? info.lDiskOffset
-                            : second == SEEK_END ? LONG(sink.End)
+                            : second == SEEK_END ? LONG(sink.Written.End())
                                                  : 0;
                 LONG at = base + LONG(first);
                 if (at < 0) return -1;
@@ -144,7 +125,7 @@ private:
     MMCKINFO Riff{};
     MMCKINFO Data{};
     std::exception_ptr Error;
-    uint64_t End = 0;
+    PositionedOutput Written{Output};
 };
 
 }  // namespace

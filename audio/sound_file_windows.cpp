@@ -17,17 +17,12 @@
 #include "core/files.h"
 #include "core/step_frame.h"
 #include "text/cp866.h"
-#include "text/utf16.h"
+#include "text/wide_text_windows.h"
 
 namespace {
 
 constexpr const char* kWhatIsRead =
     "the Windows build reads RAW recordings and WAV files of PCM or floating point samples";
-
-std::wstring Wide(const std::string& text) {
-    std::u16string wide = Utf8ToUtf16(text);
-    return {wide.begin(), wide.end()};
-}
 
 // KSDATAFORMAT_SUBTYPE_PCM and _IEEE_FLOAT: the format tag in front of one fixed GUID.
 std::optional<WORD> SubFormatTag(const GUID& subFormat) {
@@ -74,7 +69,7 @@ void SoundFile::State::Open() {
         ThrowIfRefused(EmptyInputRefusal(probe));
         fileSize = probe.Size();
     }
-    std::wstring wide = Wide(Name);
+    std::wstring wide = WideText(Name);
     MMIOINFO info{};
     File = mmioOpenW(wide.data(), &info, MMIO_READ | MMIO_ALLOCBUF | MMIO_DENYWRITE);
     if (!File) ThrowFileError("open", Name, EACCES);

@@ -8,16 +8,11 @@
 #include "core/files.h"
 #include "core/temporaries.h"
 #include "text/system_message.h"
-#include "text/utf16.h"
+#include "text/wide_text_windows.h"
 
 namespace {
 
 constexpr std::string_view kNotRegular = "it is not a regular file";
-
-std::wstring WideName(std::string_view name) {
-    std::u16string wide = Utf8ToUtf16(name);
-    return {wide.begin(), wide.end()};
-}
 
 HANDLE Handle(SystemFile file) { return reinterpret_cast<HANDLE>(file); }
 SystemFile FromHandle(HANDLE handle) { return reinterpret_cast<SystemFile>(handle); }
@@ -124,7 +119,7 @@ bool IsSameFile(const std::string& a, const std::string& b) {
     if (a == b) return true;
     FoundFile fa, fb;
     DWORD error;
-    if (!FindFile(WideName(a), fa, error) || !FindFile(WideName(b), fb, error)) return false;
+    if (!FindFile(WideText(a), fa, error) || !FindFile(WideText(b), fb, error)) return false;
     if (fa.Type != FILE_TYPE_DISK || fb.Type != FILE_TYPE_DISK) return false;
     return fa.Info.dwVolumeSerialNumber == fb.Info.dwVolumeSerialNumber &&
            fa.Info.nFileIndexHigh == fb.Info.nFileIndexHigh &&
@@ -132,23 +127,23 @@ bool IsSameFile(const std::string& a, const std::string& b) {
 }
 
 bool FileExists(const std::string& name) {
-    return GetFileAttributesW(WideName(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(WideText(name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 void MakeDirectory(const std::string& name) {
-    if (CreateDirectoryW(WideName(name).c_str(), nullptr)) return;
+    if (CreateDirectoryW(WideText(name).c_str(), nullptr)) return;
     const DWORD error = GetLastError();
     if (error == ERROR_ALREADY_EXISTS) {
         FoundFile found;
         DWORD ignored;
-        if (FindFile(WideName(name), found, ignored) && IsDirectory(found)) return;
+        if (FindFile(WideText(name), found, ignored) && IsDirectory(found)) return;
         ThrowFileError("create", name, ENOTDIR);
     }
     ThrowSystemError("create", name, error);
 }
 
 SystemFile OpenInputFile(const std::string& name, uint64_t& size) {
-    const std::wstring wide = WideName(name);
+    const std::wstring wide = WideText(name);
     // Asked before the open: a device is refused without being opened for reading.
     FoundFile found;
     DWORD error = 0;
@@ -229,7 +224,7 @@ OutputTemporary CreateOutputTemporary(const std::string& name) {
     temporary.TargetName = name;
     FoundFile found;
     DWORD error = 0;
-    if (FindFile(WideName(name), found, error)) {
+    if (FindFile(WideText(name), found, error)) {
         if (IsDirectory(found)) ThrowFileError("write", name, EISDIR);
         if (found.Type != FILE_TYPE_DISK) ThrowFileFailure("replace", name, kNotRegular);
         if (found.Info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
@@ -243,7 +238,7 @@ OutputTemporary CreateOutputTemporary(const std::string& name) {
         temporary.TempName = directory + ".tapirex-" + UniqueSuffix();
         EndingSignalsHeld held;
         // Others may read it and remove it meanwhile (an ending program removes it by name).
-        handle = CreateFileW(WideName(temporary.TempName).c_str(), GENERIC_WRITE,
+        handle = CreateFileW(WideText(temporary.TempName).c_str(), GENERIC_WRITE,
                              FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
         error = GetLastError();
@@ -261,9 +256,9 @@ OutputTemporary CreateOutputTemporary(const std::string& name) {
 int ReplaceTargetWith(OutputTemporary& temporary) {
     HANDLE handle = Handle(temporary.File);
     temporary.File = kNoSystemFile;
-    const std::wstring tempName = WideName(temporary.TempName);
+    const std::wstring tempName = WideText(temporary.TempName);
     if (CloseHandle(handle) &&
-        MoveFileExW(tempName.c_str(), WideName(temporary.TargetName).c_str(),
+        MoveFileExW(tempName.c_str(), WideText(temporary.TargetName).c_str(),
                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return 0;
     }
@@ -275,13 +270,13 @@ int ReplaceTargetWith(OutputTemporary& temporary) {
 void RemoveOutputTemporary(OutputTemporary& temporary) {
     CloseHandle(Handle(temporary.File));
     temporary.File = kNoSystemFile;
-    DeleteFileW(WideName(temporary.TempName).c_str());
+    DeleteFileW(WideText(temporary.TempName).c_str());
 }
 
 void RemoveTemporaryName(const char* name) {
     // The name goes at once, as on POSIX, also while the writer's handle is open (Windows
     // 10 on); where the system cannot, it goes when that handle closes.
-    const std::wstring wide = WideName(name);
+    const std::wstring wide = WideText(name);
     HANDLE handle = CreateFileW(wide.c_str(), DELETE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, 0, nullptr);

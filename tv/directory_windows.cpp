@@ -2,24 +2,13 @@
 
 #include "text/cp866.h"
 #include "text/system_message.h"
-#include "text/utf16.h"
+#include "text/wide_text_windows.h"
 #include "tv/directory.h"
 #include "tv/paths.h"
 
 const TPathStyle kSystemPathStyle = TPathStyle::Windows;
 
 namespace {
-
-std::wstring Wide(std::string_view text) {
-    std::u16string wide = Utf8ToUtf16(text);
-    return {wide.begin(), wide.end()};
-}
-
-std::string Narrow(const wchar_t* text, size_t length) {
-    return Utf16ToUtf8(std::u16string(text, text + length));
-}
-
-std::string Narrow(const std::wstring& text) { return Narrow(text.data(), text.size()); }
 
 // Seconds since 1970 of a time in 100 ns steps since 1601.
 std::time_t UnixTime(FILETIME time) {
@@ -49,7 +38,7 @@ std::wstring Environment(const wchar_t* name) {
 bool ReadDirectoryEntries(const std::string& directory, std::vector<TDirEntry>& entries,
                           std::string& error) {
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileExW(Wide(JoinPath(directory, "*", kSystemPathStyle)).c_str(),
+    HANDLE search = FindFirstFileExW(WideText(JoinPath(directory, "*", kSystemPathStyle)).c_str(),
                                      FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
     if (search == INVALID_HANDLE_VALUE) {
         DWORD code = GetLastError();
@@ -59,7 +48,7 @@ bool ReadDirectoryEntries(const std::string& directory, std::vector<TDirEntry>& 
     }
     do {
         TDirEntry entry;
-        entry.Name = Narrow(found.cFileName, wcslen(found.cFileName));
+        entry.Name = NarrowText(found.cFileName);
         if (entry.Name == "." || entry.Name == "..") continue;
         Describe(found.dwFileAttributes, found.nFileSizeHigh, found.nFileSizeLow,
                  found.ftLastWriteTime, entry);
@@ -71,21 +60,21 @@ bool ReadDirectoryEntries(const std::string& directory, std::vector<TDirEntry>& 
 
 bool DescribeEntry(const std::string& path, TDirEntry& entry) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) return false;
+    if (!GetFileAttributesExW(WideText(path).c_str(), GetFileExInfoStandard, &data)) return false;
     Describe(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime,
              entry);
     return true;
 }
 
 bool IsDirectory(const std::string& path) {
-    DWORD attributes = GetFileAttributesW(Wide(path).c_str());
+    DWORD attributes = GetFileAttributesW(WideText(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 std::string HomeDirectory() {
-    if (std::wstring profile = Environment(L"USERPROFILE"); !profile.empty()) return Narrow(profile);
+    if (std::wstring profile = Environment(L"USERPROFILE"); !profile.empty()) return NarrowText(profile);
     std::wstring drive = Environment(L"HOMEDRIVE"), path = Environment(L"HOMEPATH");
-    if (!drive.empty() && !path.empty()) return Narrow(drive + path);
+    if (!drive.empty() && !path.empty()) return NarrowText(drive + path);
     return "C:\\";
 }
 
@@ -95,7 +84,7 @@ std::string CurrentDirectory() {
     length = length ? GetCurrentDirectoryW(length, buffer.data()) : 0;
     if (length == 0 || length >= buffer.size()) return "C:\\";
     buffer.resize(length);
-    return Narrow(buffer);
+    return NarrowText(buffer);
 }
 
 bool ToLocalTime(std::time_t time, std::tm& local) {

@@ -1,26 +1,15 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
-#include "text/utf16.h"
+#include "text/wide_text_windows.h"
 #include "tv/shell.h"
 
-namespace {
-
-std::wstring Environment(const wchar_t* name) {
-    DWORD length = GetEnvironmentVariableW(name, nullptr, 0);
-    if (length == 0) return {};
-    std::wstring value(length, L'\0');
-    value.resize(GetEnvironmentVariableW(name, value.data(), length));
-    return value;
-}
-
-}  // namespace
-
 void RunCommandShell() {
-    std::wstring shell = Environment(L"COMSPEC");
-    if (shell.empty()) shell = L"cmd.exe";
+    const wchar_t* comspec = _wgetenv(L"COMSPEC");
+    std::wstring shell = comspec && *comspec ? comspec : L"cmd.exe";
     std::fputs("Type exit to return to the program.\r\n", stdout);
     std::fflush(stdout);
     // The program's name quoted, as the command line that CreateProcess hands on.
@@ -30,9 +19,8 @@ void RunCommandShell() {
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(shell.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
                         nullptr, &startup, &process)) {
-        std::u16string name(shell.begin(), shell.end());
-        std::fprintf(stderr, "%s: cannot start it (system error %lu)\r\n",
-                     Utf16ToUtf8(name).c_str(), GetLastError());
+        std::fprintf(stderr, "Cannot start %s: system error %lu\r\n", NarrowText(shell).c_str(),
+                     GetLastError());
         return;
     }
     WaitForSingleObject(process.hProcess, INFINITE);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "test_support.h"
-#include "text/utf16.h"
+#include "text/wide_text_windows.h"
 #include "tv/desktop.h"
 #include "tv/file_dialog.h"
 #include "tv/history.h"
@@ -22,11 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::wstring Wide(const std::string& text) {
-    std::u16string wide = Utf8ToUtf16(text);
-    return {wide.begin(), wide.end()};
-}
 
 // An environment variable of the process set for the length of a test.
 class ScopedEnvironment {
@@ -68,12 +63,12 @@ protected:
         for (const char* name : {"GAME.RAW", "a.raw", "Notes.txt", "hidden.raw", "sub\\inner.raw"}) {
             std::ofstream(Path(name)) << "x";
         }
-        SetFileAttributesW(Wide(Path("hidden.raw")).c_str(), FILE_ATTRIBUTE_HIDDEN);
-        SetFileAttributesW(Wide(Path("Secret")).c_str(), FILE_ATTRIBUTE_HIDDEN);
+        SetFileAttributesW(WideText(Path("hidden.raw")).c_str(), FILE_ATTRIBUTE_HIDDEN);
+        SetFileAttributesW(WideText(Path("Secret")).c_str(), FILE_ATTRIBUTE_HIDDEN);
     }
     void TearDown() override {
         ClearHistory();
-        SetFileAttributesW(Wide(Path("hidden.raw")).c_str(), FILE_ATTRIBUTE_NORMAL);
+        SetFileAttributesW(WideText(Path("hidden.raw")).c_str(), FILE_ATTRIBUTE_NORMAL);
         TempDirTest::TearDown();
     }
     std::string FocusedName(const TFileDialog& dialog) const {

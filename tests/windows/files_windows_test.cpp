@@ -11,21 +11,16 @@
 
 #include "core/files.h"
 #include "test_support.h"
-#include "text/utf16.h"
+#include "text/wide_text_windows.h"
 
 namespace {
-
-std::wstring Wide(const std::string& text) {
-    std::u16string wide = Utf8ToUtf16(text);
-    return {wide.begin(), wide.end()};
-}
 
 class WindowsFilesTest : public TempDirTest {
 protected:
     void TearDown() override {
         // Read-only files would stay behind.
         for (const std::string& name : Entries()) {
-            SetFileAttributesW(Wide(Path(name)).c_str(), FILE_ATTRIBUTE_NORMAL);
+            SetFileAttributesW(WideText(Path(name)).c_str(), FILE_ATTRIBUTE_NORMAL);
         }
         TempDirTest::TearDown();
     }
@@ -71,7 +66,7 @@ TEST_F(WindowsFilesTest, NamesInUtf8) {
 
 TEST_F(WindowsFilesTest, RefusalsNameTheFileAndTheReason) {
     Write("KEEP.RAW", "kept");
-    ASSERT_TRUE(SetFileAttributesW(Wide(Path("KEEP.RAW")).c_str(), FILE_ATTRIBUTE_READONLY));
+    ASSERT_TRUE(SetFileAttributesW(WideText(Path("KEEP.RAW")).c_str(), FILE_ATTRIBUTE_READONLY));
     std::filesystem::create_directory(Path("DIR.RAW"));
     struct Case {
         std::function<void()> Action;
@@ -96,7 +91,7 @@ TEST_F(WindowsFilesTest, RefusalsNameTheFileAndTheReason) {
 TEST_F(WindowsFilesTest, AFailedReplaceLeavesTheOldFile) {
     Write("GAME.RAW", "old");
     // Open without leave to delete: the file cannot be replaced meanwhile.
-    HANDLE held = CreateFileW(Wide(Path("GAME.RAW")).c_str(), GENERIC_READ, FILE_SHARE_READ,
+    HANDLE held = CreateFileW(WideText(Path("GAME.RAW")).c_str(), GENERIC_READ, FILE_SHARE_READ,
                               nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     EXPECT_EQ(FailureOf([&] { Write("GAME.RAW", "new"); }),
@@ -109,7 +104,7 @@ TEST_F(WindowsFilesTest, AFailedReplaceLeavesTheOldFile) {
 TEST_F(WindowsFilesTest, TheSameFileByItsIdentityNotItsSpelling) {
     Write("GAME.RAW", "x");
     Write("OTHER.RAW", "x");
-    ASSERT_TRUE(CreateHardLinkW(Wide(Path("LINK.RAW")).c_str(), Wide(Path("GAME.RAW")).c_str(), nullptr));
+    ASSERT_TRUE(CreateHardLinkW(WideText(Path("LINK.RAW")).c_str(), WideText(Path("GAME.RAW")).c_str(), nullptr));
     EXPECT_TRUE(IsSameFile(Path("GAME.RAW"), Path("game.raw")));
     EXPECT_TRUE(IsSameFile(Path("GAME.RAW"), Dir + "/GAME.RAW"));
     EXPECT_TRUE(IsSameFile(Path("GAME.RAW"), Path("LINK.RAW")));
