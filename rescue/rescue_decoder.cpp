@@ -77,6 +77,10 @@ constexpr double kPresentAround = 0.5;  // and so do three cells whose pilots ar
 constexpr double kClearLikelihood = 7;
 constexpr double kClearFloor = 0.15;
 constexpr double kSpreadAtStart = 0.01;
+constexpr double kClick = 3;  // a quarter this many times the signal's strength
+constexpr int kCellsAfterClick = 4;
+constexpr double kClickLoudness = 5;   // a sample this many times the mean size of samples
+constexpr double kClickFloor = 1e-4;
 constexpr double kFraming = 0.3;        // a start or stop bit that counts for alignment
 constexpr double kStartBit = 0.5;       // the first start bit after a leader
 constexpr double kLeaderCell = 0.4;     // the leader's cell ahead of it
@@ -166,6 +170,8 @@ struct RescueDecoder::State {
 
     // Level and crossings.
     double Envelope = 0;
+    double Loudness = 0;  // the same of the samples as they come
+    double LastClick = -1e9;
     double EnvelopeStep;
     double Previous = 0;
     double LastRise = 0;
@@ -207,6 +213,7 @@ struct RescueDecoder::State {
     double Polarity = 1;
     uint64_t Cursor = 0;
     uint64_t FirstSlot = 0;
+    int CellsAfterClick = 0;
     double Energy = 0;  // the mean size of the quarters, followed over a few cells
     uint64_t CellsSinceShift = 0;
     int QuarterShift = 0;  // quarters to move the cells by, from the next one on
@@ -247,6 +254,8 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
     double x1 = Filter.X1, x2 = Filter.X2, u1 = Filter.U1, u2 = Filter.U2;
     double y1 = Filter.Y1, y2 = Filter.Y2;
     double envelope = Envelope;
+    double loudness = Loudness;
+    double lastClick = LastClick;
     double previous = Previous;
     double lastRise = LastRise;
     double lastFall = LastFall;
@@ -261,6 +270,8 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
         Filter.Y1 = y1;
         Filter.Y2 = y2;
         Envelope = envelope;
+        Loudness = loudness;
+        LastClick = lastClick;
         Above = above;
         Now = t;
         SlotSum = slotSum;
@@ -273,6 +284,11 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
     const double envelopeStep = EnvelopeStep;
     for (size_t i = 0; i < count; ++i, t += 1) {
         const double x = in[i];
+        // A click: a sample far louder than the recording around it, before the band-pass
+        // spreads it over the cells after it.
+        const double size = std::fabs(x);
+        lastClick = size > kClickLoudness * loudness + kClickFloor ? t : lastClick;
+        loudness += envelopeStep * (size - loudness);
         const double u = high.Gain * (x - 2 * x1 + x2) - high.A2 * u2 - high.A1 * u1;
         const double y = low.Gain * (u + 2 * u1 + u2) - low.A2 * y2 - low.A1 * y1;
         x2 = x1;
@@ -480,6 +496,7 @@ void RescueDecoder::State::BeginData(uint64_t k) {
     Cursor = k;
     FirstSlot = k;
     Energy = 1;
+    CellsAfterClick = 0;
     CellsSinceShift = 0;
     QuarterShift = 0;
     Reacquiring = false;
@@ -528,6 +545,19 @@ void RescueDecoder::State::MakeCell(uint64_t k) {
     cell.Pilot = (s[3] - s[0]) / 2;
     cell.Start = Slots[k].Start;
     cell.Present = cell.Pilot >= kPresent;
+    // A click (a sample far louder than those around it, or a quarter far stronger than
+    // the signal) says nothing of the bit, however clear its reading, and nothing of the
+    // signal's strength.
+    // The band-pass rings after it for a few cells, strongly enough to turn a bit, and
+    // the cell ahead may hold its start: those are not clear either.
+    bool click = LastClick >= cell.Start && LastClick < cell.Start + kSlotsPerCell * Quarter;
+    for (double quarter : s) click |= std::fabs(quarter) > kClick;
+    if (click) {
+        CellsAfterClick = kCellsAfterClick;
+        if (CellCount >= FirstCell + 2) Cells[CellCount - 2].Clear = false;
+    }
+    const bool ringing = CellsAfterClick > 0;
+    if (ringing) --CellsAfterClick;
     // Gone below one level, back only above a higher one, so that noise alone in a gap
     // does not seem to bring the signal back now and then.
     Smoothed += (cell.Pilot - Smoothed) / 8;
@@ -539,7 +569,7 @@ void RescueDecoder::State::MakeCell(uint64_t k) {
     // The strength follows the pilot where the signal is, and drifts slowly otherwise, so
     // that a lasting change of level is taken up too.
     const double raw = cell.Pilot * Strength;
-    Strength += (raw - Strength) / (cell.Present && SignalLive ? 16 : 2048);
+    Strength += (raw - Strength) / (cell.Present && SignalLive && !click ? 16 : 2048);
     Strength = std::max(Strength, kFloor);
     // Strong quarters without a pilot: the cells have slipped against the quarters (the
     // clock ran on through a hole while the tape changed speed).
@@ -555,8 +585,8 @@ void RescueDecoder::State::MakeCell(uint64_t k) {
     // likelier its value is than the other, for two values at +-mean with this spread.
     const double strength = std::fabs(cell.Bit);
     const double mean = (BitMean[0] + BitMean[1]) / 2;
-    cell.Clear = strength >= kClearFloor && 2 * mean * strength >= kClearLikelihood * Spread;
-    if (cell.Present) {
+    cell.Clear = strength >= kClearFloor && 2 * mean * strength >= kClearLikelihood * Spread && !ringing;
+    if (cell.Present && !click) {
         double& bitMean = BitMean[cell.Bit < 0 ? 1 : 0];
         bitMean += (strength - bitMean) / 32;
         const double deviation = strength - bitMean;
