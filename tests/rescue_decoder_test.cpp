@@ -159,8 +159,8 @@ struct Condition {
 Recording Notes() { return Synthesize(NotesTape()); }
 
 Recording WithSox(Recording recording, const std::string& dir, std::vector<std::string> effects,
-                  double rate = 0) {
-    Sox(recording, dir, effects, rate);
+                  double rate = 0, const std::vector<std::string>& format = {}) {
+    Sox(recording, dir, effects, rate, format);
     return recording;
 }
 
@@ -168,6 +168,21 @@ const std::vector<Condition>& Conditions() {
     static const std::vector<Condition> conditions = {
         {"Clean", [](const std::string&) { return Notes(); }},
         {"CleanMachineCode", [](const std::string&) { return Synthesize(CodeTape()); }},
+        {"TheEncodersRecordingAsMuLawAt8000",
+         [](const std::string& d) {
+             WriteFileBytes(d + "/PROG.COM", CodeImage());
+             StepNames names;
+             RecordingReport report;
+             if (!EncodeBinaryFile(d + "/PROG.COM", names, report)) throw std::runtime_error("no recording");
+             Recording r = Synthesize(CodeTape());
+             r.Samples = RawSamples(ReadFileBytes(names.MsrName));
+             Sox(r, d, {}, 8000, {"-t", "wav", "-e", "mu-law"});
+             return r;
+         }},
+        {"EightBitsAt22050",
+         [](const std::string& d) {
+             return WithSox(Notes(), d, {"vol", "3"}, 22050, {"-t", "wav", "-e", "unsigned", "-b", "8"});
+         }},
         {"Inverted",
          [](const std::string& d) {
              Recording r = WithSox(Notes(), d, {"vol", "-1"});
