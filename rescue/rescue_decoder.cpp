@@ -90,10 +90,13 @@ constexpr double kLossSeconds = 0.5;    // gone this long ends the block
 constexpr double kLeaderLostSeconds = 0.1;
 constexpr int kShiftsTried = 5;         // cells either way when a frame fails: with the
                                         // frame itself, every place of a cell in a frame
-constexpr int kShiftCells = 8;          // cells compared when the quarters may have slipped
+constexpr int kShiftCells = 8;          // cells compared when the quarters may have slipped,
+constexpr double kShiftedPilot = 0.8;   // and the pilot they must have on average to move
 
 constexpr int kStartLookahead = (kFrameCells + 1) * kSlotsPerCell;  // slots after a start
-constexpr int kFrameLookahead = 2 * kFrameCells + kShiftsTried;     // cells after a frame
+constexpr int kAlignmentFrames = 4;     // frames that show where frames stand
+constexpr double kDriftPerCell = 0.01;  // how far the clock may run off per cell without a signal
+constexpr int kFrameLookahead = (kAlignmentFrames - 1) * kFrameCells + kShiftsTried;
 // A frame at the end of a block whose pilot is weaker than this on average was read where
 // the signal had gone: it lies past the block's end. One cut off halfway is kept.
 constexpr double kLastFramePilot = 0.5;
@@ -158,6 +161,7 @@ struct RescueDecoder::State {
     void MakeCell(uint64_t k);
     void FindQuarterShift(uint64_t k);
     bool FramingOk(uint64_t f) const;
+    int FramesWell(uint64_t g) const;
     void DecideFrame(bool lookahead);
     void EmitFrame(uint64_t f);
     void EndBlock(double cut);
@@ -218,7 +222,9 @@ struct RescueDecoder::State {
     uint64_t CellsSinceShift = 0;
     int QuarterShift = 0;  // quarters to move the cells by, from the next one on
     bool SignalLive = false;
-    bool Reacquiring = false;  // the signal went: frames are doubtful until two frame well
+    bool Reacquiring = false;  // the signal went: frames are doubtful until they stand clear
+    uint64_t LostCells = 0;  // cells without the signal since it went
+    int ShiftInLoss = 0;     // and the quarters the cells were moved by since
     Ring<Cell, 512> Cells;
     uint64_t CellCount = 0;
     uint64_t FirstCell = 0;
@@ -500,6 +506,8 @@ void RescueDecoder::State::BeginData(uint64_t k) {
     CellsSinceShift = 0;
     QuarterShift = 0;
     Reacquiring = false;
+    LostCells = 0;
+    ShiftInLoss = 0;
     SignalLive = true;
     FirstCell = CellCount;
     FrameStart = CellCount;
@@ -565,6 +573,7 @@ void RescueDecoder::State::MakeCell(uint64_t k) {
         SignalLive = !SignalLive;
     }
     AbsentCells = SignalLive ? 0 : AbsentCells + 1;
+    if (!SignalLive) ++LostCells;
     cell.Live = SignalLive;
     // The strength follows the pilot where the signal is, and drifts slowly otherwise, so
     // that a lasting change of level is taken up too.
@@ -598,29 +607,35 @@ void RescueDecoder::State::MakeCell(uint64_t k) {
 }
 
 // Sets the cells `kShiftCells` back beside the same cells moved by one or two quarters
-// either way; the move under which their pilot comes back, if one does, is taken.
+// either way; the move under which their pilot comes back strongly in every cell, if one
+// does, is taken.
 void RescueDecoder::State::FindQuarterShift(uint64_t k) {
     CellsSinceShift = 0;
     if (k < FirstSlot + (kShiftCells + 1) * kSlotsPerCell + 2) return;
-    auto pilot = [&](int shift) {
+    // The mean pilot of the cells moved by `shift`, and their weakest one.
+    auto pilots = [&](int shift) {
         double sum = 0;
+        double weakest = 1e9;
         for (int j = 1; j <= kShiftCells; ++j) {
             const uint64_t w = static_cast<uint64_t>(static_cast<int64_t>(k) - kSlotsPerCell * j + shift);
-            sum += Polarity * (Slots[w + 3].Value - Slots[w].Value) / 2 / Strength;
+            const double pilot = Polarity * (Slots[w + 3].Value - Slots[w].Value) / 2 / Strength;
+            sum += pilot;
+            weakest = std::min(weakest, pilot);
         }
-        return sum / kShiftCells;
+        return std::pair{sum / kShiftCells, weakest};
     };
-    const double now = pilot(0);
+    const double now = pilots(0).first;
     int best = 0;
-    double bestPilot = kSignalBack;
+    double bestPilot = kShiftedPilot;
     for (int shift : {1, -1, 2, -2}) {
-        const double shifted = pilot(shift);
-        if (shifted > bestPilot && shifted > now + kSignalGone) {
+        const auto [mean, weakest] = pilots(shift);
+        if (mean > bestPilot && mean > now + kSignalGone && weakest >= kPresent) {
             best = shift;
-            bestPilot = shifted;
+            bestPilot = mean;
         }
     }
     QuarterShift = best;
+    ShiftInLoss += best;
 }
 
 bool RescueDecoder::State::FramingOk(uint64_t f) const {
@@ -632,34 +647,46 @@ bool RescueDecoder::State::FramingOk(uint64_t f) const {
     return true;
 }
 
-// A frame that fails its framing, where the next two do not read cleanly either, is read
-// at the nearest shift of a few cells at which it and the next two frames all do.
+int RescueDecoder::State::FramesWell(uint64_t g) const {
+    int well = 0;
+    for (int j = 0; j < kAlignmentFrames; ++j) well += FramingOk(g + j * kFrameCells) ? 1 : 0;
+    return well;
+}
+
+// A frame that fails its framing, where at most one of it and the next three frame well, is
+// read at another shift of a few cells if at that one alone all four do. Data that repeats
+// (the filler of a text) can frame well at more than one shift: then none is taken, and
+// after a loss of the signal frames stay doubtful until one shift alone frames well.
 void RescueDecoder::State::DecideFrame(bool lookahead) {
     uint64_t f = FrameStart;
-    if (lookahead && !FramingOk(f) && !(FramingOk(f + kFrameCells) && FramingOk(f + 2 * kFrameCells))) {
-        for (int distance = 1; distance <= kShiftsTried; ++distance) {
-            bool found = false;
-            for (int sign : {1, -1}) {
-                const int64_t g = static_cast<int64_t>(f) + sign * distance;
-                if (g < static_cast<int64_t>(FirstCell)) continue;
-                const auto shifted = static_cast<uint64_t>(g);
-                if (FramingOk(shifted) && FramingOk(shifted + kFrameCells) &&
-                    FramingOk(shifted + 2 * kFrameCells)) {
-                    f = shifted;
-                    found = true;
-                    break;
-                }
+    bool settled = FramingOk(f);
+    if (lookahead && (!settled || Reacquiring)) {
+        int shiftsWell = 0;
+        int64_t nearest = 0;
+        for (int64_t shift = -kShiftsTried; shift <= kShiftsTried; ++shift) {
+            const int64_t g = static_cast<int64_t>(f) + shift;
+            if (g < static_cast<int64_t>(FirstCell)) continue;
+            if (FramesWell(static_cast<uint64_t>(g)) == kAlignmentFrames) {
+                ++shiftsWell;
+                if (shift != 0 && (nearest == 0 || std::abs(shift) < std::abs(nearest))) nearest = shift;
             }
-            if (found) break;
         }
+        if (shiftsWell == 1 && nearest != 0 && FramesWell(f) <= 1) {
+            f = static_cast<uint64_t>(static_cast<int64_t>(f) + nearest);
+        }
+        // A short loss cannot have moved the cells by a whole one: where they stood still
+        // frames well, they stand.
+        const bool kept = ShiftInLoss == 0 && static_cast<double>(LostCells) * kDriftPerCell < 0.5;
+        settled = FramesWell(f) == kAlignmentFrames && (shiftsWell == 1 || (kept && f == FrameStart));
     }
-    // After the signal went, frames are doubtful until one frames well, and the next too.
     bool live = true;
     for (int j = 0; j < kFrameCells; ++j) live &= Cells[f + j].Live;
     if (!live) {
         Reacquiring = true;
-    } else if (Reacquiring && FramingOk(f) && (!lookahead || FramingOk(f + kFrameCells))) {
+    } else if (Reacquiring && settled) {
         Reacquiring = false;
+        LostCells = 0;
+        ShiftInLoss = 0;
     }
     EmitFrame(f);
     FrameStart = f + kFrameCells;

@@ -372,6 +372,38 @@ const std::vector<Condition>& Conditions() {
              return r;
          },
          Expect::Reported},
+        {"Baud2400DeckBand200To3000",
+         [](const std::string& d) {
+             return WithSox(Synthesize(NotesTape(2400), 96000), d, {"highpass", "200", "lowpass", "3000"}, 44100);
+         }},
+        {"Baud2400DeckBand200To3000NoiseFifteenBelow",
+         [](const std::string& d) {
+             Recording r = WithSox(Synthesize(NotesTape(2400), 96000), d, {"highpass", "200", "lowpass", "3000"}, 44100);
+             AddNoise(r, d, -15);
+             return r;
+         },
+         Expect::Noisy},
+        {"NoiseThreeDecibelsBelow",
+         [](const std::string& d) {
+             Recording r = Notes();
+             AddNoise(r, d, -3);
+             return r;
+         }},
+        {"Baud3000At22050Noise",
+         [](const std::string& d) {
+             Recording r = WithSox(Synthesize(CodeTape(3000), 96000), d, {}, 22050);
+             AddNoise(r, d, -10);
+             return r;
+         }},
+        {"DropoutsInWowNoiseAndDeckBand",
+         [](const std::string& d) {
+             Recording r = Synthesize(NotesTape(), cassette::kSampleRate, Motion{1.05, 0.03, 0.5, 0.005, 10});
+             AddDropouts(r, 0.3, 1.5, 0.015, 0.1);
+             Sox(r, d, {"highpass", "200", "lowpass", "3000"});
+             AddNoise(r, d, -10);
+             return r;
+         },
+         Expect::Noisy},
         {"NaNsAndInfinities",
          [](const std::string&) {
              Recording r = Synthesize(CodeTape());
