@@ -1,88 +1,92 @@
-// The rescue decoder on any samples, at any rate, fed in pieces of any size. In half of the
-// runs the data is not taken as samples but as the bytes of a tape's signal, framed behind a
-// leader and squared at a rate and level of its own, so that the fuzzer reaches the frames
-// and their damage. Every block must come out whole: its damage inside it and in order, its
-// times and rate finite and in order.
+// The rescue decoder on arbitrary samples. The first byte chooses how the rest becomes
+// samples: 16-bit samples, raw floats (NaN and infinities included), or a tape signal
+// made of the bytes (a leader, then the bytes framed, with jitter, level and glitches
+// taken from the bytes too), so that the fuzzer reaches the frames and their repairs. The
+// second and third choose the sample rate; the samples go in in pieces of changing size.
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "rescue/rescue_decoder.h"
 
 namespace {
 
-// A leader of '1' bits, then each byte framed (a '0', eight bits from the lowest, two '1's);
-// a '1' is four half-waves of a quarter bit cell, a '0' two of half a cell.
-std::vector<float> TapeSignal(const uint8_t* data, size_t size, double rate, double baud,
-                              float level) {
+std::vector<float> TapeSignal(const uint8_t* data, size_t size, double rate) {
     std::vector<float> samples;
-    double phase = 0;
-    float sign = level;
-    auto halfWaves = [&](int count, double cells) {
-        for (int i = 0; i < count; ++i) {
-            phase += rate / baud * cells;
-            while (phase >= 1) {
-                samples.push_back(sign);
-                phase -= 1;
-            }
-            sign = -sign;
-        }
-    };
-    auto bit = [&](bool one) { one ? halfWaves(4, 0.25) : halfWaves(2, 0.5); };
-    for (int i = 0; i < 400; ++i) bit(true);
+    const double baud = 900 + (size > 0 ? data[0] : 0) * 9;  // 900 to 3195
+    std::vector<uint8_t> bits(200, 1);                         // a leader
     for (size_t i = 0; i < size; ++i) {
-        bit(false);
-        for (int k = 0; k < 8; ++k) bit(data[i] >> k & 1);
-        bit(true);
-        bit(true);
+        bits.push_back(0);
+        for (int k = 0; k < 8; ++k) bits.push_back(data[i] >> k & 1);
+        bits.push_back(1);
+        bits.push_back(1);
+    }
+    double position = 0;
+    for (size_t n = 0; samples.size() < (1u << 20); ++n) {
+        const auto cell = static_cast<size_t>(position);
+        if (cell >= bits.size()) break;
+        const uint8_t byte = data[(cell / 11) % size];
+        const double within = position - static_cast<double>(cell);
+        const bool low = bits[cell] ? static_cast<int>(within * 4) % 2 == 0 : within < 0.5;
+        float value = low ? -0.3f : 0.3f;
+        if ((byte & 0xE0) == 0xE0) value *= 0.05f;  // a dropout
+        if ((byte & 0x1F) == 0x1F) value = 0;       // a hole
+        samples.push_back(value);
+        position += baud / rate * (1 + ((byte >> 4) - 8) * 0.004);
     }
     return samples;
-}
-
-void Check(const std::vector<RescuedBlock>& blocks) {
-    for (const RescuedBlock& block : blocks) {
-        if (!std::isfinite(block.Start) || !std::isfinite(block.End) || block.End < block.Start ||
-            !std::isfinite(block.Baud) || block.Baud <= 0) {
-            std::abort();
-        }
-        uint64_t last = 0;
-        for (size_t i = 0; i < block.Damage.size(); ++i) {
-            const FrameDamage& damage = block.Damage[i];
-            if (damage.Offset > block.Bytes.size() || (i > 0 && damage.Offset <= last) ||
-                !std::isfinite(damage.Time)) {
-                std::abort();
-            }
-            last = damage.Offset;
-        }
-    }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < 4) return 0;
-    const double rate = 8000 + (data[0] | data[1] << 8) % 184001;
-    const size_t piece = 1 + data[2] * 37;
-    const bool signal = data[3] & 1;
-    data += 4;
-    size -= 4;
+    if (size < 3) return 0;
+    const int mode = data[0] % 3;
+    const double rate = 8000 + (data[1] << 8 | data[2]) % 184001;
+    data += 3;
+    size -= 3;
     std::vector<float> samples;
-    if (signal && size >= 2) {
-        const double baud = 900 + data[0] * 2100.0 / 255;
-        const float level = 0.005f + data[1] / 255.0f;
-        samples = TapeSignal(data + 2, size - 2, rate, baud, level);
-    } else {
+    if (mode == 0) {
         for (size_t i = 0; i + 1 < size; i += 2) {
-            samples.push_back(float(int16_t(data[i] | data[i + 1] << 8)) / 32768.0f);
+            samples.push_back(static_cast<int16_t>(data[i] | data[i + 1] << 8) / 32768.0f);
         }
+    } else if (mode == 1) {
+        samples.resize(size / sizeof(float));
+        if (!samples.empty()) std::memcpy(samples.data(), data, samples.size() * sizeof(float));
+    } else if (size > 0) {
+        samples = TapeSignal(data, size, rate);
     }
     RescueDecoder decoder(rate);
-    for (size_t at = 0; at < samples.size(); at += piece) {
+    std::vector<RescuedBlock> blocks;
+    size_t at = 0;
+    for (size_t piece = 1; at < samples.size(); piece = piece * 5 % 9973 + 1) {
         const size_t count = std::min(piece, samples.size() - at);
         decoder.Feed({samples.data() + at, count});
-        Check(decoder.TakeBlocks());
+        at += count;
+        for (RescuedBlock& block : decoder.TakeBlocks()) blocks.push_back(std::move(block));
     }
     decoder.Finish();
-    Check(decoder.TakeBlocks());
+    for (RescuedBlock& block : decoder.TakeBlocks()) blocks.push_back(std::move(block));
+
+    // What every block must hold: damage in the order of its bytes and inside them, times
+    // that lie in the recording, in order.
+    const double seconds = static_cast<double>(samples.size()) / rate + 1;
+    double last = 0;
+    for (const RescuedBlock& block : blocks) {
+        if (block.Bytes.empty() || block.Damage.size() > block.Bytes.size()) std::abort();
+        if (!(block.Start >= last && block.Start <= block.End && block.End <= seconds)) std::abort();
+        if (!(block.Baud > 500 && block.Baud < 5000) || !std::isfinite(block.Level)) std::abort();
+        if (!std::isfinite(block.SignalToNoise) || block.LeaderSeconds < 0) std::abort();
+        uint64_t previous = 0;
+        for (size_t i = 0; i < block.Damage.size(); ++i) {
+            const FrameDamage& damage = block.Damage[i];
+            if (damage.Offset >= block.Bytes.size() || (i > 0 && damage.Offset <= previous)) std::abort();
+            if (!(damage.Time >= block.Start - 1e-6 && damage.Time <= block.End)) std::abort();
+            previous = damage.Offset;
+        }
+        last = block.Start;
+    }
     return 0;
 }

@@ -77,6 +77,10 @@ constexpr double kPresentAround = 0.5;  // and so do three cells whose pilots ar
 constexpr double kClearLikelihood = 7;
 constexpr double kClearFloor = 0.15;
 constexpr double kSpreadAtStart = 0.01;
+constexpr double kClick = 3;  // a quarter this many times the signal's strength
+constexpr int kCellsAfterClick = 4;
+constexpr double kClickLoudness = 5;   // a sample this many times the mean size of samples
+constexpr double kClickFloor = 1e-4;
 constexpr double kFraming = 0.3;        // a start or stop bit that counts for alignment
 constexpr double kStartBit = 0.5;       // the first start bit after a leader
 constexpr double kLeaderCell = 0.4;     // the leader's cell ahead of it
@@ -86,10 +90,13 @@ constexpr double kLossSeconds = 0.5;    // gone this long ends the block
 constexpr double kLeaderLostSeconds = 0.1;
 constexpr int kShiftsTried = 5;         // cells either way when a frame fails: with the
                                         // frame itself, every place of a cell in a frame
-constexpr int kShiftCells = 8;          // cells compared when the quarters may have slipped
+constexpr int kShiftCells = 8;          // cells compared when the quarters may have slipped,
+constexpr double kShiftedPilot = 0.8;   // and the pilot they must have on average to move
 
 constexpr int kStartLookahead = (kFrameCells + 1) * kSlotsPerCell;  // slots after a start
-constexpr int kFrameLookahead = 2 * kFrameCells + kShiftsTried;     // cells after a frame
+constexpr int kAlignmentFrames = 4;     // frames that show where frames stand
+constexpr double kDriftPerCell = 0.01;  // how far the clock may run off per cell without a signal
+constexpr int kFrameLookahead = (kAlignmentFrames - 1) * kFrameCells + kShiftsTried;
 // A frame at the end of a block whose pilot is weaker than this on average was read where
 // the signal had gone: it lies past the block's end. One cut off halfway is kept.
 constexpr double kLastFramePilot = 0.5;
@@ -154,6 +161,7 @@ struct RescueDecoder::State {
     void MakeCell(uint64_t k);
     void FindQuarterShift(uint64_t k);
     bool FramingOk(uint64_t f) const;
+    int FramesWell(uint64_t g) const;
     void DecideFrame(bool lookahead);
     void EmitFrame(uint64_t f);
     void EndBlock(double cut);
@@ -166,6 +174,8 @@ struct RescueDecoder::State {
 
     // Level and crossings.
     double Envelope = 0;
+    double Loudness = 0;  // the same of the samples as they come
+    double LastClick = -1e9;
     double EnvelopeStep;
     double Previous = 0;
     double LastRise = 0;
@@ -207,11 +217,14 @@ struct RescueDecoder::State {
     double Polarity = 1;
     uint64_t Cursor = 0;
     uint64_t FirstSlot = 0;
+    int CellsAfterClick = 0;
     double Energy = 0;  // the mean size of the quarters, followed over a few cells
     uint64_t CellsSinceShift = 0;
     int QuarterShift = 0;  // quarters to move the cells by, from the next one on
     bool SignalLive = false;
-    bool Reacquiring = false;  // the signal went: frames are doubtful until two frame well
+    bool Reacquiring = false;  // the signal went: frames are doubtful until they stand clear
+    uint64_t LostCells = 0;  // cells without the signal since it went
+    int ShiftInLoss = 0;     // and the quarters the cells were moved by since
     Ring<Cell, 512> Cells;
     uint64_t CellCount = 0;
     uint64_t FirstCell = 0;
@@ -247,6 +260,8 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
     double x1 = Filter.X1, x2 = Filter.X2, u1 = Filter.U1, u2 = Filter.U2;
     double y1 = Filter.Y1, y2 = Filter.Y2;
     double envelope = Envelope;
+    double loudness = Loudness;
+    double lastClick = LastClick;
     double previous = Previous;
     double lastRise = LastRise;
     double lastFall = LastFall;
@@ -261,6 +276,8 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
         Filter.Y1 = y1;
         Filter.Y2 = y2;
         Envelope = envelope;
+        Loudness = loudness;
+        LastClick = lastClick;
         Above = above;
         Now = t;
         SlotSum = slotSum;
@@ -273,6 +290,11 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
     const double envelopeStep = EnvelopeStep;
     for (size_t i = 0; i < count; ++i, t += 1) {
         const double x = in[i];
+        // A click: a sample far louder than the recording around it, before the band-pass
+        // spreads it over the cells after it.
+        const double size = std::fabs(x);
+        lastClick = size > kClickLoudness * loudness + kClickFloor ? t : lastClick;
+        loudness += envelopeStep * (size - loudness);
         const double u = high.Gain * (x - 2 * x1 + x2) - high.A2 * u2 - high.A1 * u1;
         const double y = low.Gain * (u + 2 * u1 + u2) - low.A2 * y2 - low.A1 * y1;
         x2 = x1;
@@ -480,9 +502,12 @@ void RescueDecoder::State::BeginData(uint64_t k) {
     Cursor = k;
     FirstSlot = k;
     Energy = 1;
+    CellsAfterClick = 0;
     CellsSinceShift = 0;
     QuarterShift = 0;
     Reacquiring = false;
+    LostCells = 0;
+    ShiftInLoss = 0;
     SignalLive = true;
     FirstCell = CellCount;
     FrameStart = CellCount;
@@ -528,6 +553,19 @@ void RescueDecoder::State::MakeCell(uint64_t k) {
     cell.Pilot = (s[3] - s[0]) / 2;
     cell.Start = Slots[k].Start;
     cell.Present = cell.Pilot >= kPresent;
+    // A click (a sample far louder than those around it, or a quarter far stronger than
+    // the signal) says nothing of the bit, however clear its reading, and nothing of the
+    // signal's strength.
+    // The band-pass rings after it for a few cells, strongly enough to turn a bit, and
+    // the cell ahead may hold its start: those are not clear either.
+    bool click = LastClick >= cell.Start && LastClick < cell.Start + kSlotsPerCell * Quarter;
+    for (double quarter : s) click |= std::fabs(quarter) > kClick;
+    if (click) {
+        CellsAfterClick = kCellsAfterClick;
+        if (CellCount >= FirstCell + 2) Cells[CellCount - 2].Clear = false;
+    }
+    const bool ringing = CellsAfterClick > 0;
+    if (ringing) --CellsAfterClick;
     // Gone below one level, back only above a higher one, so that noise alone in a gap
     // does not seem to bring the signal back now and then.
     Smoothed += (cell.Pilot - Smoothed) / 8;
@@ -535,11 +573,12 @@ void RescueDecoder::State::MakeCell(uint64_t k) {
         SignalLive = !SignalLive;
     }
     AbsentCells = SignalLive ? 0 : AbsentCells + 1;
+    if (!SignalLive) ++LostCells;
     cell.Live = SignalLive;
     // The strength follows the pilot where the signal is, and drifts slowly otherwise, so
     // that a lasting change of level is taken up too.
     const double raw = cell.Pilot * Strength;
-    Strength += (raw - Strength) / (cell.Present && SignalLive ? 16 : 2048);
+    Strength += (raw - Strength) / (cell.Present && SignalLive && !click ? 16 : 2048);
     Strength = std::max(Strength, kFloor);
     // Strong quarters without a pilot: the cells have slipped against the quarters (the
     // clock ran on through a hole while the tape changed speed).
@@ -555,8 +594,8 @@ void RescueDecoder::State::MakeCell(uint64_t k) {
     // likelier its value is than the other, for two values at +-mean with this spread.
     const double strength = std::fabs(cell.Bit);
     const double mean = (BitMean[0] + BitMean[1]) / 2;
-    cell.Clear = strength >= kClearFloor && 2 * mean * strength >= kClearLikelihood * Spread;
-    if (cell.Present) {
+    cell.Clear = strength >= kClearFloor && 2 * mean * strength >= kClearLikelihood * Spread && !ringing;
+    if (cell.Present && !click) {
         double& bitMean = BitMean[cell.Bit < 0 ? 1 : 0];
         bitMean += (strength - bitMean) / 32;
         const double deviation = strength - bitMean;
@@ -568,29 +607,35 @@ void RescueDecoder::State::MakeCell(uint64_t k) {
 }
 
 // Sets the cells `kShiftCells` back beside the same cells moved by one or two quarters
-// either way; the move under which their pilot comes back, if one does, is taken.
+// either way; the move under which their pilot comes back strongly in every cell, if one
+// does, is taken.
 void RescueDecoder::State::FindQuarterShift(uint64_t k) {
     CellsSinceShift = 0;
     if (k < FirstSlot + (kShiftCells + 1) * kSlotsPerCell + 2) return;
-    auto pilot = [&](int shift) {
+    // The mean pilot of the cells moved by `shift`, and their weakest one.
+    auto pilots = [&](int shift) {
         double sum = 0;
+        double weakest = 1e9;
         for (int j = 1; j <= kShiftCells; ++j) {
             const uint64_t w = static_cast<uint64_t>(static_cast<int64_t>(k) - kSlotsPerCell * j + shift);
-            sum += Polarity * (Slots[w + 3].Value - Slots[w].Value) / 2 / Strength;
+            const double pilot = Polarity * (Slots[w + 3].Value - Slots[w].Value) / 2 / Strength;
+            sum += pilot;
+            weakest = std::min(weakest, pilot);
         }
-        return sum / kShiftCells;
+        return std::pair{sum / kShiftCells, weakest};
     };
-    const double now = pilot(0);
+    const double now = pilots(0).first;
     int best = 0;
-    double bestPilot = kSignalBack;
+    double bestPilot = kShiftedPilot;
     for (int shift : {1, -1, 2, -2}) {
-        const double shifted = pilot(shift);
-        if (shifted > bestPilot && shifted > now + kSignalGone) {
+        const auto [mean, weakest] = pilots(shift);
+        if (mean > bestPilot && mean > now + kSignalGone && weakest >= kPresent) {
             best = shift;
-            bestPilot = shifted;
+            bestPilot = mean;
         }
     }
     QuarterShift = best;
+    ShiftInLoss += best;
 }
 
 bool RescueDecoder::State::FramingOk(uint64_t f) const {
@@ -602,34 +647,46 @@ bool RescueDecoder::State::FramingOk(uint64_t f) const {
     return true;
 }
 
-// A frame that fails its framing, where the next two do not read cleanly either, is read
-// at the nearest shift of a few cells at which it and the next two frames all do.
+int RescueDecoder::State::FramesWell(uint64_t g) const {
+    int well = 0;
+    for (int j = 0; j < kAlignmentFrames; ++j) well += FramingOk(g + j * kFrameCells) ? 1 : 0;
+    return well;
+}
+
+// A frame that fails its framing, where at most one of it and the next three frame well, is
+// read at another shift of a few cells if at that one alone all four do. Data that repeats
+// (the filler of a text) can frame well at more than one shift: then none is taken, and
+// after a loss of the signal frames stay doubtful until one shift alone frames well.
 void RescueDecoder::State::DecideFrame(bool lookahead) {
     uint64_t f = FrameStart;
-    if (lookahead && !FramingOk(f) && !(FramingOk(f + kFrameCells) && FramingOk(f + 2 * kFrameCells))) {
-        for (int distance = 1; distance <= kShiftsTried; ++distance) {
-            bool found = false;
-            for (int sign : {1, -1}) {
-                const int64_t g = static_cast<int64_t>(f) + sign * distance;
-                if (g < static_cast<int64_t>(FirstCell)) continue;
-                const auto shifted = static_cast<uint64_t>(g);
-                if (FramingOk(shifted) && FramingOk(shifted + kFrameCells) &&
-                    FramingOk(shifted + 2 * kFrameCells)) {
-                    f = shifted;
-                    found = true;
-                    break;
-                }
+    bool settled = FramingOk(f);
+    if (lookahead && (!settled || Reacquiring)) {
+        int shiftsWell = 0;
+        int64_t nearest = 0;
+        for (int64_t shift = -kShiftsTried; shift <= kShiftsTried; ++shift) {
+            const int64_t g = static_cast<int64_t>(f) + shift;
+            if (g < static_cast<int64_t>(FirstCell)) continue;
+            if (FramesWell(static_cast<uint64_t>(g)) == kAlignmentFrames) {
+                ++shiftsWell;
+                if (shift != 0 && (nearest == 0 || std::abs(shift) < std::abs(nearest))) nearest = shift;
             }
-            if (found) break;
         }
+        if (shiftsWell == 1 && nearest != 0 && FramesWell(f) <= 1) {
+            f = static_cast<uint64_t>(static_cast<int64_t>(f) + nearest);
+        }
+        // A short loss cannot have moved the cells by a whole one: where they stood still
+        // frames well, they stand.
+        const bool kept = ShiftInLoss == 0 && static_cast<double>(LostCells) * kDriftPerCell < 0.5;
+        settled = FramesWell(f) == kAlignmentFrames && (shiftsWell == 1 || (kept && f == FrameStart));
     }
-    // After the signal went, frames are doubtful until one frames well, and the next too.
     bool live = true;
     for (int j = 0; j < kFrameCells; ++j) live &= Cells[f + j].Live;
     if (!live) {
         Reacquiring = true;
-    } else if (Reacquiring && FramingOk(f) && (!lookahead || FramingOk(f + kFrameCells))) {
+    } else if (Reacquiring && settled) {
         Reacquiring = false;
+        LostCells = 0;
+        ShiftInLoss = 0;
     }
     EmitFrame(f);
     FrameStart = f + kFrameCells;

@@ -170,17 +170,34 @@ inline std::vector<float> ReadFloats(const std::string& path) {
 
 // sox on the samples: `effects` at the input rate, then the output rate. Its noise and
 // dither repeat from run to run (-R).
+// With `format` (sox's options of a file type, such as {"-t", "wav", "-e", "unsigned",
+// "-b", "8"}), the samples are stored in that format on the way and read back from it.
 inline void Sox(Recording& recording, const std::string& dir, const std::vector<std::string>& effects,
-                double outRate = 0) {
+                double outRate = 0, const std::vector<std::string>& format = {}) {
     const std::string in = dir + "/sox-in.f32";
     const std::string out = dir + "/sox-out.f32";
+    const std::string stored = dir + "/sox-stored";
     WriteFloats(in, recording.Samples);
     const double rate = outRate > 0 ? outRate : recording.Rate;
-    std::vector<std::string> args{"-R", "-t", "f32", "-r", std::to_string(recording.Rate), "-c", "1",
-                                  in, "-t", "f32", "-r", std::to_string(rate), out};
-    args.insert(args.end(), effects.begin(), effects.end());
-    ProcessRun run = RunProcess("sox", args);
-    if (run.ExitCode != 0) throw std::runtime_error("sox failed: " + run.Err);
+    auto sox = [](std::vector<std::string> args) {
+        ProcessRun run = RunProcess("sox", args);
+        if (run.ExitCode != 0) throw std::runtime_error("sox failed: " + run.Err);
+    };
+    std::vector<std::string> args{"-R", "-t", "f32", "-r", std::to_string(recording.Rate), "-c", "1", in};
+    if (format.empty()) {
+        args.insert(args.end(), {"-t", "f32", "-r", std::to_string(rate), out});
+        args.insert(args.end(), effects.begin(), effects.end());
+        sox(args);
+    } else {
+        args.insert(args.end(), format.begin(), format.end());
+        args.insert(args.end(), {"-r", std::to_string(rate), stored});
+        args.insert(args.end(), effects.begin(), effects.end());
+        sox(args);
+        std::vector<std::string> back{"-R"};
+        back.insert(back.end(), format.begin(), format.end());
+        back.insert(back.end(), {stored, "-t", "f32", out});
+        sox(back);
+    }
     recording.Samples = ReadFloats(out);
     // Speed and rate move every frame in time.
     double scale = 1;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <sstream>
 
 #include "core/names.h"
@@ -99,7 +101,10 @@ Reading Compare(const Recording& recording, const std::vector<RescuedBlock>& blo
         for (size_t i = 0; i < std::min(truth.size(), block.Bytes.size()); ++i) {
             if (block.Bytes[i] != truth[i]) {
                 ++reading.Wrong;
-                if (!reported[i]) ++reading.WrongUnreported;
+                if (!reported[i]) {
+                    ++reading.WrongUnreported;
+                    text << "; byte " << i << " of block " << b << " read wrong, unreported";
+                }
             }
         }
     }
@@ -154,8 +159,8 @@ struct Condition {
 Recording Notes() { return Synthesize(NotesTape()); }
 
 Recording WithSox(Recording recording, const std::string& dir, std::vector<std::string> effects,
-                  double rate = 0) {
-    Sox(recording, dir, effects, rate);
+                  double rate = 0, const std::vector<std::string>& format = {}) {
+    Sox(recording, dir, effects, rate, format);
     return recording;
 }
 
@@ -163,6 +168,21 @@ const std::vector<Condition>& Conditions() {
     static const std::vector<Condition> conditions = {
         {"Clean", [](const std::string&) { return Notes(); }},
         {"CleanMachineCode", [](const std::string&) { return Synthesize(CodeTape()); }},
+        {"TheEncodersRecordingAsMuLawAt8000",
+         [](const std::string& d) {
+             WriteFileBytes(d + "/PROG.COM", CodeImage());
+             StepNames names;
+             RecordingReport report;
+             if (!EncodeBinaryFile(d + "/PROG.COM", names, report)) throw std::runtime_error("no recording");
+             Recording r = Synthesize(CodeTape());
+             r.Samples = RawSamples(ReadFileBytes(names.MsrName));
+             Sox(r, d, {}, 8000, {"-t", "wav", "-e", "mu-law"});
+             return r;
+         }},
+        {"EightBitsAt22050",
+         [](const std::string& d) {
+             return WithSox(Notes(), d, {"vol", "3"}, 22050, {"-t", "wav", "-e", "unsigned", "-b", "8"});
+         }},
         {"Inverted",
          [](const std::string& d) {
              Recording r = WithSox(Notes(), d, {"vol", "-1"});
@@ -339,6 +359,64 @@ const std::vector<Condition>& Conditions() {
              return r;
          },
          Expect::Reported},
+        {"ClicksInNoise",
+         [](const std::string& d) {
+             Recording r = Notes();
+             AddNoise(r, d, -15);
+             for (double at = 0.3; at * r.Rate < static_cast<double>(r.Samples.size()); at += 0.37) {
+                 const auto i = static_cast<size_t>(at * r.Rate);
+                 r.Samples[i] += 0.8f;
+                 r.Samples[i + 1] -= 0.5f;
+                 r.Troubles.emplace_back(at, at + 2 / r.Rate);
+             }
+             return r;
+         },
+         Expect::Reported},
+        {"Baud2400DeckBand200To3000",
+         [](const std::string& d) {
+             return WithSox(Synthesize(NotesTape(2400), 96000), d, {"highpass", "200", "lowpass", "3000"}, 44100);
+         }},
+        {"Baud2400DeckBand200To3000NoiseFifteenBelow",
+         [](const std::string& d) {
+             Recording r = WithSox(Synthesize(NotesTape(2400), 96000), d, {"highpass", "200", "lowpass", "3000"}, 44100);
+             AddNoise(r, d, -15);
+             return r;
+         },
+         Expect::Noisy},
+        {"NoiseThreeDecibelsBelow",
+         [](const std::string& d) {
+             Recording r = Notes();
+             AddNoise(r, d, -3);
+             return r;
+         }},
+        {"Baud3000At22050Noise",
+         [](const std::string& d) {
+             Recording r = WithSox(Synthesize(CodeTape(3000), 96000), d, {}, 22050);
+             AddNoise(r, d, -10);
+             return r;
+         }},
+        {"DropoutsInWowNoiseAndDeckBand",
+         [](const std::string& d) {
+             Recording r = Synthesize(NotesTape(), cassette::kSampleRate, Motion{1.05, 0.03, 0.5, 0.005, 10});
+             AddDropouts(r, 0.3, 1.5, 0.015, 0.1);
+             Sox(r, d, {"highpass", "200", "lowpass", "3000"});
+             AddNoise(r, d, -10);
+             return r;
+         },
+         Expect::Noisy},
+        {"NaNsAndInfinities",
+         [](const std::string&) {
+             Recording r = Synthesize(CodeTape());
+             for (double at = 0.25; at * r.Rate < static_cast<double>(r.Samples.size()); at += 0.75) {
+                 const auto i = static_cast<size_t>(at * r.Rate);
+                 r.Samples[i] = std::nanf("");
+                 r.Samples[i + 1] = std::numeric_limits<float>::infinity();
+                 r.Samples[i + 2] = -std::numeric_limits<float>::infinity();
+                 r.Troubles.emplace_back(at, at + 3 / r.Rate);
+             }
+             return r;
+         },
+         Expect::Reported},
         {"DropoutsEveryHalfSecondAndASecond",
          [](const std::string&) {
              Recording r = Notes();
@@ -390,5 +468,137 @@ TEST_P(RescueConditionTest, ReadsTheTape) {
 
 INSTANTIATE_TEST_SUITE_P(Corpus, RescueConditionTest, ::testing::ValuesIn(Conditions()),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- the decoder's own behaviour ----
+
+// A hole cut into a data block: the frames it covers are reported where they stand, as a
+// dropout, and the frames after it read as they were, the block at its full length.
+TEST_F(RescueCorpusTest, AHoleIsReportedAtItsFrames) {
+    struct Case {
+        const char* Name;
+        size_t FirstFrame;
+        double Offset;  // seconds into the first frame
+        double Length;
+    };
+    for (Case c : {Case{"a few milliseconds", 40, 0.0005, 0.004}, Case{"three frames", 100, 0.002, 0.027},
+                   Case{"a tenth of a second", 200, 0.006, 0.1}}) {
+        SCOPED_TRACE(c.Name);
+        Recording recording = Notes();
+        const std::vector<FramePlace>& frames = recording.Frames[2];
+        const double from = frames[c.FirstFrame].Start + c.Offset;
+        const double to = from + c.Length;
+        CutHole(recording, from, c.Length);
+        std::vector<RescuedBlock> blocks = Rescue(recording.Samples, recording.Rate);
+        ASSERT_EQ(blocks.size(), 4u);
+        EXPECT_EQ(blocks[1].Damage.size(), 0u);
+        const RescuedBlock& block = blocks[2];
+        ASSERT_EQ(block.Bytes.size(), recording.Blocks[2].Payload.size());
+        // Every frame the hole touches, and the frame after it at most, in which the signal
+        // is taken up again.
+        std::vector<uint64_t> touched;
+        for (size_t i = 0; i < frames.size(); ++i) {
+            if (frames[i].Start < to && frames[i].End > from) touched.push_back(i);
+        }
+        ASSERT_FALSE(block.Damage.empty());
+        EXPECT_EQ(block.Damage.front().Offset, touched.front());
+        EXPECT_GE(block.Damage.back().Offset, touched.back());
+        EXPECT_LE(block.Damage.back().Offset, touched.back() + 1);
+        for (size_t i = 0; i < block.Damage.size(); ++i) {
+            const FrameDamage& damage = block.Damage[i];
+            EXPECT_EQ(damage.Offset, touched.front() + i);
+            EXPECT_EQ(damage.Kind, FrameDamageKind::Dropout);
+            EXPECT_NEAR(damage.Time, frames[damage.Offset].Start, 0.001);
+        }
+        for (size_t i = 0; i < block.Bytes.size(); ++i) {
+            if (i < block.Damage.front().Offset || i > block.Damage.back().Offset) {
+                EXPECT_EQ(block.Bytes[i], recording.Blocks[2].Payload[i]) << "byte " << i;
+            }
+        }
+        EXPECT_EQ(blocks[3].Bytes, recording.Blocks[3].Payload);
+    }
+}
+
+// Fed in one piece or sample by sample, the decoder reads the same; blocks come out as soon
+// as they have ended, before the recording does.
+TEST_F(RescueCorpusTest, ReadsTheSameInAnyPiecesAndHandsBlocksOnAtOnce) {
+    Recording recording = Synthesize(CodeTape());
+    AddNoise(recording, Dir, -12);
+    RescueDecoder whole(recording.Rate);
+    whole.Feed(recording.Samples);
+    EXPECT_EQ(whole.TakeBlocks().size(), 1u);  // the header: the data block may go on
+    whole.Finish();
+    std::vector<RescuedBlock> last = whole.TakeBlocks();
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_TRUE(whole.TakeBlocks().empty());
+
+    RescueDecoder single(recording.Rate);
+    std::vector<RescuedBlock> blocks;
+    for (float sample : recording.Samples) {
+        single.Feed({&sample, 1});
+        for (RescuedBlock& block : single.TakeBlocks()) blocks.push_back(std::move(block));
+    }
+    single.Finish();
+    for (RescuedBlock& block : single.TakeBlocks()) blocks.push_back(std::move(block));
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[1].Bytes, last[0].Bytes);
+    EXPECT_EQ(blocks[1].Start, last[0].Start);
+    EXPECT_EQ(blocks[1].End, last[0].End);
+    EXPECT_EQ(blocks[1].Damage.size(), last[0].Damage.size());
+}
+
+TEST_F(RescueCorpusTest, NothingButSilenceOrNoiseIsNoBlock) {
+    Recording quiet;
+    quiet.Samples.assign(cassette::kSampleRate * 3, 0.0f);
+    Recording noise = quiet;
+    AddNoise(noise, Dir, 0);
+    Recording hum = quiet;
+    AddHum(hum, 50, kAmplitude, kAmplitude / 4);
+    for (const Recording* recording : {&quiet, &noise, &hum}) {
+        EXPECT_TRUE(Rescue(recording->Samples, recording->Rate).empty());
+    }
+    RescueDecoder decoder(cassette::kSampleRate);
+    decoder.Feed({});
+    decoder.Finish();
+    EXPECT_TRUE(decoder.TakeBlocks().empty());
+}
+
+TEST(RescueDecoderTest, RefusesASampleRateItCannotRead) {
+    for (double rate : {0.0, -44100.0, 500.0, 2e6, std::nan("")}) {
+        EXPECT_THROW(RescueDecoder{rate}, std::invalid_argument) << rate;
+    }
+    EXPECT_NO_THROW(RescueDecoder{8000});
+    EXPECT_NO_THROW(RescueDecoder{192000});
+}
+
+// What a block says of its signal: the level it had, the noise beside it, the lengths of
+// its half-waves around a quarter and a half of its cell.
+TEST_F(RescueCorpusTest, ABlockMeasuresItsSignal) {
+    Recording clean = Synthesize(CodeTape());
+    Recording noisy = clean;
+    AddNoise(noisy, Dir, -10);
+    Recording quiet = WithSox(clean, Dir, {"vol", "0.1"});
+    std::vector<RescuedBlock> cleanBlocks = Rescue(clean.Samples, clean.Rate);
+    std::vector<RescuedBlock> noisyBlocks = Rescue(noisy.Samples, noisy.Rate);
+    std::vector<RescuedBlock> quietBlocks = Rescue(quiet.Samples, quiet.Rate);
+    ASSERT_EQ(cleanBlocks.size(), 2u);
+    ASSERT_EQ(noisyBlocks.size(), 2u);
+    ASSERT_EQ(quietBlocks.size(), 2u);
+    const RescuedBlock& block = cleanBlocks[1];
+    EXPECT_NEAR(block.Level, kAmplitude, kAmplitude * 0.3);
+    EXPECT_NEAR(quietBlocks[1].Level, block.Level / 10, block.Level * 0.01);
+    EXPECT_GT(block.SignalToNoise, noisyBlocks[1].SignalToNoise + 6);
+    EXPECT_GT(noisyBlocks[1].SignalToNoise, 10);
+    EXPECT_NEAR(block.LeaderSeconds, cassette::kShortLeaderBits / kStandardBaud, 0.05);
+    EXPECT_NEAR(cleanBlocks[0].LeaderSeconds, cassette::kLongLeaderBits / kStandardBaud, 0.05);
+    // Almost every half-wave in the bins around 8 (a '1') and 16 (a '0').
+    uint64_t all = 0;
+    uint64_t near = 0;
+    for (size_t bin = 0; bin < block.HalfWaves.size(); ++bin) {
+        all += block.HalfWaves[bin];
+        if ((bin >= 7 && bin <= 9) || (bin >= 15 && bin <= 17)) near += block.HalfWaves[bin];
+    }
+    EXPECT_GT(all, block.Bytes.size() * 11 * 2);
+    EXPECT_GT(near, all * 99 / 100);
+}
 
 }  // namespace
