@@ -1,6 +1,4 @@
 // tapirex-cli info: the files of a container or of a native file, and their blocks.
-#include <cstdio>
-
 #include "core/files.h"
 #include "core/step_frame.h"
 #include "cli/command_line.h"
@@ -14,17 +12,17 @@ int RunInfo(const CommandArgs& args) {
     std::vector<std::string> warnings;
     try {
         LoadedTape tape = LoadTape(path, warnings);
-        for (const std::string& warning : warnings) WriteStderr(warning + "\n");
-        for (const std::string& line : DescribeTape(path, tape)) std::printf("%s\n", line.c_str());
+        for (const std::string& warning : warnings) PrintMessage(warning);
+        for (const std::string& line : DescribeTape(path, tape)) WriteStdout(line + "\n");
     } catch (const FileError& error) {
-        WriteStderr(std::string(error.what()) + "\n");
+        PrintMessage(error.what());
         return kExitFailed;
     } catch (const StepFailure& failure) {
-        for (const std::string& warning : warnings) WriteStderr(warning + "\n");
-        WriteStderr(failure.Text + "\n");
+        for (const std::string& warning : warnings) PrintMessage(warning);
+        PrintMessage(failure.Text);
         return kExitFailed;
     }
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? kExitSuccess : kExitFailed;
+    return kExitSuccess;
 }
 
 }  // namespace

@@ -254,8 +254,14 @@ TEST_F(CliContainerTest, LenientContainerIsReadWithWarnings) {
     ProcessRun info = Run({"info", "LOOSE.cas"});
     EXPECT_EQ(info.ExitCode, 0);
     EXPECT_EQ(LinesOf(info.Err),
-              (Lines{"LOOSE.cas: 2 bytes before the first block marker are ignored",
-                     "LOOSE.cas: 4 block markers are off the 8-byte grid, the first at offset 2"}));
+              (Lines{"tapirex-cli: LOOSE.cas: 2 bytes before the first block marker are ignored",
+                     "tapirex-cli: LOOSE.cas: 4 block markers are off the 8-byte grid, the first "
+                     "at offset 2"}));
+
+    // A failure is a message of tapirex-cli's own, as every other.
+    ProcessRun missing = Run({"info", "missing.cas"});
+    EXPECT_EQ(missing.ExitCode, 1);
+    EXPECT_EQ(missing.Err, "tapirex-cli: Cannot open missing.cas: No such file or directory\n");
 }
 
 TEST_F(CliContainerTest, NamesUsedTwiceGetANumberAndNothingIsOverwritten) {
