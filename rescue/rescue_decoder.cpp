@@ -242,6 +242,7 @@ struct RescueDecoder::State {
     RescuedBlock Block;
 
     std::vector<RescuedBlock> Done;
+    SignalLevels Levels;
 };
 
 RescueDecoder::State::State(double sampleRate) : Rate(sampleRate) {
@@ -371,8 +372,7 @@ void RescueDecoder::State::OnCrossing(double at) {
     LastCrossing = at;
     if (halfWave > 0) {
         if (Mode == Reading::Data) {
-            const auto bin = static_cast<size_t>(halfWave / (kSlotsPerCell * Quarter) * 32);
-            ++Block.HalfWaves[std::min<size_t>(bin, Block.HalfWaves.size() - 1)];
+            ++Block.HalfWaves[HalfWaveBin(halfWave / Rate)];
         }
         FollowLeader(halfWave, at);
     }
@@ -724,7 +724,8 @@ void RescueDecoder::State::EmitFrame(uint64_t f) {
     const bool stopsOk = Cells[f + kFirstStopCell].Bit < 0 && Cells[f + kFirstStopCell + 1].Bit < 0;
     Block.Bytes.push_back(byte);
     bool damaged = true;
-    FrameDamage damage{Block.Bytes.size() - 1, Cells[f].Start / Rate, FrameDamageKind::UnclearBit};
+    FrameDamage damage{Block.Bytes.size() - 1, Cells[f].Start / Rate, FrameDamageKind::UnclearBit,
+                       nullptr};
     if (present < kFrameCells || Reacquiring) {
         damage.Kind = FrameDamageKind::Dropout;
     } else if (!startOk) {
@@ -815,3 +816,5 @@ std::vector<RescuedBlock> RescueDecoder::TakeBlocks() {
     blocks.swap(Impl->Done);
     return blocks;
 }
+
+const SignalLevels& RescueDecoder::Levels() const { return Impl->Levels; }

@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+#include "rescue/tape_signal.h"
+
 // Why a frame of a block is doubtful. Its byte is always kept, as its best reading.
 enum class FrameDamageKind : uint8_t {
     BadStartBit,  // the frame's start bit did not read as a 0
@@ -21,7 +23,11 @@ struct FrameDamage {
     uint64_t Offset = 0;  // of the byte in its block
     double Time = 0;      // seconds from the start of the recording
     FrameDamageKind Kind = FrameDamageKind::UnclearBit;
+    // The signal around the frame, kept for the first frame of each run of damaged frames
+    // (and of each change of kind within one), up to kMaxWaveforms in a recording.
+    std::shared_ptr<const FrameWaveform> Waveform;
 };
+inline constexpr size_t kMaxWaveforms = 512;
 
 // One block as it stood on the tape: the bytes behind one leader.
 struct RescuedBlock {
@@ -36,9 +42,7 @@ struct RescuedBlock {
     // What the block sounded like, for the report and a viewer.
     double Level = 0;          // the tones' mean amplitude after the band-pass, full scale 1
     double SignalToNoise = 0;  // dB: the bit cells' strength over what no bit value explains
-    // The half-waves of the block by their length in 32nds of its bit cell: a '1' gives
-    // lengths near 8, a '0' near 16; the last bin holds everything from 31 on.
-    std::array<uint32_t, 32> HalfWaves{};
+    HalfWaveHistogram HalfWaves{};  // of its bytes, as timed between crossings
 };
 
 class RescueDecoder {
@@ -54,6 +58,8 @@ public:
     void Finish();
     // The blocks completed since the last call, in tape order.
     std::vector<RescuedBlock> TakeBlocks();
+    // The level along the recording so far (all of it after Finish).
+    const SignalLevels& Levels() const;
 
 private:
     struct State;

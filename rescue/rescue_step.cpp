@@ -76,7 +76,10 @@ public:
         : Request(request), Outcome(outcome), Report(report) {}
 
     void Run(const std::vector<Take>& takes) {
-        for (const Take& take : takes) Outcome.Takes.push_back(TakeText(take));
+        for (const Take& take : takes) {
+            Outcome.Takes.push_back(TakeText(take));
+            Outcome.Levels.push_back(take.Levels);
+        }
         for (size_t t = 0; t < takes.size(); ++t) {
             const size_t count = takes[t].Blocks.size();
             Log(Outcome.Takes[t] + ": " + std::to_string(count) +
@@ -143,10 +146,9 @@ private:
             WarnFile(name + ": " + std::to_string(damaged) +
                  (damaged == 1 ? " damaged frame; " : " damaged frames; ") + details);
         }
-        auto sameDamage = [](const FrameDamageAt& a, const FrameDamageAt& b) {
-            return a.Kind == b.Kind && a.Take == b.Take;
-        };
-        for (auto [first, last] : Runs(file.Damage, file, sameDamage)) {
+        for (const DamageSpot& spot : DamageSpotsOf(file)) {
+            const FrameDamageAt* first = &file.Damage[spot.First];
+            const FrameDamageAt* last = &file.Damage[spot.Last];
             std::string when = first == last ? FrameTime(first->Time)
                                              : FrameTime(first->Time) + " to " +
                                                    FrameTime(last->Time);

@@ -32,6 +32,7 @@ struct RescueOutcome {
     // listing); none for a file that has no data.
     std::vector<std::vector<std::string>> Paths;
     std::vector<std::string> Takes;  // how the log names each take
+    std::vector<SignalLevels> Levels;  // each take's level along its recording
     // Every line logged about a file, as logged, with the file's index in Files.
     std::vector<std::pair<std::string, size_t>> FileLines;
 };

@@ -76,6 +76,8 @@ struct MergedBlock {
     std::vector<MendedFrame> Mended;    // offsets in the block
     size_t Take = 0;
     double Start = 0, End = 0, Baud = 0, LeaderSeconds = 0, Pause = 0;
+    double Level = 0, SignalToNoise = 0;
+    HalfWaveHistogram HalfWaves{};
 
     bool Clean(size_t offset) const {
         return std::none_of(Damage.begin(), Damage.end(), [&](const FrameDamageAt& d) {
@@ -99,6 +101,9 @@ MergedBlock Merge(const std::vector<const Copy*>& copies) {
     merged.Baud = block.Baud;
     merged.LeaderSeconds = block.LeaderSeconds;
     merged.Pause = base.Pause;
+    merged.Level = block.Level;
+    merged.SignalToNoise = block.SignalToNoise;
+    merged.HalfWaves = block.HalfWaves;
     size_t length = base.Size();
     if (base.Cut()) {
         for (const Copy* copy : copies) length = std::max(length, copy->Size());
@@ -126,12 +131,13 @@ MergedBlock Merge(const std::vector<const Copy*>& copies) {
         const Copy& from = **reading;
         merged.Bytes.push_back(from.Block->Bytes[i]);
         const FrameDamage& damage = *from.DamageAt[i];
-        merged.Damage.push_back({int64_t(i), damage.Time, from.Take, damage.Kind});
+        merged.Damage.push_back({int64_t(i), damage.Time, from.Take, damage.Kind, damage.Waveform});
     }
     // Damage past the bytes kept (the place of a cut) stays as the first take had it.
     for (const FrameDamage& damage : block.Damage) {
         if (damage.Offset >= length) {
-            merged.Damage.push_back({int64_t(damage.Offset), damage.Time, base.Take, damage.Kind});
+            merged.Damage.push_back(
+                {int64_t(damage.Offset), damage.Time, base.Take, damage.Kind, damage.Waveform});
         }
     }
     if (length > base.Size()) {
@@ -397,7 +403,7 @@ private:
     // the reading found the block cut already.
     static void AddCut(RescuedFile& file, const MergedBlock& block, int64_t offset) {
         if (block.Cut()) return;
-        file.Damage.push_back({offset, block.End, block.Take, FrameDamageKind::Dropout});
+        file.Damage.push_back({offset, block.End, block.Take, FrameDamageKind::Dropout, nullptr});
     }
 
     void Finish(RescuedFile& file) {
@@ -408,7 +414,15 @@ private:
         file.End = last.End;
         const bool header = file.File.Kind != TapeFileKind::Custom;
         file.HeaderBaud = header ? first.Baud : 0;
-        file.Baud = header && Parts.size() > 1 ? Parts[1].Block->Baud : first.Baud;
+        const MergedBlock& data = header && Parts.size() > 1 ? *Parts[1].Block : first;
+        file.Baud = data.Baud;
+        file.Level = data.Level;
+        file.SignalToNoise = data.SignalToNoise;
+        for (const Part& part : Parts) {
+            for (size_t bin = 0; bin < kHalfWaveBins; ++bin) {
+                file.HalfWaves[bin] += part.Block->HalfWaves[bin];
+            }
+        }
         std::vector<FrameDamageAt> damage = std::move(file.Damage);  // the cuts found here
         for (const Part& part : Parts) {
             for (FrameDamageAt at : part.Block->Damage) {
@@ -464,6 +478,31 @@ std::string FramesPlaceText(const RescuedFile& file, int64_t first, int64_t last
     const FramePlace from = FramePlaceOf(file, first), to = FramePlaceOf(file, last);
     return std::string(PartText(from.In)) + "bytes " + std::to_string(from.Number) + " to " +
            std::to_string(to.Number);
+}
+
+std::vector<DamageSpot> DamageSpotsOf(const RescuedFile& file) {
+    std::vector<DamageSpot> spots;
+    for (size_t i = 0; i < file.Damage.size(); ++i) {
+        const FrameDamageAt& frame = file.Damage[i];
+        if (!spots.empty()) {
+            const FrameDamageAt& last = file.Damage[spots.back().Last];
+            if (frame.Offset == last.Offset + 1 && frame.Kind == last.Kind &&
+                frame.Take == last.Take &&
+                FramePlaceOf(file, frame.Offset).In == FramePlaceOf(file, last.Offset).In) {
+                spots.back().Last = i;
+                continue;
+            }
+        }
+        spots.push_back({i, i});
+    }
+    return spots;
+}
+
+const FrameWaveform* WaveformOf(const RescuedFile& file, const DamageSpot& spot) {
+    for (size_t i = spot.First; i <= spot.Last && i < file.Damage.size(); ++i) {
+        if (file.Damage[i].Waveform) return file.Damage[i].Waveform.get();
+    }
+    return nullptr;
 }
 
 std::vector<RescuedFile> RescueFiles(const std::vector<Take>& takes) {

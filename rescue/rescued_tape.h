@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct FrameDamageAt {
     double Time = 0;  // seconds in its take's recording
     size_t Take = 0;  // the take whose reading of the frame was kept
     FrameDamageKind Kind = FrameDamageKind::UnclearBit;
+    std::shared_ptr<const FrameWaveform> Waveform;  // as its take's decoder kept it, if it did
 };
 
 // A frame that the file's own take did not read cleanly (or did not read at all: its block
@@ -40,12 +42,27 @@ struct RescuedFile {
     double HeaderBaud = 0;  // 0 for a custom block
     double Baud = 0;        // of its data, or of its header when it has none
     bool NoData = false;    // a header without a data block after it
+    // What its signal was like in its take: the level and signal-to-noise ratio of its data
+    // block (of its only block when it has one), the half-waves of all its blocks.
+    double Level = 0;
+    double SignalToNoise = 0;
+    HalfWaveHistogram HalfWaves{};
     std::vector<FrameDamageAt> Damage;  // by offset
     std::vector<MendedFrame> Mended;    // by offset
     std::vector<std::string> Notes;     // what it lacks or has too much of, for warnings
 
     bool Damaged() const { return !Damage.empty() || NoData; }
 };
+
+// A damaged spot of a file: a run of damaged frames side by side, of one kind, read by one
+// take, in one part of the file (as the log names them); indices into RescuedFile::Damage.
+struct DamageSpot {
+    size_t First = 0;
+    size_t Last = 0;
+};
+std::vector<DamageSpot> DamageSpotsOf(const RescuedFile& file);
+// The waveform kept for a spot: of its first frame that has one, or null.
+const FrameWaveform* WaveformOf(const RescuedFile& file, const DamageSpot& spot);
 
 // The part of a file that the frame at `offset` stands in, and its byte's number there.
 struct FramePlace {

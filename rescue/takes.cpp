@@ -47,6 +47,9 @@ std::vector<Take> ReadTakes(const std::vector<std::string>& recordings, StepRepo
         }
         for (auto& decoder : decoders) decoder->Finish();
         collect();
+        for (int c = 0; c < channels; ++c) {
+            takes[first + size_t(c)].Levels = decoders[size_t(c)]->Levels();
+        }
         if (recording.CutShort()) {
             report.AddLine(WarningLine("Cut short, read as far as it goes: " +
                                        FileNameToText(recordings[r])));

@@ -13,6 +13,7 @@ struct Take {
     int Channel = 0;
     int Channels = 1;       // of the recording
     std::vector<RescuedBlock> Blocks;  // in the order of the recording
+    SignalLevels Levels;               // along the whole recording
 };
 
 // How a take is named in the log: the recording's name, with its channel when it has more

@@ -590,12 +590,16 @@ TEST_F(RescueCorpusTest, ABlockMeasuresItsSignal) {
     EXPECT_GT(noisyBlocks[1].SignalToNoise, 10);
     EXPECT_NEAR(block.LeaderSeconds, cassette::kShortLeaderBits / kStandardBaud, 0.05);
     EXPECT_NEAR(cleanBlocks[0].LeaderSeconds, cassette::kLongLeaderBits / kStandardBaud, 0.05);
-    // Almost every half-wave in the bins around 8 (a '1') and 16 (a '0').
+    // Almost every half-wave near the short one of a '1' or the long one of a '0'.
+    const HalfWaveThresholds lengths = ThresholdsAt(kStandardBaud);
     uint64_t all = 0;
     uint64_t near = 0;
     for (size_t bin = 0; bin < block.HalfWaves.size(); ++bin) {
         all += block.HalfWaves[bin];
-        if ((bin >= 7 && bin <= 9) || (bin >= 15 && bin <= 17)) near += block.HalfWaves[bin];
+        const double seconds = HalfWaveBinSeconds(bin);
+        if (std::fabs(seconds / lengths.Short - 1) < 0.2 || std::fabs(seconds / lengths.Long - 1) < 0.1) {
+            near += block.HalfWaves[bin];
+        }
     }
     EXPECT_GT(all, block.Bytes.size() * 11 * 2);
     EXPECT_GT(near, all * 99 / 100);

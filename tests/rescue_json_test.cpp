@@ -40,8 +40,8 @@ TEST_F(RescueJsonFiles, HoldsExactlyTheKeysOfEachFile) {
         blocks[i].End = blocks[i].Start + 1.0;
         blocks[i].Baud = i == 3 ? 2398.6 : 1200;
     }
-    blocks[3].Damage = {{7, 8.125, FrameDamageKind::BadStopBit},
-                        {8, 8.25, FrameDamageKind::Dropout}};
+    blocks[3].Damage = {{7, 8.125, FrameDamageKind::BadStopBit, nullptr},
+                        {8, 8.25, FrameDamageKind::Dropout, nullptr}};
     RescueRequest request;
     request.Recordings = {Path("T\"1.wav")};
     NullReport silent;

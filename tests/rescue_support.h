@@ -45,7 +45,7 @@ inline double FrameTime(const RescuedBlock& block, size_t offset) {
 inline void Damage(RescuedBlock& block, size_t offset, uint8_t value,
                    FrameDamageKind kind = FrameDamageKind::BadStopBit) {
     block.Bytes[offset] = value;
-    FrameDamage damage{offset, FrameTime(block, offset), kind};
+    FrameDamage damage{offset, FrameTime(block, offset), kind, nullptr};
     auto at = std::find_if(block.Damage.begin(), block.Damage.end(),
                            [&](const FrameDamage& d) { return d.Offset > offset; });
     block.Damage.insert(at, damage);
@@ -55,7 +55,7 @@ inline void Damage(RescuedBlock& block, size_t offset, uint8_t value,
 inline void Cut(RescuedBlock& block, size_t offset) {
     block.Bytes.resize(offset);
     block.End = FrameTime(block, offset);
-    block.Damage.push_back({offset, block.End, FrameDamageKind::Dropout});
+    block.Damage.push_back({offset, block.End, FrameDamageKind::Dropout, nullptr});
 }
 
 inline Take MakeTake(std::string recording, std::vector<RescuedBlock> blocks, int channel = 0,
