@@ -283,7 +283,8 @@ inline void CutStart(Recording& recording, double seconds) {
 }
 
 // The rescue decoder over the samples, fed in pieces of uneven sizes as a reader would.
-inline std::vector<RescuedBlock> Rescue(const std::vector<float>& samples, double rate) {
+inline std::vector<RescuedBlock> Rescue(const std::vector<float>& samples, double rate,
+                                        SignalLevels* levels = nullptr) {
     RescueDecoder decoder(rate);
     std::vector<RescuedBlock> blocks;
     size_t at = 0;
@@ -295,6 +296,7 @@ inline std::vector<RescuedBlock> Rescue(const std::vector<float>& samples, doubl
     }
     decoder.Finish();
     for (RescuedBlock& block : decoder.TakeBlocks()) blocks.push_back(std::move(block));
+    if (levels) *levels = decoder.Levels();
     return blocks;
 }
 
