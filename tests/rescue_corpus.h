@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -152,6 +153,18 @@ inline std::vector<float> RawSamples(const Bytes& raw) {
                      32768.0f;
     }
     return samples;
+}
+
+// The samples as a RAW recording (16-bit, little-endian), for the programs to read.
+inline void WriteRaw(const std::string& path, const std::vector<float>& samples) {
+    Bytes raw;
+    raw.reserve(2 * samples.size());
+    for (float sample : samples) {
+        const auto value = static_cast<int16_t>(std::lround(std::clamp(sample, -1.0f, 32767 / 32768.0f) * 32768));
+        raw.push_back(static_cast<uint8_t>(value & 0xFF));
+        raw.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+    }
+    WriteFileBytes(path, raw);
 }
 
 inline void WriteFloats(const std::string& path, const std::vector<float>& samples) {
