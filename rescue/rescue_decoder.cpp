@@ -804,11 +804,7 @@ void RescueDecoder::State::EmitFrame(uint64_t f) {
         damaged = false;
     }
     if (damaged) {
-        // The first frame of a run of damage, or of a new kind of damage within one.
-        const bool runGoesOn = !Block.Damage.empty() &&
-                               Block.Damage.back().Offset + 1 == damage.Offset &&
-                               Block.Damage.back().Kind == damage.Kind;
-        if (!runGoesOn && WaveformsKept < kMaxWaveforms) KeepWaveform(f, damage);
+        if (WaveformsKept < kMaxWaveforms) KeepWaveform(f, damage);
         Block.Damage.push_back(std::move(damage));
     }
     FrameRecord& record = Frames[FrameCount++];
@@ -864,8 +860,8 @@ void RescueDecoder::State::KeepWaveform(uint64_t f, FrameDamage& damage) {
     const double from = std::floor(Cells[f].Start - cell);
     const double frameEnd = Cells[f + kFrameCells - 1].Start + cell;
     const double to = std::ceil(frameEnd + cell);
-    const auto now = static_cast<double>(Samples);
-    if (from < 0 || to > now || now - from >= static_cast<double>(Wave.size())) return;
+    // The samples are in the ring up to the one being filtered (Now), as far back as it holds.
+    if (from < 0 || to > Now + 1 || Now - from >= static_cast<double>(Wave.size())) return;
     auto waveform = std::make_shared<FrameWaveform>();
     const auto step = static_cast<uint64_t>(std::max(1.0, std::ceil(cell / kWaveformPointsPerCell)));
     waveform->Start = from / Rate;

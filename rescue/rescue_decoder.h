@@ -23,8 +23,8 @@ struct FrameDamage {
     uint64_t Offset = 0;  // of the byte in its block
     double Time = 0;      // seconds from the start of the recording
     FrameDamageKind Kind = FrameDamageKind::UnclearBit;
-    // The signal around the frame, kept for the first frame of each run of damaged frames
-    // (and of each change of kind within one), up to kMaxWaveforms in a recording.
+    // The signal around the frame, kept for the first kMaxWaveforms damaged frames of a
+    // recording.
     std::shared_ptr<const FrameWaveform> Waveform;
 };
 inline constexpr size_t kMaxWaveforms = 512;

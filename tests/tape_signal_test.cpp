@@ -102,8 +102,8 @@ TEST(TapeSignalTest, HalfWavePeaksStandAtTheLengthsOfTheBitRate) {
     EXPECT_NEAR(peaks[1].Long, peaks[0].Long / 2, kHalfWaveBinSeconds);
 }
 
-// A hole shows as damage at its time, and the first damaged frame keeps the signal around
-// it: a cell either side of its eleven, the crossings, the cells as read and the byte.
+// A hole shows as damage at its time, and each damaged frame keeps the signal around it: a
+// cell either side of its eleven, the crossings, the cells as read and the byte.
 TEST(TapeSignalTest, AHoleKeepsTheSignalAroundItsFirstDamagedFrame) {
     for (double rate : {44100.0, 192000.0}) {
         Recording recording = Synthesize(CodeFile(), rate);
@@ -139,12 +139,12 @@ TEST(TapeSignalTest, AHoleKeepsTheSignalAroundItsFirstDamagedFrame) {
         const std::vector<NumberedHalfWave> halfWaves = HalfWavesOf(waveform);
         ASSERT_EQ(halfWaves.size(), waveform.Crossings.size() - 1);
         EXPECT_EQ(halfWaves.front().Number, 1);
-        // The rest of the run holds no waveform of its own.
+        // Every damaged frame of the hole keeps its own, each a frame further on.
         for (size_t i = 1; i < block.Damage.size(); ++i) {
             const FrameDamage& damage = block.Damage[i];
-            const FrameDamage& before = block.Damage[i - 1];
-            const bool goesOn = damage.Offset == before.Offset + 1 && damage.Kind == before.Kind;
-            EXPECT_EQ(bool(damage.Waveform), !goesOn) << rate << " at " << damage.Offset;
+            ASSERT_TRUE(damage.Waveform) << rate << " at " << damage.Offset;
+            EXPECT_NEAR(damage.Waveform->Start, damage.Time - cell, 2 / rate);
+            EXPECT_EQ(damage.Waveform->Byte, block.Bytes[damage.Offset]);
         }
         // The file keeps its data block's measures and the histogram of both blocks.
         std::vector<Take> takes(1);
