@@ -61,7 +61,11 @@ std::string ByteLine(const FrameWaveform& waveform) {
 class TTimeAxis {
 public:
     TTimeAxis(double seconds, int columns) : Seconds(seconds), Columns(columns) {}
-    int ColumnOf(double time) const { return int(std::floor(time / Seconds * Columns)); }
+    // A time on a column's edge falls in the column after it, also where the division comes
+    // out a little short.
+    int ColumnOf(double time) const {
+        return int(std::floor(time / Seconds * Columns + 1e-9));
+    }
     // The column in the middle of [from, to).
     int MiddleOf(double from, double to) const { return ColumnOf((from + to) / 2); }
 

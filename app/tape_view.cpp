@@ -305,9 +305,9 @@ void TTapeView::Draw() {
                       colors.Text);
         }
         if (keys) {
-            std::string line = "←→ Home End PgUp PgDn: move   + -: scale   Tab: next damage   "
+            std::string line = "←→ PgUp PgDn Home End: move  +-: scale  Tab: next spot  "
                                "Enter: closer";
-            if (Tape->Takes.size() > 1) line += "   T: take";
+            if (Tape->Takes.size() > 1) line += "  T: take";
             page.Text(0, Size.Y - 1, line, colors.Text);
         }
     }
