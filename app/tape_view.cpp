@@ -136,9 +136,12 @@ void TTapeView::ScrollDraw() {
 
 void TTapeView::ChangeBounds(const TRect& bounds) {
     TScroller::ChangeBounds(bounds);
-    Scale = std::min(Scale, ScaleShowingAll());
-    CursorColumn = std::min(CursorColumn, Columns() - 1);
-    if (Spot) CursorColumn = SpotColumn(*Spot);
+    // Wider, the whole recording may fit at a finer scale than the one shown.
+    const int most = ScaleShowingAll();
+    if (Scale > most) {
+        Rescale(most - Scale);
+        return;
+    }
     ScrollToCursor();
     DrawView();
 }

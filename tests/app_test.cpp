@@ -141,6 +141,15 @@ protected:
         Keys({kbAlt('F'), 'n'});
         TypeName(name);
     }
+    // PROG.CAS, 10 PRINT A / 20 END with the line links as a running machine would have
+    // them, recorded by File > New as PROG.RAW; the two names without their extension.
+    std::string RecordProgram() {
+        WriteFileBytes(Path("PROG.CAS"), {0x0A, 0x80, 0x0A, 0x00, 0x91, 0x20, 0x41, 0x00, 0x10,
+                                          0x80, 0x14, 0x00, 0x81, 0x00, 0x00, 0x00});
+        NewFile(Path("PROG.CAS"));
+        EXPECT_FALSE(Run());
+        return Path("PROG");
+    }
     void WriteText(const std::string& name, const std::string& text) {
         std::ofstream(Path(name), std::ios::binary) << text;
     }
@@ -1110,13 +1119,8 @@ TEST_F(ConverterAppTest, ChoosingARescuedFileInTheLogShowsIt) {
 // A recording of a BASIC program rescued: its line in the log, its files in the folder, and a
 // double click on the line that names them shows the listing; View file then starts there.
 TEST_F(ConverterAppTest, RescueTapeWritesTheFilesAndTheLogShowsThem) {
-    // 10 PRINT A / 20 END, the line links as a running machine would have them.
-    WriteFileBytes(Path("PROG.CAS"), {0x0A, 0x80, 0x0A, 0x00, 0x91, 0x20, 0x41, 0x00, 0x10, 0x80,
-                                      0x14, 0x00, 0x81, 0x00, 0x00, 0x00});
-    const std::string base = Path("PROG");
     Start();
-    NewFile(base + ".CAS");
-    EXPECT_FALSE(Run());
+    const std::string base = RecordProgram();
     OpenFile(base + ".RAW");
     Keys({kbAlt('D'), 't'});
     EXPECT_FALSE(Run());
@@ -1148,12 +1152,8 @@ constexpr TKeyCode kbCtrlT = kbCtrlA + ('T' - 'A');
 // After a rescue, Tape view shows what the rescue read, without reading it again; the log's
 // status line offers it as Ctrl+T.
 TEST_F(ConverterAppTest, TapeViewAfterARescueShowsWhatItRead) {
-    WriteFileBytes(Path("PROG.CAS"), {0x0A, 0x80, 0x0A, 0x00, 0x91, 0x20, 0x41, 0x00, 0x10, 0x80,
-                                      0x14, 0x00, 0x81, 0x00, 0x00, 0x00});
-    const std::string base = Path("PROG");
     Start();
-    NewFile(base + ".CAS");
-    EXPECT_FALSE(Run());
+    const std::string base = RecordProgram();
     OpenFile(base + ".RAW");
     EXPECT_FALSE(Run());
     EXPECT_EQ(Trim(Screen->Row(24)), "Alt-X Exit  F3 Open  Ctrl-T Tape view");

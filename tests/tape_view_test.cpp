@@ -55,6 +55,19 @@ std::shared_ptr<FrameWaveform> FrameOfA() {
     return waveform;
 }
 
+// A file of `bytes` zeros found from `start` to `end` seconds, its header and data at `baud`.
+RescuedFile& AddFile(RescueOutcome& tape, TapeFileKind kind, std::string name, size_t bytes,
+                     double start, double end, double baud) {
+    RescuedFile& file = tape.Files.emplace_back();
+    file.File.Kind = kind;
+    file.File.Name = std::move(name);
+    file.File.Data.resize(bytes);
+    file.Start = start;
+    file.End = end;
+    file.HeaderBaud = file.Baud = baud;
+    return file;
+}
+
 // Twenty seconds on one take: half a second of silence, a quiet stretch at -55 dB up to 5 s,
 // a loud one up to 10 s, then -30 dB. BASIC file 1 "GAME" lies from 5 to 9 s with a doubtful
 // bit at 7.5 s whose waveform was kept; text file 2 "NOTES" from 11 to 18 s has two bad stop
@@ -68,13 +81,7 @@ std::shared_ptr<RescueOutcome> SampleTape() {
         levels.Rms.push_back(slice < 50 ? 0.0f : slice < 500 ? 0.00178f : slice < 1000 ? 0.9f
                                                                                        : 0.0316f);
     }
-    RescuedFile& game = tape->Files.emplace_back();
-    game.File.Kind = TapeFileKind::Basic;
-    game.File.Name = "GAME  ";
-    game.File.Data.resize(817);
-    game.Start = 5;
-    game.End = 9;
-    game.HeaderBaud = game.Baud = 1200;
+    RescuedFile& game = AddFile(*tape, TapeFileKind::Basic, "GAME  ", 817, 5, 9, 1200);
     game.Level = 0.5;
     game.SignalToNoise = 24.5;
     game.HalfWaves[24] = 100;
@@ -84,13 +91,7 @@ std::shared_ptr<RescueOutcome> SampleTape() {
     game.HalfWaves[53] = 100;
     game.Damage.push_back({12, 7.5, 0, FrameDamageKind::UnclearBit, FrameOfA()});
 
-    RescuedFile& notes = tape->Files.emplace_back();
-    notes.File.Kind = TapeFileKind::Text;
-    notes.File.Name = "NOTES ";
-    notes.File.Data.resize(300);
-    notes.Start = 11;
-    notes.End = 18;
-    notes.HeaderBaud = notes.Baud = 2400;
+    RescuedFile& notes = AddFile(*tape, TapeFileKind::Text, "NOTES ", 300, 11, 18, 2400);
     notes.Level = 0.1;
     notes.SignalToNoise = 12;
     notes.HalfWaves[13] = 50;
@@ -446,9 +447,14 @@ TEST_F(TapeViewTest, ResizesAndKeepsTheCursorInSight) {
     EXPECT_EQ(Cell(37, 0).Attr, Colors().Cursor);
     EXPECT_TRUE(Row(kRulerRow).starts_with("        │5s ")) << Row(kRulerRow);
     EXPECT_FALSE(Screen->Shows("←→ PgUp"));
-    // Wider again: the whole recording shows once more, from its start.
+    // Coarser, a second a column, all of it shows; wider again, half a second does that.
+    Keys({'-'});
+    EXPECT_EQ(View().ColumnSeconds(), 1);
+    EXPECT_EQ(View().CursorColumn, 19);
     Screen->ResizeTo({80, 25});
     Run();
+    EXPECT_EQ(View().ColumnSeconds(), 0.5);
+    EXPECT_EQ(View().CursorColumn, 39);
     EXPECT_EQ(View().Delta.X, 0);
     EXPECT_TRUE(Row(kRulerRow).starts_with("│0s ")) << Row(kRulerRow);
 }
