@@ -145,6 +145,17 @@ protected:
         Keys("Enter");
         ASSERT_TRUE(WaitForNoText("Open file")) << Screen();
     }
+    // File > Open of the recording `name` (F3), then Decode > Rescue tape (Alt+D, T) until
+    // `done` shows.
+    void OpenAndRescue(const std::string& name, const std::string& done) {
+        Keys("F3");
+        ChooseFileByName(RecordingWildcard(), name);
+        ASSERT_TRUE(WaitForText("Reading file")) << Screen();
+        Keys("M-d");
+        ASSERT_TRUE(WaitForText("Rescue tape")) << Screen();
+        Keys("t");
+        ASSERT_TRUE(WaitForText(done)) << Screen();
+    }
     // The dialog's input line: the row with its history icon.
     std::string InputLine() const {
         for (const std::string& row : LinesOf(Screen())) {
@@ -623,14 +634,7 @@ TEST_F(AppTest, RescueTapeAndItsListingInTheViewer) {
     WriteFileText(Path("PROG.BAS"), "10 PRINT \"\x8F\xE0\xA8\xA2\xA5\xE2\"\r\n20 GOTO 10\r\n");
     ASSERT_EQ(RunProcess(TAPIREX_CLI, {"encode", "PROG.BAS"}, Dir).ExitCode, 0);
     Start();
-    Keys("F3");
-    ChooseFileByName(RecordingWildcard(), "PROG.RAW");
-    ASSERT_TRUE(WaitForText("Reading file")) << Screen();
-    Keys("M-d");
-    ASSERT_TRUE(WaitForText("Rescue tape")) << Screen();
-    Keys("t");
-    ASSERT_TRUE(WaitForText("Rescued 1 file from " + Path("PROG.RAW") + ", none damaged"))
-        << Screen();
+    OpenAndRescue("PROG.RAW", "Rescued 1 file from " + Path("PROG.RAW") + ", none damaged");
     EXPECT_NE(Screen().find("■ text file 1 \"PROG  \": no damage; 31 bytes at 1225 baud"),
               std::string::npos)
         << Screen();
@@ -660,13 +664,7 @@ TEST_F(AppTest, TapeViewOfARecordingWithAHole) {
     CutHole(recording, hole, 0.01);
     WriteRaw(Path("HOLE.RAW"), recording.Samples);
     Start();
-    Keys("F3");
-    ChooseFileByName(RecordingWildcard(), "HOLE.RAW");
-    ASSERT_TRUE(WaitForText("Reading file")) << Screen();
-    Keys("M-d");
-    ASSERT_TRUE(WaitForText("Rescue tape")) << Screen();
-    Keys("t");
-    ASSERT_TRUE(WaitForText("1 of them damaged")) << Screen();
+    OpenAndRescue("HOLE.RAW", "1 of them damaged");
     ASSERT_TRUE(WaitForText("Ctrl-T Tape view")) << Screen();
     Keys("C-t");
     ASSERT_TRUE(WaitForText("Tape view: " + Path("HOLE.RAW"))) << Screen();
