@@ -16,9 +16,12 @@
 #include "tv/status_line.h"
 
 namespace {
-// View file, then the framework's items.
+constexpr TKeyCode kbTapeView = kbCtrlA + ('T' - 'A');
+
+// View file and Tape view, then the framework's items.
 std::vector<TMenuItem> WindowItems() {
     std::vector<TMenuItem> items{TMenuItem::Item("~V~iew file...", cmViewFile),
+                                 TMenuItem::Item("Tap~e~ view", cmTapeView, kbTapeView, "Ctrl+T"),
                                  TMenuItem::Separator()};
     for (TMenuItem& item : StandardWindowItems()) items.push_back(std::move(item));
     return items;
@@ -26,7 +29,7 @@ std::vector<TMenuItem> WindowItems() {
 
 constexpr std::initializer_list<uint16_t> kDecodeCommands = {
     cmRawRecode, cmBasDecode, cmPhase1Decode, cmPhase2Decode, cmCasDecode, cmBasicListing,
-    cmRescueTape};
+    cmRescueTape, cmTapeView};
 }  // namespace
 
 TConverterApp::TConverterApp(TScreen& screen) : TApplication(screen) {
@@ -57,7 +60,11 @@ TStatusLine* TConverterApp::InitStatusLine(TRect bounds) {
     std::vector<TStatusItem> items = {{"~Alt-X~ Exit", kbAlt('X'), cmQuit},
                                       {"~F3~ Open", kbF(3), cmOpen}};
     for (TStatusItem& key : StandardStatusKeys()) items.push_back(key);
-    return new TStatusLine(bounds, {TStatusDef{0, 0xFFFF, items}});
+    // While the log has the focus, its tape view too.
+    std::vector<TStatusItem> logItems = items;
+    logItems.insert(logItems.begin() + 2, {"~Ctrl-T~ Tape view", kbTapeView, cmTapeView});
+    return new TStatusLine(bounds, {TStatusDef{hcLogWindow, hcLogWindow, logItems},
+                                    TStatusDef{0, 0xFFFF, items}});
 }
 
 void TConverterApp::HandleEvent(TEvent& event) {
@@ -75,6 +82,7 @@ void TConverterApp::HandleEvent(TEvent& event) {
             case cmBasicListing: BasicListing(); break;
             case cmRescueTape: RescueTape(); break;
             case cmViewFile: ViewFile(); break;
+            case cmTapeView: TapeView(); break;
             case cmLogLineChosen: ViewChosenLogLine(); break;
             case cmClose: {
                 // Every way of closing a window comes here: the close icon names its window,
@@ -103,6 +111,7 @@ void TConverterApp::ReplaceLogWindow() {
     if (LogWindow) DeskTop->Destroy(LogWindow);
     LogWindow =
         new TLogWindow(Names.FileName, LogWindowRows(Display.IsTallScreen(), DeskTop->Size.Y));
+    LogWindow->HelpCtx = hcLogWindow;
     InsertWindow(LogWindow);
 }
 

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "core/names.h"
 #include "tv/program.h"
 
 class TLogWindow;
+struct RescueOutcome;
 
 enum : uint16_t {
     cmAbout = 170,
@@ -20,7 +22,11 @@ enum : uint16_t {
     cmBasicListing = 178,
     cmRescueTape = 190,
     cmViewFile = 191,
+    cmTapeView = 193,
 };
+
+// The help context of the log window, whose status line offers the tape view.
+enum : uint16_t { hcLogWindow = 1 };
 
 class TConverterApp : public TApplication {
 public:
@@ -40,8 +46,12 @@ public:
     void BasDecode();
     // The current file's CAS image listed in the dialect it is found to be in.
     void BasicListing();
-    // app/rescue_commands.cpp: the rescue of the current file, and the text viewer.
+    // app/rescue_commands.cpp: the rescue of the current file, the tape view and the text
+    // viewer.
     void RescueTape();
+    // The tape view over the current recording: of the last rescue's reading when that was of
+    // it, else of a reading of its own, which writes nothing.
+    void TapeView();
     void ViewFile();
     void ViewChosenLogLine();
     void OpenViewer(const std::string& fileName);
@@ -53,6 +63,9 @@ public:
     // The lines of the rescues' logs that name a file, and the file that choosing one shows.
     std::map<std::string, std::string> RescuedLines;
     std::string RescueFolder;  // of the last rescue: View file starts there
+    // The last tape read, by a rescue or for the tape view, and the recording it was read from.
+    std::shared_ptr<const RescueOutcome> LastTape;
+    std::string LastTapeOf;
 
 private:
     // Runs the file dialog; false when it was cancelled.

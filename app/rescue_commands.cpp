@@ -1,15 +1,17 @@
-// Decode > Rescue tape on the current file, and the text viewer: Window > View file, or a
-// double click on a line of the log that names a rescued file.
+// Decode > Rescue tape on the current file, Window > Tape view of it, and the text viewer:
+// Window > View file, or a double click on a line of the log that names a rescued file.
 #include <filesystem>
 
 #include "text/cp866.h"
 #include "app/converter_app.h"
 #include "app/log_window.h"
 #include "app/screen_report.h"
+#include "app/tape_view.h"
 #include "app/text_viewer.h"
 #include "core/files.h"
 #include "core/names.h"
 #include "rescue/rescue_step.h"
+#include "rescue/tape_reading.h"
 #include "tv/desktop.h"
 #include "tv/dialogs.h"
 #include "tv/file_dialog.h"
@@ -39,7 +41,15 @@ void TConverterApp::RescueTape() {
         request.Replace = true;
     }
     TScreenReport report(*DeskTop, LogWindow);
-    RescueOutcome outcome = ::RescueTape(request, report);
+    auto kept = std::make_shared<RescueOutcome>(::RescueTape(request, report));
+    const RescueOutcome& outcome = *kept;
+    // What it read is there for the tape view, also when it found nothing or could not write.
+    if (!outcome.Takes.empty()) {
+        LastTape = kept;
+        LastTapeOf = Names.FileName;
+    } else if (LastTapeOf == Names.FileName) {
+        LastTape.reset();
+    }
     if (outcome.Result != RescueResult::Clean && outcome.Result != RescueResult::Damaged) return;
     RescueFolder = outcome.Directory;
     for (const auto& [line, file] : outcome.FileLines) {
@@ -47,6 +57,17 @@ void TConverterApp::RescueTape() {
         // A BASIC program shows as its listing.
         if (!paths.empty()) RescuedLines[line] = paths.back();
     }
+}
+
+void TConverterApp::TapeView() {
+    if (!LastTape || LastTapeOf != Names.FileName) {
+        TScreenReport report(*DeskTop, LogWindow);
+        auto read = std::make_shared<RescueOutcome>(ReadTape({Names.FileName}, report));
+        if (read->Takes.empty()) return;  // its failure is in the log
+        LastTape = read;
+        LastTapeOf = Names.FileName;
+    }
+    InsertWindow(new TTapeWindow(DeskTop->GetExtent(), LastTape, FirstTakeOf(*LastTape)));
 }
 
 void TConverterApp::ViewFile() {

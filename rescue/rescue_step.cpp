@@ -31,16 +31,6 @@ std::string FramesText(uint64_t count) {
     return std::to_string(count) + (count == 1 ? " frame" : " frames");
 }
 
-std::string DamageKindText(FrameDamageKind kind) {
-    switch (kind) {
-        case FrameDamageKind::BadStartBit: return "bad start bit";
-        case FrameDamageKind::BadStopBit: return "bad stop bit";
-        case FrameDamageKind::UnclearBit: return "a bit that could not be told";
-        case FrameDamageKind::Dropout: break;
-    }
-    return "cut by a dropout";
-}
-
 std::string Joined(const std::vector<std::string>& parts, std::string_view between) {
     std::string text;
     for (const std::string& part : parts) text += (text.empty() ? "" : std::string(between)) + part;

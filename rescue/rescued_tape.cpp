@@ -480,6 +480,16 @@ std::string FramesPlaceText(const RescuedFile& file, int64_t first, int64_t last
            std::to_string(to.Number);
 }
 
+std::string DamageKindText(FrameDamageKind kind) {
+    switch (kind) {
+        case FrameDamageKind::BadStartBit: return "bad start bit";
+        case FrameDamageKind::BadStopBit: return "bad stop bit";
+        case FrameDamageKind::UnclearBit: return "a bit that could not be told";
+        case FrameDamageKind::Dropout: break;
+    }
+    return "cut by a dropout";
+}
+
 std::vector<DamageSpot> DamageSpotsOf(const RescuedFile& file) {
     std::vector<DamageSpot> spots;
     for (size_t i = 0; i < file.Damage.size(); ++i) {

@@ -77,6 +77,9 @@ FramePlace FramePlaceOf(const RescuedFile& file, int64_t offset);
 std::string FramePlaceText(const RescuedFile& file, int64_t offset);
 std::string FramesPlaceText(const RescuedFile& file, int64_t first, int64_t last);
 
+// What is wrong with a damaged frame, as the log says it: "bad stop bit", "cut by a dropout".
+std::string DamageKindText(FrameDamageKind kind);
+
 // The files on the tape, in its order. A block found in several takes is lined up across
 // them by its bytes, so a take that starts late or misses a block takes its place as well.
 std::vector<RescuedFile> RescueFiles(const std::vector<Take>& takes);

@@ -1,6 +1,7 @@
 // tapirex itself in tmux, driven with keys and the mouse as a person would and read back
 // with capture-pane: a text and a BASIC program to tape and back, a failing step, a long
-// step with its progress dialog, a resize during a step, the tall screen, and the way out.
+// step with its progress dialog, a resize during a step, the tall screen, the rescue and its
+// tape view, and the way out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "decode/decoders.h"
 #include "encode/encoders.h"
 #include "process_runner.h"
+#include "rescue_corpus.h"
 #include "test_support.h"
 #include "tmux_session.h"
 #include "tv/geometry.h"
@@ -142,6 +144,17 @@ protected:
         })) << Screen();
         Keys("Enter");
         ASSERT_TRUE(WaitForNoText("Open file")) << Screen();
+    }
+    // File > Open of the recording `name` (F3), then Decode > Rescue tape (Alt+D, T) until
+    // `done` shows.
+    void OpenAndRescue(const std::string& name, const std::string& done) {
+        Keys("F3");
+        ChooseFileByName(RecordingWildcard(), name);
+        ASSERT_TRUE(WaitForText("Reading file")) << Screen();
+        Keys("M-d");
+        ASSERT_TRUE(WaitForText("Rescue tape")) << Screen();
+        Keys("t");
+        ASSERT_TRUE(WaitForText(done)) << Screen();
     }
     // The dialog's input line: the row with its history icon.
     std::string InputLine() const {
@@ -621,14 +634,7 @@ TEST_F(AppTest, RescueTapeAndItsListingInTheViewer) {
     WriteFileText(Path("PROG.BAS"), "10 PRINT \"\x8F\xE0\xA8\xA2\xA5\xE2\"\r\n20 GOTO 10\r\n");
     ASSERT_EQ(RunProcess(TAPIREX_CLI, {"encode", "PROG.BAS"}, Dir).ExitCode, 0);
     Start();
-    Keys("F3");
-    ChooseFileByName(RecordingWildcard(), "PROG.RAW");
-    ASSERT_TRUE(WaitForText("Reading file")) << Screen();
-    Keys("M-d");
-    ASSERT_TRUE(WaitForText("Rescue tape")) << Screen();
-    Keys("t");
-    ASSERT_TRUE(WaitForText("Rescued 1 file from " + Path("PROG.RAW") + ", none damaged"))
-        << Screen();
+    OpenAndRescue("PROG.RAW", "Rescued 1 file from " + Path("PROG.RAW") + ", none damaged");
     EXPECT_NE(Screen().find("■ text file 1 \"PROG  \": no damage; 31 bytes at 1225 baud"),
               std::string::npos)
         << Screen();
@@ -640,6 +646,68 @@ TEST_F(AppTest, RescueTapeAndItsListingInTheViewer) {
     Keys("M-F3");
     ASSERT_TRUE(WaitForText("Rescued 1 file")) << Screen();
     EXPECT_EQ(ReadFileText(Path("PROG.RAW.files/01-PROG.TXT")), ReadFileText(Path("PROG.BAS")));
+    Keys("M-x");
+    ExpectCleanExit();
+}
+
+// A recording with a hole rescued, then Tape view from the log (Ctrl+T): the level along the
+// recording, the damaged spot in red at its time, Tab to it, and Enter shows its frame in
+// Braille dots with its cells; Esc goes back and Alt+F3 closes it.
+TEST_F(AppTest, TapeViewOfARecordingWithAHole) {
+    using namespace rescue_corpus;
+    Bytes text;
+    for (int i = 0; i < 40; ++i) {
+        for (char c : "line " + std::to_string(i) + " of the notes\r\n") text.push_back(uint8_t(c));
+    }
+    Recording recording = Synthesize(FileBlocks(cassette::kTypeText, "NOTES", TextDataBlocks(text)));
+    const double hole = recording.Frames[1][100].Start;
+    CutHole(recording, hole, 0.01);
+    WriteRaw(Path("HOLE.RAW"), recording.Samples);
+    Start();
+    OpenAndRescue("HOLE.RAW", "1 of them damaged");
+    ASSERT_TRUE(WaitForText("Ctrl-T Tape view")) << Screen();
+    Keys("C-t");
+    ASSERT_TRUE(WaitForText("Tape view: " + Path("HOLE.RAW"))) << Screen();
+
+    // The leader of the header is loud: the strip's rows are full blocks there; the gaps
+    // between the blocks are empty.
+    EXPECT_TRUE(Row(5).starts_with("║██")) << Screen();
+    EXPECT_NE(Row(5).find("██  ██"), std::string::npos) << Screen();
+    EXPECT_TRUE(Row(7).starts_with("║1 NOTES")) << Screen();
+    // The hole's spot: a red mark in the column of its time.
+    const TPoint mark = Find("▲");
+    ASSERT_EQ(mark.Y, 8) << Screen();
+    const double seconds = double(recording.Samples.size()) / recording.Rate;
+    double columnSeconds = 0.01;
+    for (int step = 0; std::ceil(seconds / columnSeconds) > 78; ++step) {
+        columnSeconds *= step % 3 == 1 ? 2.5 : 2;  // 0.01, 0.02, 0.05, 0.1, ...
+    }
+    EXPECT_NEAR(mark.X - 1, hole / columnSeconds, 1) << Screen();
+    EXPECT_EQ(CellAt(mark).Fg, TerminalColor(0x0C)) << Screen(true);
+
+    Keys("Tab");
+    ASSERT_TRUE(WaitForText("Damage 1 of 1 at")) << Screen();
+    Keys("Enter");
+    ASSERT_TRUE(WaitForText("Read as ")) << Screen();
+    EXPECT_TRUE(Row(2).starts_with("║text file 1 \"NOTES \", byte")) << Screen();
+    int braille = 0;
+    for (const std::string& row : LinesOf(Screen())) {
+        for (const std::string& cell : Cells(row)) {
+            // U+2801..U+28FF: a cell with dots set.
+            braille += cell.size() == 3 && cell[0] == '\xE2' && (cell[1] & 0xFC) == 0xA0 &&
+                       cell != "\u2800";
+        }
+    }
+    EXPECT_GT(braille, 20) << Screen();
+    const TPoint start = Find("S  │");
+    EXPECT_GT(start.Y, 10) << Screen();
+    EXPECT_NE(Row(start.Y).find("stop"), std::string::npos) << Screen();
+    Keys("Escape");
+    ASSERT_TRUE(WaitForNoText("Read as ")) << Screen();
+    EXPECT_TRUE(WaitForText("Damage 1 of 1 at")) << Screen();
+    Keys("M-F3");
+    ASSERT_TRUE(WaitForNoText("Tape view: ")) << Screen();
+    EXPECT_TRUE(WaitForText("1 of them damaged")) << Screen();
     Keys("M-x");
     ExpectCleanExit();
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/log_window.h"
+#include "app/tape_view.h"
 #include "app/text_viewer.h"
 #include "audio/recording_names.h"
 #include "container/cas_container.h"
@@ -38,7 +39,7 @@ namespace fs = std::filesystem;
 
 constexpr std::initializer_list<uint16_t> kDecodeCommands = {
     cmRawRecode, cmBasDecode,    cmPhase1Decode, cmPhase2Decode,
-    cmCasDecode, cmBasicListing, cmRescueTape};
+    cmCasDecode, cmBasicListing, cmRescueTape,   cmTapeView};
 
 // All the cells of the screen, to tell whether something came back as it was.
 struct TSnapshot {
@@ -139,6 +140,15 @@ protected:
     void NewFile(const std::string& name) {
         Keys({kbAlt('F'), 'n'});
         TypeName(name);
+    }
+    // PROG.CAS, 10 PRINT A / 20 END with the line links as a running machine would have
+    // them, recorded by File > New as PROG.RAW; the two names without their extension.
+    std::string RecordProgram() {
+        WriteFileBytes(Path("PROG.CAS"), {0x0A, 0x80, 0x0A, 0x00, 0x91, 0x20, 0x41, 0x00, 0x10,
+                                          0x80, 0x14, 0x00, 0x81, 0x00, 0x00, 0x00});
+        NewFile(Path("PROG.CAS"));
+        EXPECT_FALSE(Run());
+        return Path("PROG");
     }
     void WriteText(const std::string& name, const std::string& text) {
         std::ofstream(Path(name), std::ios::binary) << text;
@@ -258,18 +268,20 @@ std::vector<TShownItem> DecodeItems(bool enabled) {
             {"Rescue ~t~ape", "", false}};
 }
 
-// Without a window only View file and Close all can be chosen; the log window can be tiled,
-// cycled and closed, but neither moved, resized nor zoomed.
+// Without a window only View file and Close all can be chosen (Tape view wants a recording);
+// the log window can be tiled, cycled and closed, but neither moved, resized nor zoomed.
 std::vector<TShownItem> WindowItems(bool logWindow) {
     if (!logWindow) {
-        return {{"~V~iew file...", "", false}, {"-", "", false},
+        return {{"~V~iew file...", "", false}, {"Tape view", "Ctrl+T", true},
+                {"-", "", false},
                 {"Tile", "", true},           {"Cascade", "", true},
                 {"Cl~o~se all", "", false},   {"-", "", false},
                 {"Size/Move", "Ctrl+F5", true}, {"Zoom", "F5", true},
                 {"Next", "F6", true},         {"Previous", "Shift+F6", true},
                 {"Close", "Alt+F3", true}};
     }
-    return {{"~V~iew file...", "", false},  {"-", "", false},
+    return {{"~V~iew file...", "", false},  {"Tap~e~ view", "Ctrl+T", false},
+            {"-", "", false},
             {"~T~ile", "", false},           {"C~a~scade", "", false},
             {"Cl~o~se all", "", false},      {"-", "", false},
             {"Size/Move", "Ctrl+F5", true},  {"Zoom", "F5", true},
@@ -1107,13 +1119,8 @@ TEST_F(ConverterAppTest, ChoosingARescuedFileInTheLogShowsIt) {
 // A recording of a BASIC program rescued: its line in the log, its files in the folder, and a
 // double click on the line that names them shows the listing; View file then starts there.
 TEST_F(ConverterAppTest, RescueTapeWritesTheFilesAndTheLogShowsThem) {
-    // 10 PRINT A / 20 END, the line links as a running machine would have them.
-    WriteFileBytes(Path("PROG.CAS"), {0x0A, 0x80, 0x0A, 0x00, 0x91, 0x20, 0x41, 0x00, 0x10, 0x80,
-                                      0x14, 0x00, 0x81, 0x00, 0x00, 0x00});
-    const std::string base = Path("PROG");
     Start();
-    NewFile(base + ".CAS");
-    EXPECT_FALSE(Run());
+    const std::string base = RecordProgram();
     OpenFile(base + ".RAW");
     Keys({kbAlt('D'), 't'});
     EXPECT_FALSE(Run());
@@ -1136,6 +1143,72 @@ TEST_F(ConverterAppTest, RescueTapeWritesTheFilesAndTheLogShowsThem) {
         Keys({kbEsc});
     });
     EXPECT_FALSE(Run());
+}
+
+// ---- The tape view ----
+
+constexpr TKeyCode kbCtrlT = kbCtrlA + ('T' - 'A');
+
+// After a rescue, Tape view shows what the rescue read, without reading it again; the log's
+// status line offers it as Ctrl+T.
+TEST_F(ConverterAppTest, TapeViewAfterARescueShowsWhatItRead) {
+    Start();
+    const std::string base = RecordProgram();
+    OpenFile(base + ".RAW");
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(Trim(Screen->Row(24)), "Alt-X Exit  F3 Open  Ctrl-T Tape view");
+    Keys({kbAlt('D'), 't'});
+    EXPECT_FALSE(Run());
+    const size_t lines = LogLines().size();
+    Keys({kbCtrlT});
+    EXPECT_FALSE(Run());
+    auto* window = dynamic_cast<TTapeWindow*>(App->DeskTop->Children().back());
+    ASSERT_NE(window, nullptr) << Snap(*Screen).Text;
+    EXPECT_EQ(window->Title, "Tape view: " + base + ".RAW");
+    EXPECT_EQ(window->View->Tape, App->LastTape);
+    EXPECT_EQ(LogLines().size(), lines);
+    EXPECT_TRUE(Screen->Shows("1 PROG")) << Snap(*Screen).Text;
+    EXPECT_EQ(Trim(Screen->Row(24)), "Alt-X Exit  F3 Open");  // the log's keys are the log's
+    // Closed as any window is, back to the log.
+    Keys({kbAltF(3)});
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(App->DeskTop->Children().back(), App->LogWindow);
+    EXPECT_TRUE(AllEnabled(kDecodeCommands));
+}
+
+// Without a rescue of the current recording, Tape view reads it and writes nothing, and keeps
+// what it read for the next time; a file that is no recording gives the step's failure line.
+TEST_F(ConverterAppTest, TapeViewReadsTheRecordingItself) {
+    const std::string name = Path("TAPE.RAW");
+    WriteFileBytes(name, std::vector<uint8_t>(44100 * 2, 0));
+    Start();
+    OpenFile(name);
+    Keys({kbAlt('W'), 'e'});
+    EXPECT_FALSE(Run());
+    std::vector<std::string> lines = LogLines();
+    ASSERT_EQ(lines.size(), 4u) << testing::PrintToString(lines);
+    EXPECT_EQ(lines[1], "■ Tape view " + name);
+    EXPECT_EQ(lines[2], "■ Reading " + name + ": RAW, 44100 Hz, 16 bit, 1 channel");
+    EXPECT_EQ(lines[3], "■ No file was found on the tape in " + name);
+    ASSERT_NE(dynamic_cast<TTapeWindow*>(App->DeskTop->Children().back()), nullptr);
+    EXPECT_TRUE(Screen->Shows("No file was found on this take")) << Snap(*Screen).Text;
+    EXPECT_FALSE(Screen->Shows("Current operation progress"));
+    EXPECT_EQ(Entries(), std::vector<std::string>{"TAPE.RAW"});
+    Keys({kbAltF(3), kbCtrlT});
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(LogLines().size(), 4u);
+    ASSERT_NE(dynamic_cast<TTapeWindow*>(App->DeskTop->Children().back()), nullptr);
+
+    WriteText("NOTES.TXT", "not a sound");
+    Keys({kbAltF(3)});
+    OpenFile(Path("NOTES.TXT"));
+    Keys({kbCtrlT});
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(App->DeskTop->Children().back(), App->LogWindow);
+    const TLogView& log = *App->LogWindow->LogView;
+    ASSERT_GE(log.Count, 2);
+    EXPECT_EQ(StripMarkup(log.Lines[1]), "■ Tape view " + Path("NOTES.TXT"));
+    EXPECT_TRUE(IsFailureLine(log.Lines[size_t(log.Count - 1)])) << log.Lines[size_t(log.Count - 1)];
 }
 
 }  // namespace

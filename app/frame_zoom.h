@@ -1,0 +1,17 @@
+// A damaged spot seen closely: the signal around its frame as the decoder saw it, drawn in
+// Braille dots, its half-waves numbered, its eleven cells with the bit each one read and the
+// reading's strength, the doubtful ones in red, and the byte it gave.
+#pragma once
+
+#include <cstddef>
+
+#include "app/tape_page.h"
+#include "rescue/rescued_tape.h"
+
+// The rows under the waveform: the half-waves' numbers (two rows), the cells, their bits
+// and their readings, and the keys.
+inline constexpr int kRowsUnderWaveform = 6;
+
+// File `number` counts from 1. A spot whose waveform was not kept says so in one line.
+void DrawFrameZoom(TPage& page, const RescuedFile& file, size_t number, const DamageSpot& spot,
+                   const TTapeColors& colors);

@@ -1,0 +1,13 @@
+// The file under the tape view's cursor: what it is and where, its bit rate, its level and
+// signal-to-noise ratio, and the histogram of its half-waves' lengths with the peaks found
+// and the lengths that the decoder told the bits by.
+#pragma once
+
+#include <cstddef>
+
+#include "app/tape_page.h"
+#include "rescue/rescued_tape.h"
+
+// Draws into rows `top` to `bottom` (included) of the page; file `number` counts from 1.
+void DrawFilePanel(TPage& page, int top, int bottom, const RescuedFile& file, size_t number,
+                   const TTapeColors& colors);
