@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr std::string_view kKeys = "Esc or Enter: back to the tape   Tab, Shift+Tab: next, previous spot";
+constexpr std::string_view kKeys =
+    "Esc or Enter: back   Tab, Shift+Tab: next, previous spot   \u2190\u2192: its frames";
 
 std::string CellName(int cell) {
     if (cell == 0) return "S";
@@ -44,10 +45,19 @@ std::string HeadingOf(const RescuedFile& file, size_t number, const DamageSpot& 
            DamageKindText(first.Kind);
 }
 
+// The frame shown, when the spot has several: "Frame 2 of 7, byte 1150 at 32.010 s: ".
+std::string FrameText(const RescuedFile& file, const DamageSpot& spot, size_t frame) {
+    if (spot.First == spot.Last) return "";
+    const FrameDamageAt& damage = file.Damage[frame];
+    return "Frame " + std::to_string(frame - spot.First + 1) + " of " +
+           std::to_string(spot.Last - spot.First + 1) + ", " + FramePlaceText(file, damage.Offset) +
+           " at " + FixedText(damage.Time, 3) + " s: ";
+}
+
 std::string ByteLine(const FrameWaveform& waveform) {
     char hex[8];
     std::snprintf(hex, sizeof hex, "%02Xh", waveform.Byte);
-    std::string line = "Read as " + std::string(hex) + " \"" +
+    std::string line = "read as " + std::string(hex) + " \"" +
                        TapeBytesToText(std::string(1, char(waveform.Byte))) + "\"";
     std::string doubtful;
     for (int cell = 0; cell < kWaveformCells; ++cell) {
@@ -163,15 +173,20 @@ void DrawCells(TPage& page, int top, const FrameWaveform& waveform, const TTimeA
 }  // namespace
 
 void DrawFrameZoom(TPage& page, const RescuedFile& file, size_t number, const DamageSpot& spot,
-                   const TTapeColors& colors) {
+                   size_t frame, const TTapeColors& colors) {
     page.Text(0, 0, HeadingOf(file, number, spot), colors.Text);
-    const FrameWaveform* waveform = WaveformOf(file, spot);
+    frame = std::clamp(frame, spot.First, spot.Last);
+    const FrameWaveform* waveform = file.Damage[frame].Waveform.get();
+    const std::string shown = FrameText(file, spot, frame);
     if (!waveform || waveform->Samples.empty() || !(waveform->SampleSeconds > 0)) {
-        page.Text(0, 1, "No waveform was kept for this spot.", colors.Text);
+        page.Text(0, 1, shown + (shown.empty() ? "N" : "n") + "o waveform was kept for this frame.",
+                  colors.Text);
         page.Text(0, page.Height - 1, kKeys, colors.Text);
         return;
     }
-    page.Text(0, 1, ByteLine(*waveform), colors.Text);
+    std::string line = shown + ByteLine(*waveform);
+    if (shown.empty()) line[0] = 'R';
+    page.Text(0, 1, line, colors.Text);
     const int rows = std::max(1, page.Height - 2 - kRowsUnderWaveform);
     const TTimeAxis axis(waveform->Seconds(), page.Width);
     DrawWaveform(page, 2, rows, *waveform, axis, colors);

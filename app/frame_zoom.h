@@ -12,6 +12,8 @@
 // and their readings, and the keys.
 inline constexpr int kRowsUnderWaveform = 6;
 
-// File `number` counts from 1. A spot whose waveform was not kept says so in one line.
+// File `number` counts from 1; `frame` is the frame of the spot shown (an index into the
+// file's Damage, kept within the spot). A frame whose waveform was not kept says so in one
+// line.
 void DrawFrameZoom(TPage& page, const RescuedFile& file, size_t number, const DamageSpot& spot,
-                   const TTapeColors& colors);
+                   size_t frame, const TTapeColors& colors);

@@ -204,6 +204,7 @@ void TTapeView::NextSpot(bool forwards) {
     }
     if (!next) return;
     Spot = next;
+    Frame = Marks.Spots[*next].Frames.First;
     CursorColumn = SpotColumn(*next);
     ScrollToCursor();
     DrawView();
@@ -212,6 +213,18 @@ void TTapeView::NextSpot(bool forwards) {
 void TTapeView::ShowFrame() {
     if (!Spot) return;
     FrameShown = true;
+    Frame = Marks.Spots[*Spot].Frames.First;
+    DrawView();
+}
+
+// The frame before or after the one shown, within its spot.
+void TTapeView::NextFrame(int step) {
+    if (!Spot) return;
+    const DamageSpot& frames = Marks.Spots[*Spot].Frames;
+    const size_t next = step < 0 ? (Frame > frames.First ? Frame - 1 : Frame)
+                                 : std::min(Frame + 1, frames.Last);
+    if (next == Frame) return;
+    Frame = next;
     DrawView();
 }
 
@@ -245,6 +258,8 @@ bool TTapeView::TakeKey(TKeyCode key) {
             case 'n': NextSpot(true); return true;
             case kbShiftTab:
             case 'p': NextSpot(false); return true;
+            case kbLeft: NextFrame(-1); return true;
+            case kbRight: NextFrame(1); return true;
             default: return false;
         }
     }
@@ -294,7 +309,7 @@ void TTapeView::Draw() {
     TPage page(Size.X, Size.Y, colors.Text);
     if (FrameShown && Spot) {
         const TTakeSpot& spot = Marks.Spots[*Spot];
-        DrawFrameZoom(page, Tape->Files[spot.File], spot.File + 1, spot.Frames, colors);
+        DrawFrameZoom(page, Tape->Files[spot.File], spot.File + 1, spot.Frames, Frame, colors);
     } else {
         DrawTapeStrip(page, *this, colors);
         const bool keys = Size.Y >= kRowsForKeys;

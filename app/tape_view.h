@@ -53,6 +53,7 @@ public:
     void Rescale(int steps);
     // The cursor to the next or previous damaged spot.
     void NextSpot(bool forwards);
+    void NextFrame(int step);
     // The waveform of the spot at the cursor, if there is one there; and back to the tape.
     void ShowFrame();
     void ShowTape();
@@ -71,6 +72,7 @@ public:
     int CursorColumn = 0;            // from the recording's start
     std::optional<size_t> Spot;      // into Marks.Spots: the one at the cursor
     bool FrameShown = false;         // the waveform of Spot fills the view
+    size_t Frame = 0;                // the frame of Spot shown, in its file's Damage
 
 private:
     bool TakeKey(TKeyCode key);

@@ -401,15 +401,23 @@ TEST_F(TapeViewTest, EnterOnASpotShowsItsFrame) {
     EXPECT_EQ(Cell(33, 18).Char, U'?');
     EXPECT_EQ(Cell(31, 19).Attr, colors.Damage);
     EXPECT_EQ(Cell(39, 18).Attr, colors.Text);
-    EXPECT_EQ(Row(20), "Esc or Enter: back to the tape   Tab, Shift+Tab: next, previous spot");
+    EXPECT_EQ(Row(20), "Esc or Enter: back   Tab, Shift+Tab: next, previous spot   ←→: its frames");
+    Keys({kbLeft, kbRight});  // a spot of one frame: it stays
 
     // Tab goes on to the next spot, closely too: it has no waveform, and says so.
     Keys({kbTab});
     EXPECT_TRUE(View().FrameShown);
     EXPECT_EQ(Row(0),
               "text file 2 \"NOTES \", bytes 40 to 41 at 15.000 to 15.009 s: bad stop bit");
-    EXPECT_EQ(Row(1), "No waveform was kept for this spot.");
+    EXPECT_EQ(Row(1), "Frame 1 of 2, byte 40 at 15.000 s: no waveform was kept for this frame.");
     EXPECT_EQ(Row(2), "");
+    // Left and Right go from frame to frame of the spot, and stop at its ends.
+    Keys({kbRight, kbRight});
+    EXPECT_EQ(Row(1), "Frame 2 of 2, byte 41 at 15.009 s: no waveform was kept for this frame.");
+    Keys({kbLeft, kbLeft});
+    EXPECT_EQ(Row(1), "Frame 1 of 2, byte 40 at 15.000 s: no waveform was kept for this frame.");
+    Keys({kbRight, kbShiftTab, kbTab});  // a spot shows its first frame again
+    EXPECT_EQ(Row(1), "Frame 1 of 2, byte 40 at 15.000 s: no waveform was kept for this frame.");
     // Esc and Enter go back to the tape, at the spot.
     Keys({kbEsc});
     EXPECT_FALSE(View().FrameShown);
