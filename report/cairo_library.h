@@ -38,6 +38,7 @@ struct CairoCalls {
     decltype(&cairo_new_path) NewPath;
     decltype(&cairo_rectangle) Rectangle;
     decltype(&cairo_fill) Fill;
+    decltype(&cairo_fill_preserve) FillPreserve;
     decltype(&cairo_stroke) Stroke;
     decltype(&cairo_clip) Clip;
     decltype(&cairo_select_font_face) SelectFontFace;

@@ -41,6 +41,7 @@ CairoCalls LoadCairo() {
     library.Find(calls.NewPath, "cairo_new_path");
     library.Find(calls.Rectangle, "cairo_rectangle");
     library.Find(calls.Fill, "cairo_fill");
+    library.Find(calls.FillPreserve, "cairo_fill_preserve");
     library.Find(calls.Stroke, "cairo_stroke");
     library.Find(calls.Clip, "cairo_clip");
     library.Find(calls.SelectFontFace, "cairo_select_font_face");

@@ -50,6 +50,9 @@ public:
     void Rectangle(double x, double y, double width, double height);
     void Fill();    // fills the path and forgets it
     void Stroke();  // draws the path's lines and forgets it
+    // Fills the path in one colour and draws its lines in another (in an SVG document one
+    // element for both).
+    void FillAndStroke(Color fill, Color line);
     // A filled rectangle on the pixel grid, without the blur of smoothed edges.
     void Block(double x, double y, double width, double height);
 

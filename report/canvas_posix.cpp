@@ -1,9 +1,12 @@
 #include "report/canvas.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/step_frame.h"
 #include "report/cairo_library.h"
+#include "report/html_text.h"
 
 namespace {
 
@@ -32,11 +35,53 @@ cairo_status_t Take(void* closure, unsigned char* data, unsigned int length) {
 
 constexpr double Channel(uint8_t value) { return value / 255.0; }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Cairo writes every coordinate to six decimals, and most of an SVG document is the outlines
+// of its glyphs: to a tenth of a pixel the document is a good deal shorter, and looks the
+// same (a colour's percentages, each of a whole step of 255, still give that step).
+std::string Compacted(std::string_view svg) {
+    std::string out;
+    out.reserve(svg.size());
+    for (size_t i = 0; i < svg.size();) {
+        const bool numberStarts = IsDigit(svg[i]) && (i == 0 || !IsDigit(svg[i - 1]));
+        if (!numberStarts) {
+            out += svg[i++];
+            continue;
+        }
+        size_t end = i;
+        while (end < svg.size() && IsDigit(svg[end])) ++end;
+        size_t decimals = 0;
+        if (end + 1 < svg.size() && svg[end] == '.' && IsDigit(svg[end + 1])) {
+            const size_t point = end++;
+            while (end < svg.size() && IsDigit(svg[end])) ++end;
+            decimals = end - point - 1;
+        }
+        if (decimals <= 1) {  // also the digits of a name, which hold no point
+            out.append(svg.substr(i, end - i));
+        } else {
+            char text[64];
+            const std::string digits(svg.substr(i, end - i));
+            std::snprintf(text, sizeof text, "%.1f", std::strtod(digits.c_str(), nullptr));
+            std::string number = text;
+            number.erase(number.find_last_not_of('0') + 1);
+            if (number.back() == '.') number.pop_back();
+            out += number;
+        }
+        i = end;
+    }
+    return out;
+}
+
 }  // namespace
 
 struct Canvas::State {
     const CairoCalls& Calls = Cairo();
     std::string Bytes;  // an SVG document as Cairo writes it
+    Color Current;
+    // The texts of an SVG document as its own text elements: Cairo would write each glyph's
+    // outline into every picture, several times longer than the rest of it.
+    std::string Texts;
     cairo_surface_t* Surface = nullptr;
     cairo_t* Context = nullptr;
 
@@ -69,6 +114,7 @@ Canvas::Canvas(PictureFormat format, int width, int height)
 Canvas::~Canvas() = default;
 
 void Canvas::SetColor(Color color) {
+    Impl->Current = color;
     Impl->Calls.SetSourceRgb(Impl->Context, Channel(color.R), Channel(color.G), Channel(color.B));
 }
 
@@ -91,6 +137,14 @@ void Canvas::Rectangle(double x, double y, double width, double height) {
 
 void Canvas::Fill() { Impl->Calls.Fill(Impl->Context); }
 void Canvas::Stroke() { Impl->Calls.Stroke(Impl->Context); }
+
+void Canvas::FillAndStroke(Color fill, Color line) {
+    const CairoCalls& cairo = Impl->Calls;
+    SetColor(fill);
+    cairo.FillPreserve(Impl->Context);
+    SetColor(line);
+    cairo.Stroke(Impl->Context);
+}
 
 void Canvas::Block(double x, double y, double width, double height) {
     const CairoCalls& cairo = Impl->Calls;
@@ -129,7 +183,36 @@ double Canvas::TextWidth(std::string_view text, double size, bool bold) {
     return extents.x_advance;
 }
 
+namespace {
+
+std::string Number(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    std::string number = text;
+    if (number.ends_with(".0")) number.resize(number.size() - 2);
+    return number == "-0" ? "0" : number;
+}
+
+std::string TextElement(double x, double y, std::string_view text, double size, Align align,
+                        bool bold, Color color) {
+    std::string element = "<text x=\"" + Number(x) + "\" y=\"" + Number(y) + "\" font-size=\"" +
+                          Number(size) + "\"";
+    if (bold) element += " font-weight=\"bold\"";
+    if (align != Align::Left) {
+        element += align == Align::Center ? " text-anchor=\"middle\"" : " text-anchor=\"end\"";
+    }
+    element += " fill=\"rgb(" + std::to_string(color.R) + "," + std::to_string(color.G) + "," +
+               std::to_string(color.B) + ")\">";
+    return element + EscapedText(text) + "</text>\n";
+}
+
+}  // namespace
+
 void Canvas::Text(double x, double y, std::string_view text, double size, Align align, bool bold) {
+    if (Format == PictureFormat::Svg) {
+        Impl->Texts += TextElement(x, y, text, size, align, bold, Impl->Current);
+        return;
+    }
     const CairoCalls& cairo = Impl->Calls;
     const double width = align == Align::Left ? 0 : TextWidth(text, size, bold);
     SelectFont(cairo, Impl->Context, size, bold);
@@ -155,7 +238,13 @@ Picture Canvas::Finish() {
         }
     } else {
         cairo.SurfaceFinish(Impl->Surface);  // writes the document's end
-        picture.Bytes = std::move(Impl->Bytes);
+        picture.Bytes = Compacted(Impl->Bytes);
+        const size_t end = picture.Bytes.rfind("</svg>");
+        if (end != std::string::npos && !Impl->Texts.empty()) {
+            picture.Bytes.insert(end, "<g font-family=\"DejaVu Sans, Verdana, sans-serif\" xml:space=\"preserve\" "
+                                          "style=\"white-space:pre\">\n" +
+                                          Impl->Texts + "</g>\n");
+        }
     }
     if (cairo_status_t status = cairo.SurfaceStatus(Impl->Surface)) ThrowCairoFailure(cairo, status);
     return picture;

@@ -26,6 +26,7 @@ void Canvas::ClosePath() {}
 void Canvas::Rectangle(double, double, double, double) {}
 void Canvas::Fill() {}
 void Canvas::Stroke() {}
+void Canvas::FillAndStroke(Color, Color) {}
 void Canvas::Block(double, double, double, double) {}
 void Canvas::ClipTo(double, double, double, double) {}
 void Canvas::Unclip() {}

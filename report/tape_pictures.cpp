@@ -8,6 +8,7 @@
 
 #include "core/number_text.h"
 #include "text/cp866.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -23,9 +24,10 @@ constexpr Color kSignalLine{138, 90, 0};
 constexpr Color kCellShade{244, 244, 244};
 constexpr Color kDoubtfulCell{250, 206, 206};
 
-constexpr double kTitleSize = 13;
+// Two sizes of one font: in an SVG document each size of a glyph is an outline of its own.
+constexpr double kTitleSize = 12;  // bold
 constexpr double kLabelSize = 10;
-constexpr double kSmallSize = 8.5;
+constexpr double kSmallSize = kLabelSize;
 
 std::string Fixed(double value, int decimals) {
     if (!std::isfinite(value)) value = 0;
@@ -36,15 +38,17 @@ std::string Fixed(double value, int decimals) {
 
 double Finite(double value) { return std::isfinite(value) ? value : 0; }
 
-// A title that fits the picture's width: its size goes down as far as a small size, and a
-// text still too long ends in "…" where it passes the width.
-void Title(Canvas& canvas, double x, double y, std::string text, double width,
-           double size = kTitleSize) {
+// A title in bold; a text too long for the width ends in "…" where it reaches it.
+void Title(Canvas& canvas, double x, double y, std::string text, double width) {
     canvas.SetColor(kInk);
-    while (size > kSmallSize && canvas.TextWidth(text, size, true) > width) size -= 0.5;
-    canvas.ClipTo(x, y - size * 1.2, width, size * 1.6);
-    canvas.Text(x, y, text, size, Align::Left, true);
-    canvas.Unclip();
+    if (canvas.TextWidth(text, kTitleSize, true) > width) {
+        for (size_t count = CharCount(text); count > 0; --count) {
+            text = std::string(CutToChars(text, count - 1));
+            if (canvas.TextWidth(text + "\u2026", kTitleSize, true) <= width) break;
+        }
+        text += "\u2026";
+    }
+    canvas.Text(x, y, text, kTitleSize, Align::Left, true);
 }
 
 // A text written inside [x, x + width) only when it fits there whole.
@@ -197,7 +201,7 @@ void DrawDamageMarks(Canvas& canvas, const RescueOutcome& outcome, size_t take, 
 namespace halfwaves {
 constexpr int kWidth = 640;
 constexpr int kHeight = 250;
-constexpr double kLeft = 50, kRight = 14, kTop = 62, kPlotHeight = 150;
+constexpr double kLeft = 50, kRight = 24, kTop = 66, kPlotHeight = 150;
 constexpr double kPlotWidth = kWidth - kLeft - kRight;
 }  // namespace halfwaves
 
@@ -330,24 +334,29 @@ Picture HalfWavePicture(const RescueOutcome& outcome, size_t index, PictureForma
     }
     if (any) canvas.Fill();
 
-    // The lengths the decoder worked with, dashed, named above the plot.
+    // The lengths the decoder worked with, dashed, named above the plot: the short one to the
+    // left of its line, the long one to the right, the boundary between them a row higher.
     if (thresholds.Short > 0) {
         const struct {
             double Seconds;
             const char* Name;
-        } lines[] = {{thresholds.Short, "short"},
-                     {thresholds.Boundary, "boundary"},
-                     {thresholds.Long, "long"}};
+            Align Side;
+            double Rise;
+        } lines[] = {{thresholds.Short, "short", Align::Right, 0},
+                     {thresholds.Boundary, "boundary", Align::Center, 12},
+                     {thresholds.Long, "long", Align::Left, 0}};
         canvas.SetDash(4, 3);
         for (const auto& line : lines) {
             if (line.Seconds >= rangeSeconds) continue;
             const double at = std::round(x(line.Seconds)) + 0.5;
             canvas.SetColor(kThreshold);
-            canvas.MoveTo(at, kTop - 4);
+            canvas.MoveTo(at, kTop - 6 - line.Rise);
             canvas.LineTo(at, kTop + kPlotHeight);
             canvas.Stroke();
-            canvas.Text(at, kTop - 8, std::string(line.Name) + " " + Microseconds(line.Seconds),
-                        kSmallSize, Align::Center);
+            const double shift = line.Side == Align::Right ? -3 : line.Side == Align::Left ? 3 : 0;
+            canvas.Text(at + shift, kTop - 6 - line.Rise,
+                        std::string(line.Name) + " " + Microseconds(line.Seconds), kSmallSize,
+                        line.Side);
         }
         canvas.NoDash();
     }
@@ -379,7 +388,7 @@ Picture WaveformPicture(const RescueOutcome& outcome, size_t index, const Damage
     const double middle = kTop + kPlotHeight / 2;
 
     Canvas canvas(format, kWidth, kHeight);
-    Title(canvas, 8, 18, DamageSpotText(outcome, index, spot), kWidth - 16, 12);
+    Title(canvas, 8, 18, DamageSpotText(outcome, index, spot), kWidth - 16);
 
     // The cells behind the signal: shaded by turns, a doubtful one red.
     for (int cell = 0; cell < kWaveformCells; ++cell) {
@@ -414,17 +423,11 @@ Picture WaveformPicture(const RescueOutcome& outcome, size_t index, const Damage
     };
     auto sampleX = [&](size_t i) { return x(double(i) * waveform.SampleSeconds); };
     if (count > 0) {
-        canvas.SetColor(kSignal);
+        canvas.SetLineWidth(1.2);
         canvas.MoveTo(sampleX(0), middle);
         for (size_t i = 0; i < count; i += step) canvas.LineTo(sampleX(i), sampleY(i));
         canvas.LineTo(sampleX(count - 1), middle);
-        canvas.ClosePath();
-        canvas.Fill();
-        canvas.SetColor(kSignalLine);
-        canvas.SetLineWidth(1.2);
-        canvas.MoveTo(sampleX(0), sampleY(0));
-        for (size_t i = 0; i < count; i += step) canvas.LineTo(sampleX(i), sampleY(i));
-        canvas.Stroke();
+        canvas.FillAndStroke(kSignal, kSignalLine);
     }
 
     // The crossings as ticks on the zero line; the half-waves between them numbered, in two
@@ -479,7 +482,7 @@ Picture WaveformPicture(const RescueOutcome& outcome, size_t index, const Damage
         canvas.SetColor(doubtful ? kDamage : kInk);
         std::string bit = std::to_string(waveform.CellBit(cell));
         if (waveform.CellUnclear(cell)) bit += "?";
-        canvas.Text(center, kBitsLine, bit, 15, Align::Center, true);
+        canvas.Text(center, kBitsLine, bit, kTitleSize, Align::Center, true);
         // The reading: up for a '0', down for a '1', a cell's height at the signal's strength.
         const double reading = std::clamp(Finite(waveform.Bits[size_t(cell)]), -1.0, 1.0);
         const double height = std::round(reading * kReadingHalf);
