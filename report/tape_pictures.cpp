@@ -262,7 +262,9 @@ Picture LevelPicture(const RescueOutcome& outcome, size_t take, PictureFormat fo
         if (file.Take == take) seconds = std::max(seconds, Finite(file.End));
     }
     Canvas canvas(format, kWidth, kHeight);
-    Title(canvas, 8, 18, "Level along " + name + " (" + ClockText(levels.Seconds, true) + ")",
+    Title(canvas, 8, 18,
+          "Level along " + name +
+              (levels.Seconds > 0 ? " (" + ClockText(levels.Seconds, true) + ")" : std::string()),
           kWidth - 150);
     canvas.SetColor(kDamage);
     canvas.Block(kWidth - 130, 10, 3, 10);
@@ -270,7 +272,13 @@ Picture LevelPicture(const RescueOutcome& outcome, size_t take, PictureFormat fo
     canvas.Text(kWidth - 122, 19, "damaged spots", kLabelSize);
     DrawDecibelAxis(canvas);
     DrawTimeAxis(canvas, seconds);
-    DrawLevelArea(canvas, levels, seconds);
+    if (levels.Rms.empty()) {
+        canvas.SetColor(kFaint);
+        canvas.Text(kLeft + kPlotWidth / 2, kTop + kPlotHeight / 2, "no level was measured",
+                    kLabelSize, Align::Center);
+    } else {
+        DrawLevelArea(canvas, levels, seconds);
+    }
     canvas.SetColor(kFaint);
     canvas.Rectangle(kLeft - 0.5, kTop - 0.5, kPlotWidth + 1, kPlotHeight + 1);
     canvas.Stroke();
