@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "report/canvas.h"
 #include "rescue/rescue_step.h"
 
 namespace report_support {
@@ -138,6 +139,29 @@ inline RescueOutcome SmallOutcome() {
     AddDamage(game, 300, FrameDamageKind::UnclearBit, 1 << 4);
     RescuedFile text = File(TapeFileKind::Text, "README", 14, 22, 2400);
     return Outcome({game, text}, 25);
+}
+
+// Whether a pixel is of `color`, within a few steps for the smoothing of edges and a browser's
+// rounding.
+inline bool IsColor(uint32_t rgb, Color color, int tolerance = 3) {
+    auto near = [&](int value, int wanted) { return std::abs(value - wanted) <= tolerance; };
+    return near(int(rgb >> 16 & 0xFF), color.R) && near(int(rgb >> 8 & 0xFF), color.G) &&
+           near(int(rgb & 0xFF), color.B);
+}
+
+// The pixels of `color` in each column of the picture.
+inline std::vector<int> ColumnCounts(const PngPixels& pixels, Color color) {
+    std::vector<int> counts(size_t(pixels.Width), 0);
+    for (int y = 0; y < pixels.Height; ++y) {
+        for (int x = 0; x < pixels.Width; ++x) counts[size_t(x)] += IsColor(pixels.At(x, y), color);
+    }
+    return counts;
+}
+
+inline int CountOf(const PngPixels& pixels, Color color) {
+    int count = 0;
+    for (int column : ColumnCounts(pixels, color)) count += column;
+    return count;
 }
 
 }  // namespace report_support
