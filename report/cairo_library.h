@@ -40,7 +40,6 @@ struct CairoCalls {
     decltype(&cairo_fill) Fill;
     decltype(&cairo_fill_preserve) FillPreserve;
     decltype(&cairo_stroke) Stroke;
-    decltype(&cairo_clip) Clip;
     decltype(&cairo_select_font_face) SelectFontFace;
     decltype(&cairo_set_font_size) SetFontSize;
     decltype(&cairo_text_extents) TextExtents;

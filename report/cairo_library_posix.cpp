@@ -43,7 +43,6 @@ CairoCalls LoadCairo() {
     library.Find(calls.Fill, "cairo_fill");
     library.Find(calls.FillPreserve, "cairo_fill_preserve");
     library.Find(calls.Stroke, "cairo_stroke");
-    library.Find(calls.Clip, "cairo_clip");
     library.Find(calls.SelectFontFace, "cairo_select_font_face");
     library.Find(calls.SetFontSize, "cairo_set_font_size");
     library.Find(calls.TextExtents, "cairo_text_extents");

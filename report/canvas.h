@@ -56,10 +56,6 @@ public:
     // A filled rectangle on the pixel grid, without the blur of smoothed edges.
     void Block(double x, double y, double width, double height);
 
-    // Drawing stays within the rectangle until Unclip().
-    void ClipTo(double x, double y, double width, double height);
-    void Unclip();
-
     // Text (UTF-8) in the sans-serif font, `size` pixels high, its baseline at y; x is its
     // left end, middle or right end as `align` says.
     void Text(double x, double y, std::string_view text, double size, Align align = Align::Left,

@@ -155,15 +155,6 @@ void Canvas::Block(double x, double y, double width, double height) {
     cairo.Restore(Impl->Context);
 }
 
-void Canvas::ClipTo(double x, double y, double width, double height) {
-    const CairoCalls& cairo = Impl->Calls;
-    cairo.Save(Impl->Context);
-    cairo.Rectangle(Impl->Context, x, y, width, height);
-    cairo.Clip(Impl->Context);
-}
-
-void Canvas::Unclip() { Impl->Calls.Restore(Impl->Context); }
-
 namespace {
 
 void SelectFont(const CairoCalls& cairo, cairo_t* context, double size, bool bold) {
@@ -239,6 +230,13 @@ Picture Canvas::Finish() {
     } else {
         cairo.SurfaceFinish(Impl->Surface);  // writes the document's end
         picture.Bytes = Compacted(Impl->Bytes);
+        // Cairo numbers its surfaces through the process: the same picture, the same bytes.
+        const size_t id = picture.Bytes.find("<g id=\"surface");
+        if (id != std::string::npos) {
+            const size_t digits = id + std::strlen("<g id=\"surface");
+            picture.Bytes.erase(digits, picture.Bytes.find('"', digits) - digits);
+            picture.Bytes.insert(picture.Bytes.begin() + ptrdiff_t(digits), '1');
+        }
         const size_t end = picture.Bytes.rfind("</svg>");
         if (end != std::string::npos && !Impl->Texts.empty()) {
             picture.Bytes.insert(end, "<g font-family=\"DejaVu Sans, Verdana, sans-serif\" xml:space=\"preserve\" "

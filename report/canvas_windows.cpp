@@ -28,8 +28,6 @@ void Canvas::Fill() {}
 void Canvas::Stroke() {}
 void Canvas::FillAndStroke(Color, Color) {}
 void Canvas::Block(double, double, double, double) {}
-void Canvas::ClipTo(double, double, double, double) {}
-void Canvas::Unclip() {}
 void Canvas::Text(double, double, std::string_view, double, Align, bool) {}
 double Canvas::TextWidth(std::string_view, double, bool) { return 0; }
 Picture Canvas::Finish() { return {}; }
