@@ -32,6 +32,12 @@ int RunRescue(const CommandArgs& args) {
     request.Recordings = args.Files;
     request.Directory = args.Value("-o").value_or("");
     request.Replace = args.Flag("--force");
+    if (page) {
+        if (std::string refusal = RecordingRefusal(request, *page); !refusal.empty()) {
+            PrintMessage(refusal);
+            return kExitFailed;
+        }
+    }
     // With --json stdout carries the object alone; failures still go to stderr.
     ConsoleReport report(args.Quiet || json, ProgressWanted());
     RescueOutcome outcome = RescueTape(request, report);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "container/tape.h"
+#include "core/file_step.h"
 #include "core/files.h"
 #include "core/number_text.h"
 #include "core/step_frame.h"
@@ -344,17 +345,21 @@ std::string Digits(size_t number, size_t width) {
     return std::string(width > digits.size() ? width - digits.size() : 0, '0') + digits;
 }
 
-// A name that is one of the recordings must not be replaced.
 void RefuseRecording(const RescueRequest& request, const std::string& path) {
-    for (const std::string& recording : request.Recordings) {
-        if (IsSameFile(recording, path)) {
-            throw StepFailure{"Cannot write " + FileNameToText(path) + ": it is the recording " +
-                              FileNameToText(recording)};
-        }
-    }
+    ThrowIfRefused(RecordingRefusal(request, path));
 }
 
 }  // namespace
+
+std::string RecordingRefusal(const RescueRequest& request, const std::string& path) {
+    for (const std::string& recording : request.Recordings) {
+        if (IsSameFile(recording, path)) {
+            return "Cannot write " + FileNameToText(path) + ": it is the recording " +
+                   FileNameToText(recording);
+        }
+    }
+    return {};
+}
 
 ReportPage TapeReportPage(const RescueRequest& request, const RescueOutcome& outcome,
                           StepReport& report, size_t budget) {
@@ -424,7 +429,6 @@ bool WriteTapePictures(const std::string& directory, const RescueRequest& reques
         const std::string shown = FileNameToText(folder + "/");
         const std::vector<PictureFile> files = PictureFilesOf(outcome);
         for (const PictureFile& file : files) RefuseRecording(request, folder + "/" + file.Name);
-        MakeDirectory(folder);
         ProgressMeter progress(report, files.size());
         for (size_t k = 0; k < files.size(); ++k) {
             Picture picture;
@@ -433,6 +437,8 @@ bool WriteTapePictures(const std::string& directory, const RescueRequest& reques
             } catch (const StepFailure& failure) {
                 throw StepFailure{"Cannot write the pictures into " + shown + ": " + failure.Text};
             }
+            // Once there is a picture to put in it.
+            if (k == 0) MakeDirectory(folder);
             OutputFile output(folder + "/" + files[k].Name);
             output.Write(picture.Bytes.data(), picture.Bytes.size());
             output.Commit();

@@ -43,6 +43,9 @@ struct PictureFile {
 std::vector<PictureFile> PictureFilesOf(const RescueOutcome& outcome);
 Picture DrawPictureFile(const RescueOutcome& outcome, const PictureFile& file, PictureFormat format);
 
+// The failure line's text when `path` is one of the rescue's recordings, else empty.
+std::string RecordingRefusal(const RescueRequest& request, const std::string& path);
+
 // The steps, after a rescue that did not fail: the page written to `path`, the pictures
 // written as PNG files into `directory` (made when missing). Each replaces a file of its
 // name only once it is complete, refuses to replace a recording of the rescue, and logs
