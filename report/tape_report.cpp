@@ -73,7 +73,7 @@ constexpr std::string_view kStyle =
     "code{white-space:pre;font-family:'DejaVu Sans Mono',monospace}"
     "img{display:block;max-width:100%;height:auto;margin:6px 0}"
     "figure{margin:12px 0}figcaption{font-size:13px}"
-    ".doubt{color:#d62020;font-weight:bold}.damaged{color:#b05000}";
+    ".doubt{color:#d62020;font-weight:bold}";
 
 // The bits of a frame as text, the doubtful ones marked: "start 0 · data 1 0 0 0? ...".
 std::string BitsCaption(const FrameWaveform& waveform) {
