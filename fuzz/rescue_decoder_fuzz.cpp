@@ -85,8 +85,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (damage.Offset >= block.Bytes.size() || (i > 0 && damage.Offset <= previous)) std::abort();
             if (!(damage.Time >= block.Start - 1e-6 && damage.Time <= block.End)) std::abort();
             previous = damage.Offset;
+            // A waveform lies in the recording, with its cells and crossings inside it.
+            if (!damage.Waveform) continue;
+            const FrameWaveform& waveform = *damage.Waveform;
+            if (!(waveform.Start >= 0 && waveform.Start + waveform.Seconds() <= seconds)) std::abort();
+            if (waveform.Samples.size() > 64 * 13) std::abort();
+            for (float sample : waveform.Samples) {
+                if (!std::isfinite(sample)) std::abort();
+            }
+            for (size_t c = 0; c < waveform.Crossings.size(); ++c) {
+                const double at = waveform.Crossings[c];
+                if (!(at >= 0 && at <= waveform.Seconds())) std::abort();
+                if (c > 0 && !(at >= waveform.Crossings[c - 1])) std::abort();
+            }
+            for (double edge : waveform.CellEdges) {
+                if (!(edge >= 0 && edge <= waveform.Seconds())) std::abort();
+            }
         }
         last = block.Start;
+    }
+    // The level: every slice a number, and no more slices than kept.
+    const SignalLevels& levels = decoder.Levels();
+    if (levels.Rms.size() > kMaxLevelSlices || !(levels.SliceSeconds > 0)) std::abort();
+    for (float rms : levels.Rms) {
+        if (!(rms >= 0 && std::isfinite(rms))) std::abort();
     }
     return 0;
 }

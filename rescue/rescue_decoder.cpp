@@ -97,6 +97,12 @@ constexpr int kStartLookahead = (kFrameCells + 1) * kSlotsPerCell;  // slots aft
 constexpr int kAlignmentFrames = 4;     // frames that show where frames stand
 constexpr double kDriftPerCell = 0.01;  // how far the clock may run off per cell without a signal
 constexpr int kFrameLookahead = (kAlignmentFrames - 1) * kFrameCells + kShiftsTried;
+// The signal kept for the pictures of damaged frames: long enough a stretch to reach back to
+// a frame decided as late as a block's end in a loss of the signal, and at most this many
+// samples a cell kept of it.
+constexpr double kWaveHistorySeconds = kLossSeconds + 0.2;
+constexpr double kWaveformPointsPerCell = 48;
+
 // A frame at the end of a block whose pilot is weaker than this on average was read where
 // the signal had gone: it lies past the block's end. One cut off halfway is kept.
 constexpr double kLastFramePilot = 0.5;
@@ -165,6 +171,9 @@ struct RescueDecoder::State {
     void DecideFrame(bool lookahead);
     void EmitFrame(uint64_t f);
     void EndBlock(double cut);
+    uint64_t EndSlice(double squares);
+    void EndLevels();
+    void KeepWaveform(uint64_t f, FrameDamage& damage);
 
     double Rate;
     double MinQuarter;
@@ -242,7 +251,19 @@ struct RescueDecoder::State {
     RescuedBlock Block;
 
     std::vector<RescuedBlock> Done;
+
+    // The level along the recording: the squares of the slice being summed.
     SignalLevels Levels;
+    uint64_t SliceSamples = 1;
+    uint64_t SliceLeft = 1;
+    double SliceSquares = 0;
+
+    // The filtered signal and the crossings of the last stretch, for the waveforms.
+    std::vector<float> Wave;
+    uint64_t WaveMask = 0;
+    Ring<double, 16384> Crossings;
+    uint64_t CrossingCount = 0;
+    size_t WaveformsKept = 0;
 };
 
 RescueDecoder::State::State(double sampleRate) : Rate(sampleRate) {
@@ -250,6 +271,39 @@ RescueDecoder::State::State(double sampleRate) : Rate(sampleRate) {
     MaxQuarter = sampleRate / (kSlotsPerCell * kLowestBaud);
     EnvelopeStep = 1 / (kEnvelopeSeconds * sampleRate);
     Filter.SetBand(Rate, kSearchLowHz, std::min(kSearchHighHz, kHighestCornerPerRate * Rate));
+    SliceSamples = SliceLeft = std::max<uint64_t>(1, uint64_t(std::lround(kFirstSliceSeconds * Rate)));
+    Levels.SliceSeconds = double(SliceSamples) / Rate;
+    size_t history = 1;
+    while (double(history) < kWaveHistorySeconds * Rate) history *= 2;
+    Wave.assign(history, 0);
+    WaveMask = history - 1;
+}
+
+// A slice of the level is complete: returns the samples of the next one. Past the most
+// slices kept, neighbours are joined into slices twice as long.
+uint64_t RescueDecoder::State::EndSlice(double squares) {
+    Levels.Rms.push_back(float(std::sqrt(squares / double(SliceSamples))));
+    if (Levels.Rms.size() == kMaxLevelSlices) {
+        std::vector<float>& rms = Levels.Rms;
+        for (size_t i = 0; i < rms.size() / 2; ++i) {
+            const double a = rms[2 * i], b = rms[2 * i + 1];
+            rms[i] = float(std::sqrt((a * a + b * b) / 2));
+        }
+        rms.resize(rms.size() / 2);
+        SliceSamples *= 2;
+        Levels.SliceSeconds = double(SliceSamples) / Rate;
+    }
+    SliceLeft = SliceSamples;
+    return SliceLeft;
+}
+
+// The recording has ended: the slice begun is the last one.
+void RescueDecoder::State::EndLevels() {
+    const uint64_t summed = SliceSamples - SliceLeft;
+    if (summed > 0) Levels.Rms.push_back(float(std::sqrt(SliceSquares / double(summed))));
+    SliceLeft = SliceSamples;
+    SliceSquares = 0;
+    Levels.Seconds = double(Samples) / Rate;
 }
 
 // The loop per sample keeps its state in locals, so that the filter's recurrences stay in
@@ -268,6 +322,11 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
     double lastFall = LastFall;
     bool above = Above;
     double slotSum = SlotSum;
+    double sliceSquares = SliceSquares;
+    uint64_t sliceLeft = SliceLeft;
+    float* const wave = Wave.data();
+    const uint64_t waveMask = WaveMask;
+    uint64_t n = Samples;
     double t = static_cast<double>(Samples);
     auto store = [&] {
         Filter.X1 = x1;
@@ -289,7 +348,7 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
         slotSum = SlotSum;
     };
     const double envelopeStep = EnvelopeStep;
-    for (size_t i = 0; i < count; ++i, t += 1) {
+    for (size_t i = 0; i < count; ++i, t += 1, ++n) {
         const double x = in[i];
         // A click: a sample far louder than the recording around it, before the band-pass
         // spreads it over the cells after it.
@@ -305,6 +364,12 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
         y2 = y1;
         y1 = y;
         envelope += envelopeStep * (std::fabs(y) - envelope);
+        wave[n & waveMask] = static_cast<float>(y);
+        sliceSquares += y * y;
+        if (--sliceLeft == 0) {
+            sliceLeft = EndSlice(sliceSquares);
+            sliceSquares = 0;
+        }
         if ((y >= 0) != (previous >= 0)) {
             const double at = t - 1 + previous / (previous - y);
             if (y >= 0) {
@@ -332,6 +397,8 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
         }
     }
     store();
+    SliceSquares = sliceSquares;
+    SliceLeft = sliceLeft;
     Previous = previous;
     LastRise = lastRise;
     LastFall = lastFall;
@@ -370,6 +437,7 @@ void RescueDecoder::State::EmitSlot(double end) {
 void RescueDecoder::State::OnCrossing(double at) {
     const double halfWave = at - LastCrossing;
     LastCrossing = at;
+    Crossings[CrossingCount++] = at;
     if (halfWave > 0) {
         if (Mode == Reading::Data) {
             ++Block.HalfWaves[HalfWaveBin(halfWave / Rate)];
@@ -735,7 +803,14 @@ void RescueDecoder::State::EmitFrame(uint64_t f) {
     } else if (!unclear) {
         damaged = false;
     }
-    if (damaged) Block.Damage.push_back(damage);
+    if (damaged) {
+        // The first frame of a run of damage, or of a new kind of damage within one.
+        const bool runGoesOn = !Block.Damage.empty() &&
+                               Block.Damage.back().Offset + 1 == damage.Offset &&
+                               Block.Damage.back().Kind == damage.Kind;
+        if (!runGoesOn && WaveformsKept < kMaxWaveforms) KeepWaveform(f, damage);
+        Block.Damage.push_back(std::move(damage));
+    }
     FrameRecord& record = Frames[FrameCount++];
     record.Start = Cells[f].Start;
     record.End = Cells[f + kFrameCells - 1].Start + kSlotsPerCell * Quarter;
@@ -759,7 +834,10 @@ void RescueDecoder::State::EndBlock(double cut) {
             break;
         }
         Block.Bytes.pop_back();
-        if (record.Damaged) Block.Damage.pop_back();
+        if (record.Damaged) {
+            if (Block.Damage.back().Waveform) --WaveformsKept;
+            Block.Damage.pop_back();
+        }
         --kept;
     }
     const bool allDamaged = Block.Damage.size() == Block.Bytes.size();
@@ -777,6 +855,41 @@ void RescueDecoder::State::EndBlock(double cut) {
     }
     Block = {};
     StopClock();
+}
+
+// Keeps the signal around frame f, from a cell ahead of it to a cell after it, with its
+// cells as read, when the history still holds all of it.
+void RescueDecoder::State::KeepWaveform(uint64_t f, FrameDamage& damage) {
+    const double cell = kSlotsPerCell * Quarter;
+    const double from = std::floor(Cells[f].Start - cell);
+    const double frameEnd = Cells[f + kFrameCells - 1].Start + cell;
+    const double to = std::ceil(frameEnd + cell);
+    const auto now = static_cast<double>(Samples);
+    if (from < 0 || to > now || now - from >= static_cast<double>(Wave.size())) return;
+    auto waveform = std::make_shared<FrameWaveform>();
+    const auto step = static_cast<uint64_t>(std::max(1.0, std::ceil(cell / kWaveformPointsPerCell)));
+    waveform->Start = from / Rate;
+    waveform->SampleSeconds = static_cast<double>(step) / Rate;
+    for (auto n = static_cast<uint64_t>(from); n < static_cast<uint64_t>(to); n += step) {
+        waveform->Samples.push_back(static_cast<float>(Polarity * Wave[n & WaveMask]));
+    }
+    const double end = from + static_cast<double>(waveform->Samples.size() * step);
+    uint64_t first = CrossingCount;
+    while (first > 0 && CrossingCount - first < Crossings.Size && Crossings[first - 1] >= from) --first;
+    for (uint64_t c = first; c < CrossingCount; ++c) {
+        if (Crossings[c] < end) waveform->Crossings.push_back((Crossings[c] - from) / Rate);
+    }
+    for (int j = 0; j < kFrameCells; ++j) {
+        const Cell& read = Cells[f + uint64_t(j)];
+        waveform->CellEdges[size_t(j)] = (read.Start - from) / Rate;
+        waveform->Bits[size_t(j)] = static_cast<float>(read.Bit);
+        if (!read.Clear) waveform->Unclear = static_cast<uint16_t>(waveform->Unclear | 1u << j);
+    }
+    waveform->CellEdges[kFrameCells] = (frameEnd - from) / Rate;
+    waveform->Byte = Block.Bytes.back();
+    waveform->Strength = static_cast<float>(Strength);
+    damage.Waveform = std::move(waveform);
+    ++WaveformsKept;
 }
 
 RescueDecoder::RescueDecoder(double sampleRate) {
@@ -805,10 +918,14 @@ void RescueDecoder::Feed(std::span<const float> samples) {
 // A recording may end with the last stop bit: a cell of silence lets its quarters close.
 void RescueDecoder::Finish() {
     State& state = *Impl;
+    state.EndLevels();
     if (state.Mode != Reading::Data) return;
+    // The silence is no part of the recording's level.
+    const SignalLevels levels = state.Levels;
     const std::vector<float> silence(static_cast<size_t>(2 * kSlotsPerCell * state.Quarter) + 2);
     Feed(silence);
     if (state.Mode == Reading::Data) state.EndBlock(std::numeric_limits<double>::infinity());
+    state.Levels = levels;
 }
 
 std::vector<RescuedBlock> RescueDecoder::TakeBlocks() {

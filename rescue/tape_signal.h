@@ -72,7 +72,7 @@ inline constexpr int kWaveformCells = 11;  // start bit, 8 data bits, 2 stop bit
 struct FrameWaveform {
     double Start = 0;          // seconds from the start of the recording, of Samples[0]
     double SampleSeconds = 0;  // between two samples kept (a recording at a high rate is thinned)
-    std::vector<float> Samples;     // full scale 1
+    std::vector<float> Samples;     // full scale 1, turned so that a start bit begins low
     std::vector<double> Crossings;  // each zero crossing the decoder timed in the window
     std::array<double, kWaveformCells + 1> CellEdges{};  // each cell's start, then the last's end
     // Each cell's reading in units of the signal's strength: above 0 a '0', below 0 a '1'.

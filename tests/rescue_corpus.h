@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -154,6 +155,18 @@ inline std::vector<float> RawSamples(const Bytes& raw) {
     return samples;
 }
 
+// The samples as a RAW recording (16-bit, little-endian), for the programs to read.
+inline void WriteRaw(const std::string& path, const std::vector<float>& samples) {
+    Bytes raw;
+    raw.reserve(2 * samples.size());
+    for (float sample : samples) {
+        const auto value = static_cast<int16_t>(std::lround(std::clamp(sample, -1.0f, 32767 / 32768.0f) * 32768));
+        raw.push_back(static_cast<uint8_t>(value & 0xFF));
+        raw.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
+    }
+    WriteFileBytes(path, raw);
+}
+
 inline void WriteFloats(const std::string& path, const std::vector<float>& samples) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(samples.data()),
@@ -283,7 +296,8 @@ inline void CutStart(Recording& recording, double seconds) {
 }
 
 // The rescue decoder over the samples, fed in pieces of uneven sizes as a reader would.
-inline std::vector<RescuedBlock> Rescue(const std::vector<float>& samples, double rate) {
+inline std::vector<RescuedBlock> Rescue(const std::vector<float>& samples, double rate,
+                                        SignalLevels* levels = nullptr) {
     RescueDecoder decoder(rate);
     std::vector<RescuedBlock> blocks;
     size_t at = 0;
@@ -295,6 +309,7 @@ inline std::vector<RescuedBlock> Rescue(const std::vector<float>& samples, doubl
     }
     decoder.Finish();
     for (RescuedBlock& block : decoder.TakeBlocks()) blocks.push_back(std::move(block));
+    if (levels) *levels = decoder.Levels();
     return blocks;
 }
 
