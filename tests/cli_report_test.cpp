@@ -11,16 +11,15 @@
 #include "encode/cassette.h"
 #include "report/canvas.h"
 #include "report/html_text.h"
+#include "report/tape_pictures.h"
+#include "report_corpus.h"
+#include "report_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-size_t Count(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
+using report_support::Count;
+using rescue_corpus::kStandardBaud;
 
 class CliReportTest : public CliFixture {
 protected:
@@ -118,6 +117,65 @@ TEST_F(CliReportTest, DamagedAndEmptyTapesGetTheirReports) {
     EXPECT_NE(ReadFile("E.html").find("<p>No file was found on the tape in HISS.RAW.</p>"),
               std::string::npos);
     EXPECT_EQ(DirEntries(Path("e")), std::set<std::string>{"level.png"});
+}
+
+// A hole of 0.3 s in a block (short of what ends a block): on the level a damaged spot at its
+// time and no level through the hole, and a picture of the frame where the signal went, on
+// the page and as a file.
+TEST_F(CliReportTest, AHoleIsPicturedAtItsTime) {
+    const rescue_corpus::Recording recording =
+        report_corpus::WriteTape(Path("HOLE.RAW"), "PROG", kStandardBaud, 0.3);
+    ProcessRun run = Run({"rescue", "HOLE.RAW", "--report", "R.html", "--plot", "p"});
+    ASSERT_EQ(run.ExitCode, 3) << run.Out << run.Err;
+    const std::set<std::string> pictures = DirEntries(Path("p"));
+    EXPECT_EQ(pictures.count("01-PROG-damage-1.png"), 1u) << testing::PrintToString(pictures);
+    const size_t frames = size_t(std::count_if(pictures.begin(), pictures.end(), [](auto& name) {
+        return name.find("-damage-") != std::string::npos;
+    }));
+    const std::string html = ReadFile("R.html");
+    EXPECT_EQ(Count(html, "<img width=\"800\" height=\"310\" "), frames);
+    EXPECT_EQ(Count(html, "<img "), frames + 2);
+
+    // The level from the start of the recording to the end of its signal, the spot where the
+    // hole starts, and silence through the hole.
+    const PngPixels level = Png("p/level.png");
+    const std::vector<int> green = report_support::ColumnCounts(level, picture_colors::kLevel);
+    const std::vector<double> marks = report_support::MarkedColumns(level, picture_colors::kDamage, 100);
+    ASSERT_FALSE(marks.empty());
+    int first = 0, last = int(green.size()) - 1;
+    while (first < last && green[size_t(first)] == 0) ++first;
+    while (last > first && green[size_t(last)] == 0) --last;
+    const double signalEnd = recording.Frames[1].back().End;
+    const double perSecond = (last - first) / signalEnd;
+    const double hole = recording.Frames[1][206].Start;
+    EXPECT_NEAR(marks[0], first + hole * perSecond, 3);
+    for (int x = int(marks[0]) + 3; x < int(marks[0] + 0.3 * perSecond) - 3; ++x) {
+        EXPECT_LE(green[size_t(x)], 2) << x;
+    }
+    for (int x = int(marks[0]) - 15; x < int(marks[0]) - 3; ++x) EXPECT_GT(green[size_t(x)], 60) << x;
+
+    // The frame: the signal up to the hole, and its doubtful bits red.
+    const PngPixels frame = Png("p/01-PROG-damage-1.png");
+    EXPECT_GT(report_support::CountOf(frame, picture_colors::kSignal), 1000);
+    EXPECT_GT(report_support::CountOf(frame, picture_colors::kDamage), 20);
+}
+
+// A file at 2400 baud has its half-wave peaks at half the lengths of one at 1200: its long
+// half-waves stand where the short ones of 1200 baud do.
+TEST_F(CliReportTest, HalfWavesOf2400BaudStandAtHalfTheLengths) {
+    report_corpus::WriteTape(Path("SLOW.RAW"), "SLOW", kStandardBaud);
+    report_corpus::WriteTape(Path("FAST.RAW"), "FAST", 2 * kStandardBaud);
+    ASSERT_EQ(Run({"rescue", "SLOW.RAW", "--plot", "s"}).ExitCode, 0);
+    ASSERT_EQ(Run({"rescue", "FAST.RAW", "--plot", "f"}).ExitCode, 0);
+    const PngPixels slow = Png("s/01-SLOW-halfwaves.png");
+    const PngPixels fast = Png("f/01-FAST-halfwaves.png");
+    const Color bars = picture_colors::kHalfWaves;
+    const int slowShort = report_support::TallestColumn(slow, bars);
+    const int slowLong = report_support::TallestColumn(slow, bars, slowShort + 20);
+    const int fastShort = report_support::TallestColumn(fast, bars);
+    const int fastLong = report_support::TallestColumn(fast, bars, fastShort + 20);
+    EXPECT_NEAR(fastLong, slowShort, 6);
+    EXPECT_NEAR(slowLong - slowShort, 2 * (fastLong - fastShort), 8);
 }
 
 // A rescue that fails writes neither: a recording that cannot be read, files that exist.

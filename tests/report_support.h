@@ -3,6 +3,7 @@
 // that the pictures and the page can be drawn without a recording.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -161,6 +162,35 @@ inline std::vector<int> ColumnCounts(const PngPixels& pixels, Color color) {
 inline int CountOf(const PngPixels& pixels, Color color) {
     int count = 0;
     for (int column : ColumnCounts(pixels, color)) count += column;
+    return count;
+}
+
+// The columns where `color` stands at least `least` pixels high, as runs: the middle of each.
+inline std::vector<double> MarkedColumns(const PngPixels& pixels, Color color, int least) {
+    std::vector<double> middles;
+    const std::vector<int> counts = ColumnCounts(pixels, color);
+    for (size_t x = 0; x < counts.size();) {
+        if (counts[x] < least) {
+            ++x;
+            continue;
+        }
+        size_t end = x;
+        while (end < counts.size() && counts[end] >= least) ++end;
+        middles.push_back((double(x) + double(end) - 1) / 2);
+        x = end;
+    }
+    return middles;
+}
+
+// The column of the highest count of `color` from `from` on.
+inline int TallestColumn(const PngPixels& pixels, Color color, int from = 0) {
+    const std::vector<int> counts = ColumnCounts(pixels, color);
+    return int(std::max_element(counts.begin() + from, counts.end()) - counts.begin());
+}
+
+inline size_t Count(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
     return count;
 }
 

@@ -13,29 +13,6 @@ namespace {
 using namespace report_support;
 namespace colors = picture_colors;
 
-// The columns where `color` stands at least `least` pixels high, as runs: the middle of each.
-std::vector<double> MarkedColumns(const PngPixels& pixels, Color color, int least) {
-    std::vector<double> middles;
-    const std::vector<int> counts = ColumnCounts(pixels, color);
-    for (size_t x = 0; x < counts.size();) {
-        if (counts[x] < least) {
-            ++x;
-            continue;
-        }
-        size_t end = x;
-        while (end < counts.size() && counts[end] >= least) ++end;
-        middles.push_back((double(x) + double(end) - 1) / 2);
-        x = end;
-    }
-    return middles;
-}
-
-// The column of the highest count of `color` from `from` on.
-int TallestColumn(const PngPixels& pixels, Color color, int from = 0) {
-    const std::vector<int> counts = ColumnCounts(pixels, color);
-    return int(std::max_element(counts.begin() + from, counts.end()) - counts.begin());
-}
-
 Picture FirstSpot(const RescueOutcome& outcome, size_t spot, PictureFormat format) {
     const RescuedFile& file = outcome.Files[0];
     const DamageSpot at = DamageSpotsOf(file)[spot];

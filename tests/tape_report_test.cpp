@@ -15,12 +15,6 @@ namespace {
 
 using namespace report_support;
 
-size_t Count(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
 RescueRequest Request(std::string recording = "T.wav") {
     RescueRequest request;
     request.Recordings = {std::move(recording)};
