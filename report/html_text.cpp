@@ -1,7 +1,9 @@
 #include "report/html_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 
 std::string EscapedText(std::string_view text) {
     std::string escaped;
@@ -43,4 +45,22 @@ std::string Base64(std::string_view bytes) {
         }
     }
     return encoded;
+}
+
+std::string FixedText(double value, int decimals) {
+    if (!std::isfinite(value)) value = 0;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string ClockText(double seconds) {
+    const long whole = std::isfinite(seconds) && seconds > 0 ? std::lround(seconds) : 0;
+    char text[32];
+    if (whole >= 3600) {
+        std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60);
+    } else {
+        std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+    }
+    return text;
 }

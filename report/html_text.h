@@ -1,4 +1,5 @@
-// Texts in an HTML page and in an SVG document: escaped, and bytes as base64 for data URIs.
+// Texts in an HTML page and in an SVG document: escaped, numbers to a few decimals, and bytes
+// as base64 for data URIs.
 #pragma once
 
 #include <string>
@@ -11,3 +12,9 @@ std::string EscapedText(std::string_view text);
 
 // The bytes in base64, with padding, on one line.
 std::string Base64(std::string_view bytes);
+
+// `value` to `decimals` places, "12.50"; 0 for what is no number.
+std::string FixedText(double value, int decimals);
+
+// Seconds as a clock shows them: "0:25", "10:00", "1:02:05".
+std::string ClockText(double seconds);

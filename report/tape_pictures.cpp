@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/number_text.h"
+#include "report/html_text.h"
 #include "text/cp866.h"
 #include "text/utf8.h"
 
@@ -24,17 +25,9 @@ constexpr Color kSignalLine{138, 90, 0};
 constexpr Color kCellShade{244, 244, 244};
 constexpr Color kDoubtfulCell{250, 206, 206};
 
-// Two sizes of one font: in an SVG document each size of a glyph is an outline of its own.
-constexpr double kTitleSize = 12;  // bold
+// Two sizes of one font for every picture: the titles' and the bits' (bold), and the rest.
+constexpr double kTitleSize = 12;
 constexpr double kLabelSize = 10;
-constexpr double kSmallSize = kLabelSize;
-
-std::string Fixed(double value, int decimals) {
-    if (!std::isfinite(value)) value = 0;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
 
 double Finite(double value) { return std::isfinite(value) ? value : 0; }
 
@@ -70,17 +63,9 @@ constexpr double kLaneTop = kTop + kPlotHeight + 20;
 constexpr double kLaneHeight = 20;
 }  // namespace level
 
-// "1:05" or "1:02:05" past a minute, "12 s" below.
-std::string ClockText(double seconds, bool minutes) {
-    const long whole = std::lround(seconds);
-    if (!minutes) return std::to_string(whole) + " s";
-    char text[32];
-    if (whole >= 3600) {
-        std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60);
-    } else {
-        std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
-    }
-    return text;
+// "1:05" (ClockText) past a minute, "12 s" below.
+std::string AxisTime(double seconds, bool minutes) {
+    return minutes ? ClockText(seconds) : std::to_string(std::lround(seconds)) + " s";
 }
 
 // A step between the ticks of a time axis that gives at most ten of them.
@@ -107,7 +92,7 @@ void DrawTimeAxis(Canvas& canvas, double seconds) {
         canvas.MoveTo(x, kTop + kPlotHeight);
         canvas.LineTo(x, kTop + kPlotHeight + 4);
         canvas.Stroke();
-        canvas.Text(x, kTop + kPlotHeight + 14, ClockText(t, minutes), kLabelSize, Align::Center);
+        canvas.Text(x, kTop + kPlotHeight + 14, AxisTime(t, minutes), kLabelSize, Align::Center);
     }
 }
 
@@ -264,7 +249,7 @@ Picture LevelPicture(const RescueOutcome& outcome, size_t take, PictureFormat fo
     Canvas canvas(format, kWidth, kHeight);
     Title(canvas, 8, 18,
           "Level along " + name +
-              (levels.Seconds > 0 ? " (" + ClockText(levels.Seconds, true) + ")" : std::string()),
+              (levels.Seconds > 0 ? " (" + ClockText(levels.Seconds) + ")" : std::string()),
           kWidth - 150);
     canvas.SetColor(kDamage);
     canvas.Block(kWidth - 130, 10, 3, 10);
@@ -304,8 +289,8 @@ Picture HalfWavePicture(const RescueOutcome& outcome, size_t index, PictureForma
           kWidth - 16);
     canvas.SetColor(kFaint);
     canvas.Text(8, 34,
-                "level " + Fixed(LevelDecibels(file.Level), 1) + " dBFS, signal to noise " +
-                    Fixed(file.SignalToNoise, 1) + " dB; peaks at " + Microseconds(peaks.Short) +
+                "level " + FixedText(LevelDecibels(file.Level), 1) + " dBFS, signal to noise " +
+                    FixedText(file.SignalToNoise, 1) + " dB; peaks at " + Microseconds(peaks.Short) +
                     " and " + Microseconds(peaks.Long) + " \u00B5s",
                 kLabelSize);
 
@@ -363,7 +348,7 @@ Picture HalfWavePicture(const RescueOutcome& outcome, size_t index, PictureForma
             canvas.Stroke();
             const double shift = line.Side == Align::Right ? -3 : line.Side == Align::Left ? 3 : 0;
             canvas.Text(at + shift, kTop - 6 - line.Rise,
-                        std::string(line.Name) + " " + Microseconds(line.Seconds), kSmallSize,
+                        std::string(line.Name) + " " + Microseconds(line.Seconds), kLabelSize,
                         line.Side);
         }
         canvas.NoDash();
@@ -380,7 +365,7 @@ Picture HalfWavePicture(const RescueOutcome& outcome, size_t index, PictureForma
         canvas.LineTo(middle + 4, top - 6);
         canvas.ClosePath();
         canvas.Fill();
-        canvas.Text(middle + 6, top - 1, Microseconds(peak), kSmallSize);
+        canvas.Text(middle + 6, top - 1, Microseconds(peak), kLabelSize);
     }
     canvas.SetColor(kFaint);
     canvas.Rectangle(kLeft - 0.5, kTop - 0.5, kPlotWidth + 1, kPlotHeight + 1);
@@ -451,15 +436,15 @@ Picture WaveformPicture(const RescueOutcome& outcome, size_t index, const Damage
     for (const NumberedHalfWave& halfWave : HalfWavesOf(waveform)) {
         const double at = (x(halfWave.From) + x(halfWave.To)) / 2;
         const std::string number = std::to_string(halfWave.Number);
-        const double width = canvas.TextWidth(number, kSmallSize);
+        const double width = canvas.TextWidth(number, kLabelSize);
         const int row = halfWave.Number % 2;
         if (at - width / 2 < rowEnd[row] + 2) continue;
-        canvas.Text(at, kNumbersTop - 2 + row * 11, number, kSmallSize, Align::Center);
+        canvas.Text(at, kNumbersTop - 2 + row * 11, number, kLabelSize, Align::Center);
         rowEnd[row] = at + width / 2;
     }
     canvas.SetColor(kFaint);
-    canvas.Text(kLeft - 4, kNumbersTop + 4, "half-", kSmallSize, Align::Right);
-    canvas.Text(kLeft - 4, kNumbersTop + 13, "waves", kSmallSize, Align::Right);
+    canvas.Text(kLeft - 4, kNumbersTop + 4, "half-", kLabelSize, Align::Right);
+    canvas.Text(kLeft - 4, kNumbersTop + 13, "waves", kLabelSize, Align::Right);
 
     // The cells: their edges, names, bits and readings.
     canvas.SetColor(kFaint);
@@ -471,9 +456,9 @@ Picture WaveformPicture(const RescueOutcome& outcome, size_t index, const Damage
     }
     canvas.Stroke();
     canvas.NoDash();
-    canvas.Text(kLeft - 4, kCellNames, "cell", kSmallSize, Align::Right);
+    canvas.Text(kLeft - 4, kCellNames, "cell", kLabelSize, Align::Right);
     canvas.Text(kLeft - 4, kBitsLine, "bit", kLabelSize, Align::Right);
-    canvas.Text(kLeft - 4, kReadingMiddle + 3, "reading", kSmallSize, Align::Right);
+    canvas.Text(kLeft - 4, kReadingMiddle + 3, "reading", kLabelSize, Align::Right);
     canvas.SetColor(kGrid);
     canvas.MoveTo(kLeft, kReadingMiddle + 0.5);
     canvas.LineTo(kLeft + kPlotWidth, kReadingMiddle + 0.5);
@@ -485,7 +470,7 @@ Picture WaveformPicture(const RescueOutcome& outcome, size_t index, const Damage
         const double center = (from + to) / 2;
         const bool doubtful = waveform.CellUnclear(cell) || WrongFramingBit(waveform, cell);
         canvas.SetColor(kFaint);
-        TextIfItFits(canvas, center, kCellNames, CellName(cell), to - from - 2, kSmallSize,
+        TextIfItFits(canvas, center, kCellNames, CellName(cell), to - from - 2, kLabelSize,
                      Align::Center);
         canvas.SetColor(doubtful ? kDamage : kInk);
         std::string bit = std::to_string(waveform.CellBit(cell));
@@ -513,7 +498,7 @@ Picture WaveformPicture(const RescueOutcome& outcome, size_t index, const Damage
     canvas.Text(scaleRight - scaleWidth - 6, kByteLine,
                 (scaleSeconds >= 1e-3 ? "1 ms" : "0.5 ms"), kLabelSize, Align::Right);
     canvas.Text(kLeft + kPlotWidth / 2, kByteLine,
-                "from " + Fixed(waveform.Start, 4) + " s, the signal after the band-pass",
+                "from " + FixedText(waveform.Start, 4) + " s, the signal after the band-pass",
                 kLabelSize, Align::Center);
     canvas.Rectangle(kLeft - 0.5, kTop - 0.5, kPlotWidth + 1, kPlotHeight + 1);
     canvas.Stroke();

@@ -15,12 +15,6 @@
 
 namespace {
 
-std::string Fixed(double value, int decimals) {
-    if (!std::isfinite(value)) value = 0;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
 
 std::string Joined(const std::vector<std::string>& parts, std::string_view between) {
     std::string text;
@@ -36,14 +30,6 @@ std::string RecordingsText(const RescueRequest& request) {
 
 std::string Plural(size_t count, std::string_view one, std::string_view many) {
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
-
-// "10:00" for a take's length.
-std::string Duration(double seconds) {
-    const long whole = std::isfinite(seconds) ? std::lround(seconds) : 0;
-    char text[32];
-    std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
-    return text;
 }
 
 std::string Element(std::string_view tag, const std::string& escaped,
@@ -69,7 +55,7 @@ constexpr std::string_view kStyle =
     "h1{font-size:22px}h2{font-size:18px;margin-top:28px}h3{font-size:15px}"
     "table{border-collapse:collapse;margin:8px 0}"
     "th,td{border:1px solid #c8c8c8;padding:3px 7px;text-align:left;vertical-align:top}"
-    "th{background:#eef1f6}td.n{text-align:right}"
+    "th{background:#eef1f6}td{overflow-wrap:anywhere}td.n{text-align:right}"
     "code{white-space:pre;font-family:'DejaVu Sans Mono',monospace}"
     "img{display:block;max-width:100%;height:auto;margin:6px 0}"
     "figure{margin:12px 0}figcaption{font-size:13px}"
@@ -153,7 +139,7 @@ private:
         for (size_t t = 0; t < Outcome.Takes.size(); ++t) {
             std::string line = Outcome.Takes[t];
             if (t < Outcome.Levels.size() && Outcome.Levels[t].Seconds > 0) {
-                line += ": " + Duration(Outcome.Levels[t].Seconds);
+                line += ": " + ClockText(Outcome.Levels[t].Seconds);
             }
             html += Element("li", EscapedText(line)) + "\n";
         }
@@ -193,15 +179,15 @@ private:
             html += "<tr>" + number(std::to_string(i + 1)) + Cell(std::string(KindText(tapeFile.Kind))) +
                     Element("td", Element("code", EscapedText(TapeBytesToText(tapeFile.Name)))) +
                     number(std::to_string(std::lround(std::isfinite(file.Baud) ? file.Baud : 0))) +
-                    number(Fixed(file.Start, 2)) + number(Fixed(file.End, 2)) +
+                    number(FixedText(file.Start, 2)) + number(FixedText(file.End, 2)) +
                     number(file.NoData ? "-" : std::to_string(tapeFile.Data.size())) +
                     number(std::to_string(file.Damage.size())) +
                     number(std::to_string(file.Mended.size())) +
                     Cell(binary ? AddressText(tapeFile.Start) : "") +
                     Cell(binary ? AddressText(tapeFile.End) : "") +
                     Cell(binary ? AddressText(tapeFile.Exec) : "") +
-                    number(Fixed(LevelDecibels(file.Level), 1)) +
-                    number(Fixed(file.SignalToNoise, 1));
+                    number(FixedText(LevelDecibels(file.Level), 1)) +
+                    number(FixedText(file.SignalToNoise, 1));
             const bool hasPath = i < Outcome.Paths.size() && !Outcome.Paths[i].empty();
             html += Cell(hasPath ? FileNameToText(Outcome.Paths[i][0])
                                  : "none: a header without its data block") +
@@ -301,7 +287,7 @@ private:
         std::vector<std::string> reasons;
         if (pastBudget > 0) {
             reasons.push_back(std::to_string(pastBudget) + " past what the page holds (" +
-                              Fixed(double(Budget) / 1e6, 1) + " MB)");
+                              FixedText(double(Budget) / 1e6, 1) + " MB)");
         }
         if (WithoutSignal > 0) {
             reasons.push_back(std::to_string(WithoutSignal) + " of which the decoder kept no signal");
