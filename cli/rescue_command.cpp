@@ -24,7 +24,9 @@ int RunRescue(const CommandArgs& args) {
     if ((page || pictures) && !NoPicturesReason().empty()) {
         PrintMessage("Cannot write " +
                      (page ? FileNameToText(*page)
-                           : "the pictures into " + FileNameToText(*pictures)) +
+                           : "the pictures into " +
+                                 FileNameToText(pictures->ends_with('/') ? *pictures
+                                                                          : *pictures + "/")) +
                      ": " + std::string(NoPicturesReason()));
         return kExitFailed;
     }
