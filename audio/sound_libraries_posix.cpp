@@ -1,10 +1,6 @@
 #include "audio/sound_libraries.h"
 
-#include <dlfcn.h>
-
-#include <string>
-
-#include "core/step_frame.h"
+#include "core/shared_library.h"
 
 namespace {
 
@@ -12,32 +8,8 @@ namespace {
 constexpr const char* kSndfileName = "libsndfile.so.1";
 constexpr const char* kSoxrName = "libsoxr.so.0";
 
-[[noreturn]] void ThrowLoadFailure(const char* library) {
-    const char* reason = dlerror();
-    throw StepFailure{std::string("Cannot load ") + library + ": " +
-                      (reason ? reason : "unknown error")};
-}
-
-class Library {
-public:
-    explicit Library(const char* name) : Name(name), Handle(dlopen(name, RTLD_NOW | RTLD_LOCAL)) {
-        if (!Handle) ThrowLoadFailure(name);
-    }
-    // The library stays loaded until the program ends.
-    template <typename Call>
-    void Find(Call& call, const char* symbol) const {
-        void* address = dlsym(Handle, symbol);
-        if (!address) ThrowLoadFailure(Name);
-        call = reinterpret_cast<Call>(address);
-    }
-
-private:
-    const char* Name;
-    void* Handle;
-};
-
 SndfileCalls LoadSndfile() {
-    Library library(kSndfileName);
+    SharedLibrary library(kSndfileName);
     SndfileCalls calls{};
     library.Find(calls.OpenFd, "sf_open_fd");
     library.Find(calls.OpenVirtual, "sf_open_virtual");
@@ -54,7 +26,7 @@ SndfileCalls LoadSndfile() {
 }
 
 SoxrCalls LoadSoxr() {
-    Library library(kSoxrName);
+    SharedLibrary library(kSoxrName);
     SoxrCalls calls{};
     library.Find(calls.Create, "soxr_create");
     library.Find(calls.Delete, "soxr_delete");

@@ -102,10 +102,6 @@ private:
         return Joined(names, ", ");
     }
 
-    std::string TakeNote(size_t take, size_t fileTake) const {
-        return take == fileTake ? std::string() : " in " + Outcome.Takes[take];
-    }
-
     // "BASIC file 1 "GAME  ": no damage; 817 bytes at 1200 baud, 1.52 s to 9.81 s": what
     // it has first, so that a cut at the log's edge takes only its place in the recording;
     // then a warning for each run of damaged frames and each gap in its layout.
@@ -137,14 +133,7 @@ private:
                  (damaged == 1 ? " damaged frame; " : " damaged frames; ") + details);
         }
         for (const DamageSpot& spot : DamageSpotsOf(file)) {
-            const FrameDamageAt* first = &file.Damage[spot.First];
-            const FrameDamageAt* last = &file.Damage[spot.Last];
-            std::string when = first == last ? FrameTime(first->Time)
-                                             : FrameTime(first->Time) + " to " +
-                                                   FrameTime(last->Time);
-            WarnFile(name + ", " + FramesPlaceText(file, first->Offset, last->Offset) + " at " +
-                     when + " s" + TakeNote(first->Take, file.Take) + ": " +
-                     DamageKindText(first->Kind));
+            WarnFile(DamageSpotText(Outcome, number, spot));
         }
         for (const std::string& note : file.Notes) WarnFile(name + ": " + note);
         // The mended frames, by the take they came from.
@@ -278,14 +267,42 @@ RescueOutcome RunRescue(const RescueRequest& request, StepReport& report,
 
 }  // namespace
 
+std::string DamageKindText(FrameDamageKind kind) {
+    switch (kind) {
+        case FrameDamageKind::BadStartBit: return "bad start bit";
+        case FrameDamageKind::BadStopBit: return "bad stop bit";
+        case FrameDamageKind::UnclearBit: return "a bit that could not be told";
+        case FrameDamageKind::Dropout: break;
+    }
+    return "cut by a dropout";
+}
+
+std::string DamageSpotText(const RescueOutcome& outcome, size_t index, const DamageSpot& spot) {
+    const RescuedFile& file = outcome.Files[index - 1];
+    const FrameDamageAt& first = file.Damage[spot.First];
+    const FrameDamageAt& last = file.Damage[spot.Last];
+    const std::string when = spot.First == spot.Last
+                                 ? FrameTime(first.Time)
+                                 : FrameTime(first.Time) + " to " + FrameTime(last.Time);
+    const bool otherTake = first.Take != file.Take && first.Take < outcome.Takes.size();
+    return FileInMessage(file.File, index) + ", " +
+           FramesPlaceText(file, first.Offset, last.Offset) + " at " + when + " s" +
+           (otherTake ? " in " + outcome.Takes[first.Take] : std::string()) + ": " +
+           DamageKindText(first.Kind);
+}
+
 std::string DefaultRescueDirectory(const std::string& recording) {
     return recording + ".files/";
 }
 
-std::vector<std::string> RescuedFileNames(const RescuedFile& file, size_t number) {
+std::string RescuedFileStem(const RescuedFile& file, size_t number) {
     char digits[24];
     std::snprintf(digits, sizeof digits, "%02zu-", number);
-    const std::string base = digits + NativeBaseName(file.File);
+    return digits + NativeBaseName(file.File);
+}
+
+std::vector<std::string> RescuedFileNames(const RescuedFile& file, size_t number) {
+    const std::string base = RescuedFileStem(file, number);
     std::vector<std::string> names;
     for (std::string_view extension : NativeExtensions(file.File.Kind)) {
         names.push_back(base + "." + std::string(extension));
