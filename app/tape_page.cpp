@@ -8,12 +8,6 @@ void TPage::TextBefore(int end, int x, int y, std::string_view text, uint8_t att
     for (size_t at = 0; at < text.size() && x < end; ++x) Put(x, y, NextChar(text, at), attr);
 }
 
-std::string FixedText(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
 std::string ShortSecondsText(double seconds) {
     std::string text = FixedText(seconds, 3);
     if (text.find('.') == std::string::npos) return text;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/number_text.h"
 #include "tv/draw_buffer.h"
 #include "tv/window.h"
 
@@ -59,7 +60,5 @@ public:
     std::vector<TDrawBuffer> Rows;
 };
 
-// A number with `decimals` digits after the point, as the log writes times: "3.456".
-std::string FixedText(double value, int decimals);
 // Seconds to a thousandth at most, without the zeros at the end: "0.1", "0.02", "12".
 std::string ShortSecondsText(double seconds);

@@ -6,6 +6,9 @@
 
 std::string IntToText(int32_t value);
 
+// A number with `decimals` digits after the point ("12.50"); one that is no number is 0.
+std::string FixedText(double value, int decimals);
+
 // Two uppercase hexadecimal digits, the high one first: 0xA5 gives "A5".
 std::string ByteToHex(uint8_t value);
 

@@ -47,13 +47,6 @@ std::string Base64(std::string_view bytes) {
     return encoded;
 }
 
-std::string FixedText(double value, int decimals) {
-    if (!std::isfinite(value)) value = 0;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
 std::string ClockText(double seconds) {
     const long whole = std::isfinite(seconds) && seconds > 0 ? std::lround(seconds) : 0;
     char text[32];

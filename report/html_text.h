@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/number_text.h"
+
 // `text` (UTF-8) safe inside an element and inside a quoted attribute, of HTML and of XML:
 // & < > " ' as character references, and the control characters that XML refuses (all
 // below the blank but tab, line feed and carriage return) as U+FFFD.
@@ -13,8 +15,6 @@ std::string EscapedText(std::string_view text);
 // The bytes in base64, with padding, on one line.
 std::string Base64(std::string_view bytes);
 
-// `value` to `decimals` places, "12.50"; 0 for what is no number.
-std::string FixedText(double value, int decimals);
 
 // Seconds as a clock shows them: "0:25", "10:00", "1:02:05".
 std::string ClockText(double seconds);

@@ -267,16 +267,6 @@ RescueOutcome RunRescue(const RescueRequest& request, StepReport& report,
 
 }  // namespace
 
-std::string DamageKindText(FrameDamageKind kind) {
-    switch (kind) {
-        case FrameDamageKind::BadStartBit: return "bad start bit";
-        case FrameDamageKind::BadStopBit: return "bad stop bit";
-        case FrameDamageKind::UnclearBit: return "a bit that could not be told";
-        case FrameDamageKind::Dropout: break;
-    }
-    return "cut by a dropout";
-}
-
 std::string DamageSpotText(const RescueOutcome& outcome, size_t index, const DamageSpot& spot) {
     const RescuedFile& file = outcome.Files[index - 1];
     const FrameDamageAt& first = file.Damage[spot.First];

@@ -45,9 +45,6 @@ std::vector<std::string> RescuedFileNames(const RescuedFile& file, size_t number
 // "NN-NAME": their name without the extension.
 std::string RescuedFileStem(const RescuedFile& file, size_t number);
 
-// Why a frame is damaged, as the log says it: "bad start bit", "cut by a dropout", ...
-std::string DamageKindText(FrameDamageKind kind);
-
 // How the log names a damaged spot of file `index` of the outcome (numbered from 1 there):
 // "BASIC file 1 "GAME  ", bytes 100 to 102 at 5.250 to 5.277 s: cut by a dropout", with
 // " in TAKE" before the colon when another take than the file's read it.

@@ -688,7 +688,9 @@ TEST_F(AppTest, TapeViewOfARecordingWithAHole) {
     Keys("Tab");
     ASSERT_TRUE(WaitForText("Damage 1 of 1 at")) << Screen();
     Keys("Enter");
-    ASSERT_TRUE(WaitForText("Read as ")) << Screen();
+    // "Read as 8Eh ...", or "Frame 1 of 2, byte 100 at ... s: read as 8Eh ..." in a spot of
+    // several frames.
+    ASSERT_TRUE(WaitForText("ead as ")) << Screen();
     EXPECT_TRUE(Row(2).starts_with("║text file 1 \"NOTES \", byte")) << Screen();
     int braille = 0;
     for (const std::string& row : LinesOf(Screen())) {
@@ -703,7 +705,7 @@ TEST_F(AppTest, TapeViewOfARecordingWithAHole) {
     EXPECT_GT(start.Y, 10) << Screen();
     EXPECT_NE(Row(start.Y).find("stop"), std::string::npos) << Screen();
     Keys("Escape");
-    ASSERT_TRUE(WaitForNoText("Read as ")) << Screen();
+    ASSERT_TRUE(WaitForNoText("ead as ")) << Screen();
     EXPECT_TRUE(WaitForText("Damage 1 of 1 at")) << Screen();
     Keys("M-F3");
     ASSERT_TRUE(WaitForNoText("Tape view: ")) << Screen();
