@@ -831,7 +831,9 @@ void RescueDecoder::State::EndBlock(double cut) {
         }
         Block.Bytes.pop_back();
         if (record.Damaged) {
-            if (Block.Damage.back().Waveform) --WaveformsKept;
+            // The earliest damaged frame read past the end shows where the block was cut.
+            if (Block.CutWaveform) --WaveformsKept;
+            Block.CutWaveform = std::move(Block.Damage.back().Waveform);
             Block.Damage.pop_back();
         }
         --kept;

@@ -38,6 +38,9 @@ struct RescuedBlock {
     double LeaderSeconds = 0;  // how long its leader was
     bool Inverted = false;     // the recording's polarity was the other way round here
     std::vector<FrameDamage> Damage;  // in the order of the bytes
+    // Where the signal went away and the block ended with it: the first frame read past its
+    // end, as a damaged frame keeps it; null when the block ended otherwise.
+    std::shared_ptr<const FrameWaveform> CutWaveform;
 
     // What the block sounded like, for the report and a viewer.
     double Level = 0;          // the tones' mean amplitude after the band-pass, full scale 1

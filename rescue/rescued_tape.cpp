@@ -78,6 +78,7 @@ struct MergedBlock {
     double Start = 0, End = 0, Baud = 0, LeaderSeconds = 0, Pause = 0;
     double Level = 0, SignalToNoise = 0;
     HalfWaveHistogram HalfWaves{};
+    std::shared_ptr<const FrameWaveform> CutWaveform;
 
     bool Clean(size_t offset) const {
         return std::none_of(Damage.begin(), Damage.end(), [&](const FrameDamageAt& d) {
@@ -104,6 +105,7 @@ MergedBlock Merge(const std::vector<const Copy*>& copies) {
     merged.Level = block.Level;
     merged.SignalToNoise = block.SignalToNoise;
     merged.HalfWaves = block.HalfWaves;
+    merged.CutWaveform = block.CutWaveform;
     size_t length = base.Size();
     if (base.Cut()) {
         for (const Copy* copy : copies) length = std::max(length, copy->Size());
@@ -403,7 +405,8 @@ private:
     // the reading found the block cut already.
     static void AddCut(RescuedFile& file, const MergedBlock& block, int64_t offset) {
         if (block.Cut()) return;
-        file.Damage.push_back({offset, block.End, block.Take, FrameDamageKind::Dropout, nullptr});
+        file.Damage.push_back(
+            {offset, block.End, block.Take, FrameDamageKind::Dropout, block.CutWaveform});
     }
 
     void Finish(RescuedFile& file) {

@@ -160,6 +160,35 @@ TEST(TapeSignalTest, AHoleKeepsTheSignalAroundItsFirstDamagedFrame) {
     }
 }
 
+// A hole long enough to end the block: the cut is damage of the file, shown by the signal
+// where it went away, loud in the frame's first cells and silent after.
+TEST(TapeSignalTest, AHoleThatEndsTheBlockKeepsTheSignalWhereItWent) {
+    Recording recording = Synthesize(CodeFile());
+    const double hole = recording.Frames[1][300].Start + 0.001;
+    CutHole(recording, hole, 0.8);
+    std::vector<Take> takes(1);
+    takes[0].Blocks = Rescue(recording.Samples, recording.Rate);
+    ASSERT_GE(takes[0].Blocks.size(), 2u);
+    ASSERT_TRUE(takes[0].Blocks[1].CutWaveform);
+    std::vector<RescuedFile> files = RescueFiles(takes);
+    ASSERT_FALSE(files.empty());
+    ASSERT_FALSE(files[0].Damage.empty());
+    const FrameDamageAt& cut = files[0].Damage.front();
+    EXPECT_EQ(cut.Kind, FrameDamageKind::Dropout);
+    ASSERT_TRUE(cut.Waveform);
+    const FrameWaveform& waveform = *cut.Waveform;
+    EXPECT_NEAR(waveform.Start + waveform.CellEdges[0], hole, 2 / kStandardBaud);
+    float before = 0, after = 0;
+    const size_t half = waveform.Samples.size() / 2;
+    for (size_t i = 0; i < waveform.Samples.size(); ++i) {
+        const float size = std::fabs(waveform.Samples[i]);
+        if (i < half / 2) before = std::max(before, size);
+        if (i > half) after = std::max(after, size);
+    }
+    EXPECT_GT(before, 0.5 * kAmplitude);
+    EXPECT_LT(after, 0.1 * kAmplitude);
+}
+
 TEST(TapeSignalTest, LevelsAndHistogramsOfNothing) {
     SignalLevels empty;
     EXPECT_EQ(empty.RmsBetween(0, 10), 0);
