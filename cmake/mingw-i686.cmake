@@ -20,4 +20,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 # GCC 12 for i686 warns of overflows in the copies of libstdc++ that it has inlined where
 # none can happen (a string resized to six bytes, copied into sixteen); the POSIX build
 # keeps these warnings.
-set(CMAKE_CXX_FLAGS_INIT "-Wno-stringop-overflow -Wno-restrict")
+#
+# Doubles are computed in SSE2 registers, as on x86-64, not in the x87's 80 bits: the same
+# arithmetic gives the same numbers, columns and texts as the POSIX build. Every processor
+# that runs a Windows of this century has SSE2.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-stringop-overflow -Wno-restrict -msse2 -mfpmath=sse")
