@@ -6,6 +6,7 @@
 #include "audio/recording_names.h"
 #include "basic/bas_decode.h"
 #include "container/containers.h"
+#include "core/log_lines.h"
 #include "core/version.h"
 #include "decode/decoders.h"
 #include "encode/encoders.h"

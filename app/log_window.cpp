@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "text/cp866.h"
+#include "core/log_lines.h"
 #include "core/markup.h"
 #include "text/utf8.h"
 

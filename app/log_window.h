@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/report.h"
 #include "tv/window.h"
 
 inline constexpr int kLogCapacity = 200;        // lines kept

@@ -1,7 +1,7 @@
 // The program's side of a step: lines into the log window, progress in the dialog.
 #pragma once
 
-#include "core/report.h"
+#include "core/step_report.h"
 
 class TLogWindow;
 class TProgressDialog;

@@ -11,7 +11,7 @@
 #include "audio/library_reason.h"
 #include "audio/recording_names.h"
 #include "audio/recording_source.h"
-#include "audio/sound_libraries.h"
+#include "audio/sound_libraries_posix.h"
 #include "core/file_step.h"
 #include "core/files.h"
 #include "core/step_frame.h"

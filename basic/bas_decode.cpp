@@ -2,6 +2,7 @@
 
 #include "text/cp866.h"
 #include "core/file_step.h"
+#include "core/log_lines.h"
 #include "core/number_text.h"
 #include "basic/program_lister.h"
 

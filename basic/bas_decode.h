@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/names.h"
-#include "core/report.h"
+#include "core/step_report.h"
 #include "basic/basic_dialect.h"
 
 // The Korvet's listing. Returns true when the BAS file was written, false after a failure

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/files.h"
-#include "core/report.h"
+#include "core/step_report.h"
 #include "basic/basic_dialect.h"
 #include "basic/numeric_text.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "encode/cassette.h"
+#include "format/cassette.h"
 #include "rescue/rescue_decoder.h"
 
 namespace {

@@ -18,7 +18,7 @@
 
 #include "bench/ratio_reporter.h"
 #include "core/files.h"
-#include "encode/cassette.h"
+#include "format/cassette.h"
 #include "encode/signal_writer.h"
 
 namespace {

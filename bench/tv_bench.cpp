@@ -19,7 +19,7 @@
 
 #include "bench/ratio_reporter.h"
 #include "core/names.h"
-#include "core/report.h"
+#include "core/step_report.h"
 #include "decode/decoders.h"
 #include "encode/encoders.h"
 #include "tv/colors.h"

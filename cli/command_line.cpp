@@ -2,7 +2,7 @@
 
 #include "cli/standard_output.h"
 
-#include "encode/cassette.h"
+#include "format/cassette.h"
 
 std::optional<std::string> CommandArgs::Value(std::string_view name) const {
     std::optional<std::string> found;

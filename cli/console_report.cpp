@@ -4,6 +4,7 @@
 #include "cli/command_line.h"
 #include "cli/console.h"
 #include "cli/standard_output.h"
+#include "core/log_lines.h"
 #include "core/markup.h"
 #include "text/utf8.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/report.h"
+#include "core/step_report.h"
 
 class ConsoleReport : public StepReport {
 public:

@@ -7,7 +7,7 @@
 #include "cli/console_report.h"
 #include "cli/dialect_option.h"
 #include "decode/decoders.h"
-#include "encode/cassette.h"
+#include "format/cassette.h"
 
 namespace {
 

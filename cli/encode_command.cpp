@@ -8,7 +8,7 @@
 #include "cli/command_line.h"
 #include "cli/console_report.h"
 #include "container/containers.h"
-#include "encode/cassette.h"
+#include "format/cassette.h"
 #include "encode/encoders.h"
 
 namespace {

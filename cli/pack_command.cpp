@@ -6,7 +6,7 @@
 #include "cli/command_line.h"
 #include "cli/console_report.h"
 #include "container/containers.h"
-#include "encode/cassette.h"
+#include "format/cassette.h"
 
 namespace {
 

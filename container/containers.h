@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/names.h"
-#include "core/report.h"
+#include "core/step_report.h"
 #include "container/tape_loader.h"
 #include "encode/encoders.h"
 

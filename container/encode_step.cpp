@@ -4,6 +4,7 @@
 #include "text/cp866.h"
 #include "core/file_step.h"
 #include "core/files.h"
+#include "core/log_lines.h"
 #include "core/step_frame.h"
 #include "container/containers.h"
 #include "encode/encoder_run.h"

@@ -1,6 +1,7 @@
 #include "text/cp866.h"
 #include "core/file_step.h"
 #include "core/files.h"
+#include "core/log_lines.h"
 #include "core/step_frame.h"
 #include "container/cas_container.h"
 #include "container/containers.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "encode/cassette.h"
+#include "format/cassette.h"
 
 enum class TapeFileKind : uint8_t { Basic, Text, Binary, Custom };
 

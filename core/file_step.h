@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/files.h"
-#include "core/report.h"
+#include "core/step_report.h"
 
 // Why a step must not touch its files, or an empty text when it may.
 std::string SameFileRefusal(const std::string& inputName, const std::string& outputName);

@@ -1,6 +1,7 @@
 #include "core/step_frame.h"
 
 #include "core/files.h"
+#include "core/log_lines.h"
 
 bool RunStepFrame(std::string_view caption, StepReport& report,
                   const std::function<void()>& work) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/report.h"
+#include "core/step_report.h"
 
 // Thrown by a step's work to stop it with one failure line; outputs not yet committed
 // are removed as they go out of scope, so every target stays as it was.

@@ -5,11 +5,12 @@
 
 #include "text/cp866.h"
 #include "core/file_step.h"
+#include "core/log_lines.h"
 #include "core/step_frame.h"
 #include "core/number_text.h"
 #include "decode/decoders.h"
 #include "decode/tape_reader.h"
-#include "encode/cassette.h"
+#include "format/cassette.h"
 
 namespace {
 

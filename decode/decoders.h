@@ -7,7 +7,7 @@
 
 #include "audio/channel_choice.h"
 #include "core/names.h"
-#include "core/report.h"
+#include "core/step_report.h"
 
 // Each returns true when its output was written, false after a failure line.
 // RawRecode reads a RAW recording as it is, any other through the sound file library,

@@ -5,6 +5,7 @@
 
 #include "text/cp866.h"
 #include "core/file_step.h"
+#include "core/log_lines.h"
 #include "decode/decoders.h"
 
 namespace {

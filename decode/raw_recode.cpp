@@ -7,9 +7,10 @@
 #include "audio/recording_names.h"
 #include "audio/recording_source.h"
 #include "core/file_step.h"
+#include "core/log_lines.h"
 #include "core/step_frame.h"
 #include "decode/decoders.h"
-#include "encode/cassette.h"
+#include "format/cassette.h"
 
 namespace {
 

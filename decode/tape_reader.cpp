@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "encode/cassette.h"
+#include "format/cassette.h"
 
 bool TapeReader::SeekStartBit() {
     // Scan the buffer for the '0', stopping wherever the progress falls due, so that every

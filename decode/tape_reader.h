@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "core/files.h"
-#include "core/report.h"
+#include "core/step_report.h"
 
 class TapeReader {
 public:

@@ -1,4 +1,4 @@
-#include "encode/cassette.h"
+#include "format/cassette.h"
 #include "encode/encoder_run.h"
 #include "encode/encoders.h"
 

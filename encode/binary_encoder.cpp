@@ -2,7 +2,7 @@
 
 #include "text/cp866.h"
 #include "core/step_frame.h"
-#include "encode/cassette.h"
+#include "format/cassette.h"
 #include "encode/encoder_run.h"
 #include "encode/encoders.h"
 #include "encode/tape_payloads.h"

@@ -4,7 +4,8 @@
 
 #include "text/cp866.h"
 #include "core/file_step.h"
-#include "encode/cassette.h"
+#include "core/log_lines.h"
+#include "format/cassette.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "core/files.h"
 #include "core/names.h"
-#include "core/report.h"
+#include "core/step_report.h"
 #include "encode/encoders.h"
 #include "encode/signal_writer.h"
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "core/names.h"
-#include "core/report.h"
-#include "encode/cassette.h"
+#include "core/step_report.h"
+#include "format/cassette.h"
 
 // The recording an encoder writes. An empty name is the source's name with the extension
 // RAW; a name ending in .WAV or .FLAC (any letter case) gets that file of 16-bit mono

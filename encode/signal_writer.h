@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "audio/recording_sink.h"
-#include "encode/cassette.h"
+#include "format/cassette.h"
 
 class SignalWriter {
 public:

@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "core/names.h"
-#include "core/report.h"
+#include "core/step_report.h"
 
 struct SilentReport : StepReport {
     void AddLine(std::string_view) override {}

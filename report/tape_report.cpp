@@ -7,6 +7,7 @@
 #include "container/tape.h"
 #include "core/file_step.h"
 #include "core/files.h"
+#include "core/log_lines.h"
 #include "core/number_text.h"
 #include "core/step_frame.h"
 #include "report/html_text.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/report.h"
+#include "core/step_report.h"
 #include "report/canvas.h"
 #include "rescue/rescue_step.h"
 

@@ -27,7 +27,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "encode/cassette.h"
+#include "format/cassette.h"
 #include "rescue/band_filter.h"
 
 namespace {

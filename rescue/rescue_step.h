@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/report.h"
+#include "core/step_report.h"
 #include "rescue/rescued_tape.h"
 #include "rescue/takes.h"
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "container/tsx_container.h"
-#include "encode/cassette.h"
+#include "format/cassette.h"
 
 namespace {
 

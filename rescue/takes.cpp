@@ -5,6 +5,7 @@
 #include "text/cp866.h"
 #include "audio/channel_choice.h"
 #include "audio/recording_channels.h"
+#include "core/log_lines.h"
 
 std::string TakeText(const Take& take) {
     std::string text = FileNameToText(take.Recording);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/report.h"
+#include "core/step_report.h"
 #include "rescue/rescue_decoder.h"
 
 struct Take {

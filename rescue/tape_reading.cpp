@@ -1,6 +1,7 @@
 #include "rescue/tape_reading.h"
 
 #include "text/cp866.h"
+#include "core/log_lines.h"
 #include "core/step_frame.h"
 
 namespace {

@@ -22,6 +22,7 @@
 #include "test_support.h"
 #include "tmux_session.h"
 #include "tv/geometry.h"
+#include "core/log_lines.h"
 
 namespace {
 

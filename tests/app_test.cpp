@@ -24,7 +24,7 @@
 #include "audio/recording_names.h"
 #include "container/cas_container.h"
 #include "core/markup.h"
-#include "core/report.h"
+#include "core/log_lines.h"
 #include "test_support.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+#include "core/log_lines.h"
 #include "core/names.h"
 #include "file_failures.h"
 #include "test_support.h"

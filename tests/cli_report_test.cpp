@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli_fixture.h"
-#include "encode/cassette.h"
+#include "format/cassette.h"
 #include "report/canvas.h"
 #include "report/html_text.h"
 #include "report/tape_pictures.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli_fixture.h"
-#include "encode/cassette.h"
+#include "format/cassette.h"
 
 namespace {
 

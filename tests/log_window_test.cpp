@@ -12,7 +12,7 @@
 
 #include "app/converter_app.h"
 #include "core/markup.h"
-#include "core/report.h"
+#include "core/log_lines.h"
 #include "tv/desktop.h"
 #include "program_script.h"
 #include "test_support.h"

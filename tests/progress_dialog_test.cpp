@@ -12,7 +12,7 @@
 
 #include "app/converter_app.h"
 #include "app/log_window.h"
-#include "core/report.h"
+#include "core/log_lines.h"
 #include "app/screen_report.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "encode/cassette.h"
+#include "format/cassette.h"
 #include "process_runner.h"
 #include "rescue/rescue_decoder.h"
 #include "test_support.h"

@@ -7,6 +7,7 @@
 #include "container/cas_container.h"
 #include "container/containers.h"
 #include "container/tsx_container.h"
+#include "core/log_lines.h"
 #include "core/markup.h"
 #include "rescue/rescue_step.h"
 #include "msx_program.h"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/log_lines.h"
 #include "core/markup.h"
 #include "encode/encoders.h"
 #include "test_support.h"

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/report.h"
+#include "core/step_report.h"
 
 inline std::set<std::string> DirEntries(const std::string& dir) {
     std::set<std::string> names;

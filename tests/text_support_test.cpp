@@ -1,7 +1,7 @@
 #include "text/case_fold.h"
 #include "text/cp866.h"
 #include "core/markup.h"
-#include "core/report.h"
+#include "core/log_lines.h"
 #include "text/utf8.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The keys of a terminal: the fallback decoder of the sequences that curses did not know.
 #include <gtest/gtest.h>
 
-#include "tv/terminal_keys.h"
+#include "tv/terminal_keys_posix.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "test_support.h"
-#include "tv/terminal_restore.h"
+#include "tv/terminal_restore_posix.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "tv/menus.h"
 #include "tv/program.h"
 #include "tv/status_line.h"
-#include "tv/terminal_screen.h"
+#include "tv/terminal_screen_posix.h"
 #include "tv/window.h"
 
 namespace {

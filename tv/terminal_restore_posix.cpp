@@ -1,4 +1,4 @@
-#include "tv/terminal_restore.h"
+#include "tv/terminal_restore_posix.h"
 
 #include <algorithm>
 #include <atomic>

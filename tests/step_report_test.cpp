@@ -1,7 +1,8 @@
-#include "core/report.h"
+#include "core/step_report.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,51 +30,7 @@ std::vector<int> ZeroToHundred() {
     return all;
 }
 
-TEST(Report, LinePrefixes) {
-    EXPECT_EQ(BulletLine("Signed"), "|31|\u25A0 Signed");
-    EXPECT_EQ(FailureLine("Cannot open X"), "|28|\u25A0 Cannot open X");
-    EXPECT_EQ(WarningLine("2 damaged frames"), "|30|\u25A0 2 damaged frames");
-    EXPECT_TRUE(IsFailureLine(FailureLine("x")));
-    EXPECT_FALSE(IsFailureLine(BulletLine("x")));
-    EXPECT_FALSE(IsFailureLine(WarningLine("x")));
-    EXPECT_FALSE(IsFailureLine("x |28|\u25A0 not at the start"));
-    EXPECT_TRUE(IsWarningLine(WarningLine("x")));
-    EXPECT_FALSE(IsWarningLine(FailureLine("x")));
-    EXPECT_FALSE(IsWarningLine(BulletLine("x")));
-    // The text is plain: its bars are doubled, and a final one is followed by the marker.
-    EXPECT_EQ(BulletLine("a|28|b"), "|31|\u25A0 a||28||b");
-    EXPECT_EQ(FailureLine("Cannot open x|"), "|28|\u25A0 Cannot open x|||28|");
-}
-
-// A text too long for the log window's 75 columns of text goes on in further lines, broken
-// after a blank, each one indented under the first one's text.
-TEST(Report, BulletLinesFitTheLogWindow) {
-    const std::string a74(74, 'a'), b10(10, 'b');
-    const std::string cyrillic = Repeat("Ж", 75);
-    struct Case { const char* what; std::string text; std::vector<std::string> lines; };
-    const Case cases[] = {
-        {"short", "Signed", {"|31|\u25A0 Signed"}},
-        {"empty", "", {"|31|\u25A0 "}},
-        {"75 characters", a74 + "x", {"|31|\u25A0 " + a74 + "x"}},
-        {"76, broken at the blank", a74 + " " + b10,
-         {"|31|\u25A0 " + a74, "|31|  " + b10}},
-        {"a blank right after the 75th", a74 + "x " + b10,
-         {"|31|\u25A0 " + a74 + "x", "|31|  " + b10}},
-        {"blanks at the break go", "one " + a74 + "   two",
-         {"|31|\u25A0 one", "|31|  " + a74, "|31|  two"}},
-        {"a word longer than a line stays whole", std::string(90, 'p') + " end",
-         {"|31|\u25A0 " + std::string(90, 'p'), "|31|  end"}},
-        {"no blank at all", std::string(90, 'p'), {"|31|\u25A0 " + std::string(90, 'p')}},
-        {"characters, not bytes", cyrillic, {"|31|\u25A0 " + cyrillic}},
-        {"bars stay plain in each line", a74 + " a|b |",
-         {"|31|\u25A0 " + a74, "|31|  a||b |||31|"}},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(BulletLines(c.text), c.lines) << c.what;
-    }
-}
-
-TEST(Report, PercentIsTruncatedAndFullAtTheEnd) {
+TEST(StepReport, PercentIsTruncatedAndFullAtTheEnd) {
     struct Case { uint64_t position; uint64_t size; int percent; };
     const Case cases[] = {
         {0, 1000, 0},   {9, 1000, 0},    {10, 1000, 1},   {999, 1000, 99}, {1000, 1000, 100},
@@ -91,7 +48,7 @@ TEST(Report, PercentIsTruncatedAndFullAtTheEnd) {
 
 // PositionAbove(p) is the first position of a higher percentage: one before it still
 // shows p, it shows more than p.
-TEST(Report, PositionAboveIsTheExactThreshold) {
+TEST(StepReport, PositionAboveIsTheExactThreshold) {
     for (uint64_t size : {uint64_t{1}, uint64_t{7}, uint64_t{100}, uint64_t{1000},
                           uint64_t{5000000000}, uint64_t{4294967297}, uint64_t{1} << 50}) {
         for (int percent = 0; percent < 100; ++percent) {
@@ -104,7 +61,7 @@ TEST(Report, PositionAboveIsTheExactThreshold) {
     }
 }
 
-TEST(Report, MeterReportsEachPercentageOnceAndInOrder) {
+TEST(StepReport, MeterReportsEachPercentageOnceAndInOrder) {
     struct Case { uint64_t size; std::vector<int> values; };
     const Case cases[] = {
         {1000, ZeroToHundred()},
@@ -120,7 +77,7 @@ TEST(Report, MeterReportsEachPercentageOnceAndInOrder) {
     }
 }
 
-TEST(Report, MeterSkipsThePercentagesItJumpsOver) {
+TEST(StepReport, MeterSkipsThePercentagesItJumpsOver) {
     Recorder report;
     ProgressMeter meter(report, 1000);
     for (uint64_t position : {5u, 9u, 500u, 501u, 999u, 1000u}) meter.Update(position);
@@ -129,7 +86,7 @@ TEST(Report, MeterSkipsThePercentagesItJumpsOver) {
 
 // Above 4 GiB, stepping to each threshold and the position before it, as a hot loop
 // would pass them; no file is needed for that.
-TEST(Report, MeterAboveFourGibReportsEveryPercentage) {
+TEST(StepReport, MeterAboveFourGibReportsEveryPercentage) {
     const uint64_t size = 5000000000;
     Recorder report;
     ProgressMeter meter(report, size);
@@ -142,7 +99,7 @@ TEST(Report, MeterAboveFourGibReportsEveryPercentage) {
     EXPECT_EQ(report.Values, ZeroToHundred());
 }
 
-TEST(Report, ProgressDisplayEndsOnceOnEveryPath) {
+TEST(StepReport, ProgressDisplayEndsOnceOnEveryPath) {
     Recorder report;
     {
         ProgressDisplay display(report, "Convert textfile");

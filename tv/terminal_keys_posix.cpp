@@ -1,7 +1,7 @@
 #define NCURSES_NOMACROS
 #define NCURSES_WIDECHAR 1
 
-#include "tv/terminal_keys.h"
+#include "tv/terminal_keys_posix.h"
 
 #include <algorithm>
 #include <cstring>

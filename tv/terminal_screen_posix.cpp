@@ -1,7 +1,7 @@
 #define NCURSES_NOMACROS
 #define NCURSES_WIDECHAR 1
 
-#include "tv/terminal_screen.h"
+#include "tv/terminal_screen_posix.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,9 +22,9 @@
 
 #include "text/cp866.h"
 #include "tv/commands.h"
-#include "tv/terminal_keys.h"
+#include "tv/terminal_keys_posix.h"
 #include "tv/system_screen.h"
-#include "tv/terminal_restore.h"
+#include "tv/terminal_restore_posix.h"
 
 namespace {
 
