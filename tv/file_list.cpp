@@ -43,7 +43,9 @@ void TFileList::NewList(std::vector<TDirEntry> entries, std::string_view focusNa
     Entries = std::move(entries);
     int focus = 0;
     for (size_t i = 0; i < Entries.size(); ++i) {
-        if (!focusName.empty() && SameName(Entries[i].Name, focusName, kSystemPathStyle)) focus = int(i);
+        if (!focusName.empty() && SameName(Entries[i].Name, focusName, kSystemPathStyle)) {
+            focus = int(i);
+        }
     }
     Focused = 0;
     TopItem = 0;
