@@ -10,10 +10,12 @@
 #include "core/version.h"
 #include "decode/decoders.h"
 #include "encode/encoders.h"
+#include "tv/application.h"
 #include "tv/desktop.h"
-#include "tv/dialogs.h"
 #include "tv/file_dialog.h"
-#include "tv/menus.h"
+#include "tv/menu_bar.h"
+#include "tv/menu_item.h"
+#include "tv/message_box.h"
 #include "tv/status_line.h"
 
 namespace {

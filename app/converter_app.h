@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/names.h"
-#include "tv/program.h"
+#include "tv/application.h"
 
 class TLogWindow;
 struct RescueOutcome;

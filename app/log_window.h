@@ -5,7 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "tv/scroll_bar.h"
+#include "tv/scroller.h"
 #include "tv/window.h"
+
 
 inline constexpr int kLogCapacity = 200;        // lines kept
 inline constexpr uint8_t kLogBaseColor = 23;    // light grey on blue

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "tv/button.h"
 #include "tv/colors.h"
 
 TProgressBar::TProgressBar(const TRect& bounds, int32_t max) : TView(bounds), Max(max) {}

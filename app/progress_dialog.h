@@ -3,7 +3,9 @@
 
 #include <string_view>
 
-#include "tv/dialogs.h"
+#include "tv/dialog.h"
+#include "tv/static_text.h"
+
 
 class TProgressBar : public TView {
 public:

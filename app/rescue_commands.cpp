@@ -13,8 +13,8 @@
 #include "rescue/rescue_step.h"
 #include "rescue/tape_reading.h"
 #include "tv/desktop.h"
-#include "tv/dialogs.h"
 #include "tv/file_dialog.h"
+#include "tv/message_box.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "core/number_text.h"
 #include "tv/draw_buffer.h"
-#include "tv/window.h"
+#include "tv/window_colors.h"
 
 // The tape view's colours on its window's interior: the text, the level, damage in light red
 // as the log's failure lines, the peaks of a histogram in yellow as its warnings, the files'

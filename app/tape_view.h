@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "rescue/rescue_step.h"
+#include "tv/scroll_bar.h"
+#include "tv/scroller.h"
 #include "tv/window.h"
 
 // A damaged spot on one take, in the order of its recording.

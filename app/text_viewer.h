@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "tv/scroll_bar.h"
+#include "tv/scroller.h"
 #include "tv/window.h"
+
 
 // The viewer shows at most this much of a file.
 inline constexpr size_t kViewerBytes = 16 * 1024 * 1024;

@@ -22,6 +22,7 @@
 #include "core/step_report.h"
 #include "decode/decoders.h"
 #include "encode/encoders.h"
+#include "tv/application.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"
 #include "tv/memory_screen.h"

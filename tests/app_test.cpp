@@ -28,9 +28,9 @@
 #include "test_support.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"
-#include "tv/history.h"
 #include "msx_program.h"
 #include "program_script.h"
+#include "tv/history_list.h"
 #include "tv/memory_screen.h"
 
 namespace {

@@ -1,6 +1,5 @@
 // The Windows console's screen on a console made up in memory: what goes out, and what the
 // input records become.
-#include "tv/console_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +8,8 @@
 #include <vector>
 
 #include "tv/commands.h"
+#include "tv/console_device.h"
+#include "tv/console_screen.h"
 
 namespace {
 

@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "test_support.h"
+#include "tv/application.h"
 #include "tv/colors.h"
 #include "tv/commands.h"
 #include "tv/desktop.h"
 #include "tv/group.h"
 #include "tv/memory_screen.h"
+#include "tv/menu_bar.h"
 #include "tv/program.h"
 #include "tv/status_line.h"
 #include "tv/view.h"

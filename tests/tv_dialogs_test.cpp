@@ -7,11 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "tv/application.h"
+#include "tv/button.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"
-#include "tv/dialogs.h"
+#include "tv/dialog.h"
+#include "tv/label.h"
 #include "tv/memory_screen.h"
-#include "tv/program.h"
+#include "tv/message_box.h"
+#include "tv/static_text.h"
+#include "tv/window.h"
+#include "tv/window_colors.h"
 
 namespace {
 

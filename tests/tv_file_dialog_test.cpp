@@ -21,11 +21,17 @@
 #include "text/utf8.h"
 #include "file_failures.h"
 #include "test_support.h"
+#include "tv/application.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"
-#include "tv/history.h"
+#include "tv/directory_listing.h"
+#include "tv/file_info_pane.h"
+#include "tv/file_input_line.h"
+#include "tv/file_list.h"
+#include "tv/history_list.h"
 #include "tv/memory_screen.h"
-#include "tv/program.h"
+#include "tv/system_paths.h"
+#include "tv/wildcard.h"
 
 namespace {
 

@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "tv/application.h"
+#include "tv/button.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"
-#include "tv/dialogs.h"
+#include "tv/dialog.h"
+#include "tv/history_list.h"
 #include "tv/input_line.h"
 #include "tv/memory_screen.h"
-#include "tv/program.h"
 
 namespace {
 

@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "tv/application.h"
+#include "tv/button.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"
-#include "tv/dialogs.h"
+#include "tv/dialog.h"
 #include "tv/memory_screen.h"
-#include "tv/program.h"
 
 namespace {
 

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "program_script.h"
+#include "tv/application.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"
 #include "tv/memory_screen.h"
-#include "tv/menus.h"
-#include "tv/program.h"
+#include "tv/menu_bar.h"
+#include "tv/menu_item.h"
 #include "tv/status_line.h"
 #include "tv/window.h"
 

@@ -7,11 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "tv/application.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"
 #include "tv/memory_screen.h"
-#include "tv/program.h"
+#include "tv/scroll_bar.h"
+#include "tv/scroller.h"
 #include "tv/window.h"
+#include "tv/window_colors.h"
 
 namespace {
 

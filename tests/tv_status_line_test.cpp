@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "program_script.h"
+#include "tv/application.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"
 #include "tv/memory_screen.h"
-#include "tv/program.h"
 #include "tv/status_line.h"
 #include "tv/window.h"
 

@@ -13,14 +13,20 @@
 #include <vector>
 
 #include "program_script.h"
+#include "tv/application.h"
+#include "tv/button.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"
-#include "tv/dialogs.h"
+#include "tv/dialog.h"
+#include "tv/frame.h"
 #include "tv/memory_screen.h"
-#include "tv/menus.h"
-#include "tv/program.h"
+#include "tv/menu_bar.h"
+#include "tv/menu_item.h"
+#include "tv/scroll_bar.h"
+#include "tv/scroller.h"
 #include "tv/status_line.h"
 #include "tv/window.h"
+#include "tv/window_colors.h"
 
 static std::ostream& operator<<(std::ostream& out, const TRect& r) {
     return out << "(" << r.A.X << "," << r.A.Y << ")-(" << r.B.X << "," << r.B.Y << ")";

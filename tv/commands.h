@@ -44,6 +44,10 @@ enum : uint16_t {
     cmGrabDefault = 61,
     cmReleaseDefault = 62,
     cmScreenChanged = 63,
+
+    // The file dialog's.
+    cmFileOpen = 800,     // the Open button
+    cmFileFocused = 801,  // broadcast: the list focused an entry, InfoPtr the TDirEntry or nullptr
 };
 
 // Commands up to 65535; all are enabled at start.

@@ -4,6 +4,6 @@
 
 #include <windows.h>
 
-#include "tv/console_screen.h"
+#include "tv/console_device.h"
 
 TConsoleInput ConsoleInputOf(const INPUT_RECORD& record, TPoint window = {});

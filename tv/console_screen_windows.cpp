@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "tv/console_input_windows.h"
+#include "tv/console_screen.h"
 #include "tv/system_screen.h"
 
 namespace {

@@ -1,292 +1,27 @@
 #include "tv/file_dialog.h"
 
-#include <algorithm>
-#include <cstdio>
+#include <utility>
 
-#include "text/case_fold.h"
-#include "text/cp866.h"
-#include "text/utf8.h"
-#include "tv/colors.h"
+#include "tv/button.h"
 #include "tv/desktop.h"
+#include "tv/directory.h"
+#include "tv/directory_listing.h"
+#include "tv/file_info_pane.h"
+#include "tv/file_input_line.h"
+#include "tv/file_list.h"
 #include "tv/history.h"
+#include "tv/history_list.h"
+#include "tv/label.h"
 #include "tv/paths.h"
 #include "tv/program.h"
-#include "tv/window.h"
-
-// ---- The directory logic ----
+#include "tv/scroll_bar.h"
+#include "tv/system_paths.h"
 
 namespace {
-
-// The pattern and the name as FoldedChars: letter case aside, a byte outside UTF-8 matches
-// only itself or '?'.
-bool MatchUnits(const std::u32string& pattern, const std::u32string& name) {
-    // Greedy with a step back to the last '*': linear enough for file names.
-    size_t p = 0, n = 0, starP = std::u32string::npos, starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == name[n])) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == U'*') {
-            starP = p++;
-            starN = n;
-        } else if (starP != std::u32string::npos) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == U'*') ++p;
-    return p == pattern.size();
-}
 
 bool HasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
-const TPathStyle kStyle = kSystemPathStyle;
-
-std::string JoinPath(const std::string& directory, std::string_view name) {
-    return JoinPath(directory, name, kStyle);
-}
-
-// How a directory's name shows in the list and the input line: with a separator behind.
-std::string DirectoryText(const std::string& name) { return name + PathSeparator(kStyle); }
-
-// Sorts by name ignoring case; names that differ only in case keep the bytes' order.
-void SortByName(std::vector<TDirEntry>& entries) {
-    std::vector<std::pair<std::u32string, size_t>> keys;
-    keys.reserve(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) keys.emplace_back(FoldedChars(entries[i].Name), i);
-    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
-        if (a.first != b.first) return a.first < b.first;
-        return entries[a.second].Name < entries[b.second].Name;
-    });
-    std::vector<TDirEntry> sorted;
-    sorted.reserve(entries.size());
-    for (const auto& key : keys) sorted.push_back(std::move(entries[key.second]));
-    entries = std::move(sorted);
-}
-
 }  // namespace
-
-bool WildcardMatch(std::string_view pattern, std::string_view name) {
-    if (pattern.find_first_not_of(';') == std::string_view::npos) return true;
-    const std::u32string n = FoldedChars(name);
-    // Patterns separated by ';': a name matches when it matches one of them.
-    for (size_t start = 0; start <= pattern.size();) {
-        size_t end = std::min(pattern.find(';', start), pattern.size());
-        std::string_view piece = pattern.substr(start, end - start);
-        start = end + 1;
-        if (piece.empty()) continue;
-        if (MatchUnits(FoldedChars(piece), n)) return true;
-        // As on DOS, "X.*" also means X without an extension.
-        if (piece.size() >= 2 && piece.ends_with(".*") && name.find('.') == std::string_view::npos &&
-            MatchUnits(FoldedChars(piece.substr(0, piece.size() - 2)), n)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-TDirListing ReadDirectory(const std::string& directory, std::string_view wildcard) {
-    TDirListing listing;
-    if (RootLength(directory, kStyle) != directory.size()) {
-        // The parent is a directory even when it cannot be looked at.
-        TDirEntry parent;
-        parent.Name = "..";
-        DescribeEntry(JoinPath(directory, ".."), parent);
-        parent.Directory = true;
-        listing.Entries.push_back(std::move(parent));
-    }
-    std::vector<TDirEntry> found;
-    if (!ReadDirectoryEntries(directory, found, listing.Error)) return listing;
-    const bool showHidden = wildcard.starts_with('.');
-    std::vector<TDirEntry> directories, files;
-    for (TDirEntry& entry : found) {
-        if (entry.Hidden && !showHidden) continue;
-        if (entry.Directory) {
-            directories.push_back(std::move(entry));
-        } else if (WildcardMatch(wildcard, entry.Name)) {
-            files.push_back(std::move(entry));
-        }
-    }
-    SortByName(directories);
-    SortByName(files);
-    for (auto* group : {&directories, &files}) {
-        for (TDirEntry& entry : *group) listing.Entries.push_back(std::move(entry));
-    }
-    return listing;
-}
-
-std::string NormalizePath(std::string_view absolutePath) {
-    return NormalizePath(absolutePath, kStyle);
-}
-
-std::string ExpandFileName(std::string_view directory, std::string_view typed) {
-    return ExpandFileName(directory, typed, HomeDirectory(), kStyle);
-}
-
-// ---- TFileInputLine ----
-
-TFileInputLine::TFileInputLine(const TRect& bounds, int maxLen) : TInputLine(bounds, maxLen) {
-    EventMask |= evBroadcast;
-}
-
-void TFileInputLine::HandleEvent(TEvent& event) {
-    TInputLine::HandleEvent(event);
-    if (event.What == evBroadcast && event.Message.Command == cmFileFocused &&
-        event.Message.InfoPtr && !GetState(sfSelected)) {
-        const auto* entry = static_cast<const TDirEntry*>(event.Message.InfoPtr);
-        SetData(entry->Directory ? DirectoryText(entry->Name) : entry->Name);
-    }
-}
-
-// ---- TFileList ----
-
-TFileList::TFileList(const TRect& bounds, TScrollBar* scrollBar)
-    : TListViewer(bounds, 2, nullptr, scrollBar) {
-    SearchByLetters = true;
-}
-
-std::string TFileList::GetText(int item) const {
-    if (item < 0 || size_t(item) >= Entries.size()) return {};
-    const TDirEntry& entry = Entries[size_t(item)];
-    return FileNameToText(entry.Directory ? DirectoryText(entry.Name) : entry.Name);
-}
-
-const TDirEntry* TFileList::FocusedEntry() const {
-    if (Focused < 0 || size_t(Focused) >= Entries.size()) return nullptr;
-    return &Entries[size_t(Focused)];
-}
-
-void TFileList::TellFocused() {
-    Message(Owner, evBroadcast, cmFileFocused, const_cast<TDirEntry*>(FocusedEntry()));
-}
-
-void TFileList::FocusItem(int item) {
-    TListViewer::FocusItem(item);
-    TellFocused();
-}
-
-void TFileList::SetState(uint16_t state, bool enable) {
-    TListViewer::SetState(state, enable);
-    // Coming into the list shows its focused entry in the input line.
-    if ((state & sfFocused) && enable) TellFocused();
-}
-
-void TFileList::NewList(std::vector<TDirEntry> entries, std::string_view focusName) {
-    Entries = std::move(entries);
-    int focus = 0;
-    for (size_t i = 0; i < Entries.size(); ++i) {
-        if (!focusName.empty() && SameName(Entries[i].Name, focusName, kStyle)) focus = int(i);
-    }
-    Focused = 0;
-    TopItem = 0;
-    SetRange(int(Entries.size()));
-    if (Range > 0) {
-        FocusItem(focus);
-    } else {
-        TellFocused();
-    }
-}
-
-// ---- TFileInfoPane ----
-
-namespace {
-
-std::string TimeText(std::time_t time) {
-    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    std::tm local{};
-    if (!ToLocalTime(time, local)) return {};
-    char text[40];
-    std::snprintf(text, sizeof text, "%s %2d, %04d  %02d:%02d", kMonths[local.tm_mon % 12],
-                  local.tm_mday, local.tm_year + 1900, local.tm_hour, local.tm_min);
-    return text;
-}
-
-// The rows of a message in `rows` rows of `width`, broken at a blank where one is near
-// the end of a row; a message too long for them shows its end, where the reason is.
-std::vector<std::u32string> WrapRows(std::u32string text, int width, int rows) {
-    std::vector<std::u32string> lines;
-    if (width <= 0 || rows <= 0) return lines;
-    const size_t room = size_t(width) * size_t(rows);
-    if (text.size() > room) {
-        text.erase(0, text.size() - (room - 1));
-        text.insert(text.begin(), U'\u25C4');  // ◄
-    }
-    size_t at = 0;
-    while (at < text.size() && int(lines.size()) < rows) {
-        size_t take = std::min(text.size() - at, size_t(width));
-        if (at + take < text.size() && int(lines.size()) + 1 < rows) {
-            size_t blank = text.rfind(U' ', at + take);
-            if (blank != std::u32string::npos && blank > at + take / 2) take = blank - at + 1;
-        }
-        lines.push_back(text.substr(at, take));
-        at += take;
-    }
-    return lines;
-}
-
-}  // namespace
-
-TFileInfoPane::TFileInfoPane(const TRect& bounds) : TView(bounds) { EventMask |= evBroadcast; }
-
-void TFileInfoPane::Draw() {
-    const int width = Size.X - 2;  // a blank on either side
-    // A directory that cannot be read: why, over the whole pane.
-    const std::vector<std::u32string> error = WrapRows(DecodeChars(Error), width, Size.Y);
-    for (int y = 0; y < Size.Y; ++y) {
-        TDrawBuffer row(Size.X);
-        auto put = [&](int x, const std::u32string& text) {
-            for (size_t i = 0; i < text.size() && x + int(i) < Size.X - 1; ++i) {
-                row.PutChar(x + int(i), text[i]);
-            }
-        };
-        if (!Error.empty()) {
-            row.MoveChar(0, U' ', colors::kInfoPaneError, Size.X);
-            if (size_t(y) < error.size()) put(1, error[size_t(y)]);
-        } else if (y == 0) {
-            row.MoveChar(0, U' ', colors::kInfoPane, Size.X);
-            // A long path shows its end, where the directory's own name is.
-            std::u32string text = DecodeChars(FileNameToText(Path));
-            if (int(text.size()) > width && width > 1) {
-                text.erase(0, text.size() - size_t(width - 1));
-                text.insert(text.begin(), U'\u25C4');  // ◄
-            }
-            put(1, text);
-        } else {
-            row.MoveChar(0, U' ', colors::kInfoPane, Size.X);
-            if (y == 1 && HasEntry) {
-                std::string right = Entry.Directory ? "Directory" : std::to_string(Entry.Size);
-                if (Entry.Time != 0) right += "  " + TimeText(Entry.Time);
-                std::u32string details = DecodeChars(right);
-                int detailsAt = std::max(width - int(details.size()), 0);
-                std::u32string name = DecodeChars(
-                    FileNameToText(Entry.Directory ? DirectoryText(Entry.Name) : Entry.Name));
-                int room = std::max(detailsAt - 2, 0);
-                if (int(name.size()) > room && room > 0) {
-                    name.resize(size_t(room - 1));
-                    name.push_back(U'\u25BA');  // ►
-                }
-                if (int(name.size()) > room) name.resize(size_t(room));
-                put(1, name);
-                put(1 + detailsAt, details);
-            }
-        }
-        WriteLine(0, y, Size.X, 1, row);
-    }
-}
-
-void TFileInfoPane::HandleEvent(TEvent& event) {
-    TView::HandleEvent(event);
-    if (event.What == evBroadcast && event.Message.Command == cmFileFocused) {
-        HasEntry = event.Message.InfoPtr != nullptr;
-        if (HasEntry) Entry = *static_cast<const TDirEntry*>(event.Message.InfoPtr);
-        DrawView();
-    }
-}
-
-// ---- TFileDialog ----
 
 TFileDialog::TFileDialog(std::string wildcard, std::string title, std::string inputName,
                          uint16_t options, uint8_t historyId, std::string directory)
@@ -361,7 +96,7 @@ bool TFileDialog::Valid(uint16_t command) {
     const std::string typed = FileNameLine->GetData();
     if (typed.empty()) return false;
     const std::string full = ExpandFileName(Directory, typed);
-    const TPathSplit split = SplitLastName(full, kStyle);
+    const TPathSplit split = SplitLastName(full, kSystemPathStyle);
 
     if (HasWildcard(split.Name)) {
         WildCard = split.Name;
@@ -369,9 +104,9 @@ bool TFileDialog::Valid(uint16_t command) {
         ChangeDirectory(split.Directory);
         return false;
     }
-    if (IsPathSeparator(typed.back(), kStyle) || IsDirectory(full)) {
+    if (IsPathSeparator(typed.back(), kSystemPathStyle) || IsDirectory(full)) {
         // Going up lands on the directory we came from.
-        std::string cameFrom = NameBelow(Directory, full, kStyle);
+        std::string cameFrom = NameBelow(Directory, full, kSystemPathStyle);
         FileNameLine->SetData(WildCard);
         ChangeDirectory(full, cameFrom);
         return false;
@@ -380,8 +115,6 @@ bool TFileDialog::Valid(uint16_t command) {
     HistoryAdd(HistoryId, ChosenName);
     return true;
 }
-
-// ---- RunFileDialog ----
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The file-open dialog: an input line with its history, the list of a directory, an
-// information pane and the buttons; and the directory logic it stands on.
+// information pane and the buttons.
 //
 // For the application:
 //
@@ -29,86 +29,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "tv/dialogs.h"
-#include "tv/directory.h"
-#include "tv/input_line.h"
-#include "tv/list_viewer.h"
+#include "tv/dialog.h"
 
+class TFileInfoPane;
+class TFileInputLine;
+class TFileList;
 class THistory;
-
-enum : uint16_t {
-    cmFileOpen = 800,     // the Open button
-    cmFileFocused = 801,  // broadcast: the list focused an entry, InfoPtr the TDirEntry or nullptr
-};
-
-// ---- The directory logic ----
-
-struct TDirListing {
-    std::vector<TDirEntry> Entries;
-    std::string Error;  // for the screen, e.g. "Cannot read /x: Permission denied"
-};
-
-// '*' matches any run of characters, '?' one character; letter case is ignored. A
-// pattern that ends in ".*" also matches a name without a dot ("*.*" matches "README").
-// Several patterns separated by ';' ("*.RAW;*.wav") match what one of them matches.
-// An empty pattern matches everything.
-bool WildcardMatch(std::string_view pattern, std::string_view name);
-
-// The entries of `directory` as the dialog lists them. When the directory cannot be
-// read the listing holds only ".." and the error.
-TDirListing ReadDirectory(const std::string& directory, std::string_view wildcard);
-
-// NormalizePath and ExpandFileName of tv/paths.h by the system's rules, and the home
-// directory of the system's; HomeDirectory and CurrentDirectory are in tv/directory.h.
-std::string NormalizePath(std::string_view absolutePath);
-std::string ExpandFileName(std::string_view directory, std::string_view typed);
-
-// ---- The views ----
-
-// The longest name the system takes, in bytes, its closing NUL aside: PATH_MAX of Linux;
-// Windows takes names as long, in UTF-16, where long paths are enabled.
-inline constexpr int kMaxPathBytes = 4095;
-
-// The dialog's input line: follows the list's focused entry while it does not have the
-// focus itself. It takes names as long as the system does, scrolling them.
-class TFileInputLine : public TInputLine {
-public:
-    explicit TFileInputLine(const TRect& bounds, int maxLen = kMaxPathBytes);
-    void HandleEvent(TEvent& event) override;
-};
-
-// The directory in two columns, with the bar below it following the focused entry.
-class TFileList : public TListViewer {
-public:
-    TFileList(const TRect& bounds, TScrollBar* scrollBar);
-    std::string GetText(int item) const override;
-    void FocusItem(int item) override;
-    void SetState(uint16_t state, bool enable) override;
-    // Shows `entries`, with the focus on the entry named `focusName` when there is one.
-    void NewList(std::vector<TDirEntry> entries, std::string_view focusName = {});
-    const TDirEntry* FocusedEntry() const;
-
-    std::vector<TDirEntry> Entries;
-
-private:
-    void TellFocused();
-};
-
-// The pane under the list: the directory and wildcard (or why the directory could not be
-// read), and the focused entry's name, size and time.
-class TFileInfoPane : public TView {
-public:
-    explicit TFileInfoPane(const TRect& bounds);
-    void Draw() override;
-    void HandleEvent(TEvent& event) override;
-
-    std::string Path;   // directory and wildcard, as bytes
-    std::string Error;
-    bool HasEntry = false;
-    TDirEntry Entry;
-};
 
 enum : uint16_t { fdOKButton = 0x0001, fdOpenButton = 0x0002 };
 

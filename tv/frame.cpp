@@ -1,8 +1,11 @@
+#include "tv/frame.h"
+
 #include <algorithm>
 #include <string>
 
 #include "text/utf8.h"
 #include "tv/window.h"
+#include "tv/window_colors.h"
 
 namespace {
 

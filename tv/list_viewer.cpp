@@ -6,7 +6,7 @@
 #include "text/utf8.h"
 #include "tv/colors.h"
 #include "tv/group.h"
-#include "tv/window.h"
+#include "tv/scroll_bar.h"
 
 TListViewer::TListViewer(const TRect& bounds, int numCols, TScrollBar* hScrollBar,
                          TScrollBar* vScrollBar)

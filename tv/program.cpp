@@ -1,8 +1,7 @@
 #include "tv/program.h"
 
 #include "tv/desktop.h"
-#include "tv/menus.h"
-#include "tv/shell.h"
+#include "tv/menu_bar.h"
 #include "tv/status_line.h"
 #include "tv/window.h"
 
@@ -122,27 +121,4 @@ uint16_t TProgram::ExecuteDialog(TView* dialog) {
     uint16_t result = DeskTop->ExecView(dialog);
     delete dialog;
     return result;
-}
-
-void TApplication::HandleEvent(TEvent& event) {
-    TProgram::HandleEvent(event);
-    if (event.What != evCommand) return;
-    switch (event.Message.Command) {
-        case cmDosShell: DosShell(); break;
-        case cmTile: Tile(); break;
-        case cmCascade: Cascade(); break;
-        default: return;
-    }
-    ClearEvent(event);
-}
-
-void TApplication::Tile() { DeskTop->Tile(DeskTop->GetExtent()); }
-
-void TApplication::Cascade() { DeskTop->Cascade(DeskTop->GetExtent()); }
-
-void TApplication::DosShell() {
-    Display.Suspend();
-    RunCommandShell();
-    Display.Resume();
-    DrawView();
 }

@@ -53,13 +53,3 @@ private:
     std::deque<TEvent> Pending;
     TCommandSet LastCommands;
 };
-
-// The program with the standard commands: window tile and cascade, and the shell.
-class TApplication : public TProgram {
-public:
-    using TProgram::TProgram;
-    void HandleEvent(TEvent& event) override;
-    void DosShell();
-    void Tile();
-    void Cascade();
-};

@@ -1,7 +1,10 @@
+#include "tv/scroll_bar.h"
+
 #include <algorithm>
 #include <cstdint>
 
-#include "tv/window.h"
+#include "tv/group.h"
+#include "tv/window_colors.h"
 
 namespace {
 

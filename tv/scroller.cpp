@@ -1,4 +1,7 @@
-#include "tv/window.h"
+#include "tv/scroller.h"
+
+#include "tv/scroll_bar.h"
+#include "tv/window_colors.h"
 
 TScroller::TScroller(const TRect& bounds, TScrollBar* horizontal, TScrollBar* vertical)
     : TView(bounds), HScrollBar(horizontal), VScrollBar(vertical) {

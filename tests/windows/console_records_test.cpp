@@ -10,6 +10,7 @@
 
 #include "tv/commands.h"
 #include "tv/console_input_windows.h"
+#include "tv/console_screen.h"
 
 namespace {
 

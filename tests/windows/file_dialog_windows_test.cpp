@@ -12,12 +12,16 @@
 
 #include "test_support.h"
 #include "text/wide_text_windows.h"
+#include "tv/application.h"
 #include "tv/desktop.h"
+#include "tv/directory_listing.h"
 #include "tv/file_dialog.h"
-#include "tv/history.h"
+#include "tv/file_input_line.h"
+#include "tv/file_list.h"
+#include "tv/history_list.h"
 #include "tv/memory_screen.h"
 #include "tv/paths.h"
-#include "tv/program.h"
+#include "tv/system_paths.h"
 
 namespace {
 

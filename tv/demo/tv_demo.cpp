@@ -12,15 +12,20 @@
 
 #include "text/cp866.h"
 #include "text/utf8.h"
+#include "tv/application.h"
+#include "tv/button.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"
-#include "tv/dialogs.h"
+#include "tv/dialog.h"
 #include "tv/file_dialog.h"
-#include "tv/menus.h"
-#include "tv/program.h"
+#include "tv/menu_bar.h"
+#include "tv/menu_item.h"
+#include "tv/message_box.h"
+#include "tv/static_text.h"
 #include "tv/status_line.h"
 #include "tv/terminal_screen_posix.h"
 #include "tv/window.h"
+#include "tv/window_colors.h"
 
 namespace {
 

@@ -1,34 +1,12 @@
-// The menu bar on the top row and its drop-down menu boxes.
+// The menu view that the bar and the boxes derive from: their items and their modal loop.
 #pragma once
 
+#include <cstdint>
 #include <optional>
-#include <string>
 #include <vector>
 
+#include "tv/menu_item.h"
 #include "tv/view.h"
-
-struct TMenuItem {
-    std::string Name;       // "~O~pen..."; empty for a separator line
-    uint16_t Command = 0;   // 0 for a submenu
-    TKeyCode KeyCode = kbNoKey;  // the shortcut that chooses it from anywhere
-    std::string Param;      // the key label shown on the right, "F3"
-    uint16_t HelpCtx = 0;
-    std::vector<TMenuItem> SubMenu;  // the items of a submenu
-
-    static TMenuItem Item(std::string name, uint16_t command, TKeyCode key = kbNoKey,
-                          std::string param = {}, uint16_t helpCtx = 0);
-    static TMenuItem Sub(std::string name, std::vector<TMenuItem> items, uint16_t helpCtx = 0);
-    static TMenuItem Separator();
-    bool IsSeparator() const { return Name.empty(); }
-    bool IsSubMenu() const { return Command == 0 && !IsSeparator(); }
-    // A command item is disabled when its command is.
-    bool Disabled() const;
-};
-
-// New, Open..., Save, Save as..., Save all, a separator, Change dir..., DOS shell, Exit.
-std::vector<TMenuItem> StandardFileItems();
-// Tile, Cascade, Close all, a separator, Size/Move, Zoom, Next, Previous, Close.
-std::vector<TMenuItem> StandardWindowItems();
 
 // What the bar and the boxes share: the items, the highlighted one, and the keyboard and
 // mouse handling of a menu.
@@ -75,25 +53,4 @@ private:
     int FirstEnabled() const;
     TMenuView* TopMenu();
     TGroup* TopGroup() const;
-};
-
-// The bar takes the top row of `bounds`.
-class TMenuBar : public TMenuView {
-public:
-    TMenuBar(const TRect& bounds, std::vector<TMenuItem> menus);
-    void Draw() override;
-    int ItemAt(TPoint global) const override;
-    TRect ItemRect(int index) const override;
-    bool IsBar() const override { return true; }
-
-    std::vector<TMenuItem> Menus;
-};
-
-class TMenuBox : public TMenuView {
-public:
-    // Placed with its top left corner at `where` (owner coordinates), kept inside `limits`.
-    TMenuBox(TPoint where, const TRect& limits, std::vector<TMenuItem>* items, TMenuView* parent);
-    void Draw() override;
-    int ItemAt(TPoint global) const override;
-    TRect ItemRect(int index) const override;
 };

@@ -1,77 +1,12 @@
-#include "tv/menus.h"
+#include "tv/menu_view.h"
 
 #include <algorithm>
 
 #include "text/case_fold.h"
-#include "tv/colors.h"
 #include "tv/group.h"
-
-TMenuItem TMenuItem::Item(std::string name, uint16_t command, TKeyCode key, std::string param,
-                          uint16_t helpCtx) {
-    TMenuItem item;
-    item.Name = std::move(name);
-    item.Command = command;
-    item.KeyCode = key;
-    item.Param = std::move(param);
-    item.HelpCtx = helpCtx;
-    return item;
-}
-
-TMenuItem TMenuItem::Sub(std::string name, std::vector<TMenuItem> items, uint16_t helpCtx) {
-    TMenuItem item;
-    item.Name = std::move(name);
-    item.SubMenu = std::move(items);
-    item.HelpCtx = helpCtx;
-    return item;
-}
-
-TMenuItem TMenuItem::Separator() { return TMenuItem(); }
-
-bool TMenuItem::Disabled() const { return Command != 0 && !TView::CommandEnabled(Command); }
-
-std::vector<TMenuItem> StandardFileItems() {
-    return {
-        TMenuItem::Item("~N~ew", cmNew),
-        TMenuItem::Item("~O~pen...", cmOpen, kbF(3), "F3"),
-        TMenuItem::Item("~S~ave", cmSave, kbF(2), "F2"),
-        TMenuItem::Item("S~a~ve as...", cmSaveAs),
-        TMenuItem::Item("Save a~l~l", cmSaveAll),
-        TMenuItem::Separator(),
-        TMenuItem::Item("~C~hange dir...", cmChDir),
-        TMenuItem::Item("~D~OS shell", cmDosShell),
-        TMenuItem::Item("E~x~it", cmQuit, kbAlt('X'), "Alt+X"),
-    };
-}
-
-std::vector<TMenuItem> StandardWindowItems() {
-    return {
-        TMenuItem::Item("~T~ile", cmTile),
-        TMenuItem::Item("C~a~scade", cmCascade),
-        TMenuItem::Item("Cl~o~se all", cmCloseAll),
-        TMenuItem::Separator(),
-        TMenuItem::Item("~S~ize/Move", cmResize, kbCtrlF(5), "Ctrl+F5"),
-        TMenuItem::Item("~Z~oom", cmZoom, kbF(5), "F5"),
-        TMenuItem::Item("~N~ext", cmNext, kbF(6), "F6"),
-        TMenuItem::Item("~P~revious", cmPrev, kbShiftF(6), "Shift+F6"),
-        TMenuItem::Item("~C~lose", cmClose, kbAltF(3), "Alt+F3"),
-    };
-}
+#include "tv/menu_box.h"
 
 namespace {
-
-struct ItemColors {
-    uint8_t Normal;
-    uint8_t Hot;
-};
-
-ItemColors ColorsOf(const TMenuItem& item, bool selected) {
-    if (item.Disabled()) {
-        uint8_t dim = selected ? colors::kMenuSelectedDisabled : colors::kMenuDisabled;
-        return {dim, dim};
-    }
-    if (selected) return {colors::kMenuSelected, colors::kMenuSelectedHot};
-    return {colors::kMenuNormal, colors::kMenuHot};
-}
 
 bool Printable(TKeyCode key) { return key >= 0x20 && key < kbSpecial && key != 0x7F; }
 
@@ -81,8 +16,6 @@ bool Held(const TEvent& event) {
 }
 
 }  // namespace
-
-// ---- TMenuView ----
 
 TMenuView::TMenuView(const TRect& bounds, std::vector<TMenuItem>* items, TMenuView* parent)
     : TView(bounds), Items(items), ParentMenu(parent) {
@@ -386,133 +319,4 @@ void TMenuView::HandleEvent(TEvent& event) {
         default:
             break;
     }
-}
-
-// ---- TMenuBar ----
-
-namespace {
-TRect TopRow(TRect bounds) {
-    bounds.B.Y = bounds.A.Y + 1;
-    return bounds;
-}
-}  // namespace
-
-TMenuBar::TMenuBar(const TRect& bounds, std::vector<TMenuItem> menus)
-    : TMenuView(TopRow(bounds), nullptr, nullptr), Menus(std::move(menus)) {
-    Items = &Menus;
-    Options |= ofPreProcess;
-    GrowMode = gfGrowHiX;
-}
-
-TRect TMenuBar::ItemRect(int index) const {
-    // Each title has a blank on either side; the first starts one column in.
-    int x = 1;
-    for (int i = 0; i < index && i < static_cast<int>(Menus.size()); ++i) {
-        x += CStrLen(Menus[size_t(i)].Name) + 2;
-    }
-    int width = index >= 0 && index < static_cast<int>(Menus.size())
-                    ? CStrLen(Menus[size_t(index)].Name) + 2
-                    : 0;
-    return TRect(x, 0, x + width, 1);
-}
-
-int TMenuBar::ItemAt(TPoint global) const {
-    TPoint p = MakeLocal(global);
-    for (int i = 0; i < static_cast<int>(Menus.size()); ++i) {
-        TRect r = ItemRect(i);
-        if (!Menus[size_t(i)].IsSeparator() && r.Contains(p) && r.B.X <= Size.X) return i;
-    }
-    return -1;
-}
-
-void TMenuBar::Draw() {
-    TDrawBuffer row(Size.X);
-    row.MoveChar(0, U' ', colors::kMenuNormal, Size.X);
-    for (int i = 0; i < static_cast<int>(Menus.size()); ++i) {
-        const TMenuItem& item = Menus[size_t(i)];
-        TRect r = ItemRect(i);
-        if (item.IsSeparator() || r.B.X > Size.X) continue;
-        ItemColors c = ColorsOf(item, i == Selected);
-        row.MoveChar(r.A.X, U' ', c.Normal, r.Width());
-        row.MoveCStr(r.A.X + 1, item.Name, c.Normal, c.Hot);
-    }
-    WriteLine(0, 0, Size.X, 1, row);
-}
-
-// ---- TMenuBox ----
-
-namespace {
-
-TRect BoxBounds(TPoint where, const TRect& limits, const std::vector<TMenuItem>& items) {
-    // The frame and a blank on each side, the name, and the key label or the arrow of a
-    // submenu two columns after it.
-    int width = 10;
-    for (const TMenuItem& item : items) {
-        if (item.IsSeparator()) continue;
-        int w = CStrLen(item.Name) + 4;
-        if (item.IsSubMenu()) {
-            w += 3;
-        } else if (!item.Param.empty()) {
-            w += CStrLen(item.Param) + 2;
-        }
-        width = std::max(width, w);
-    }
-    int height = static_cast<int>(items.size()) + 2;
-    TRect r(where, where + TPoint{width, height});
-    if (r.B.X > limits.B.X) r.Move(limits.B.X - r.B.X, 0);
-    if (r.A.X < limits.A.X) r.Move(limits.A.X - r.A.X, 0);
-    if (r.B.Y > limits.B.Y) r.Move(0, limits.B.Y - r.B.Y);
-    if (r.A.Y < limits.A.Y) r.Move(0, limits.A.Y - r.A.Y);
-    return r;
-}
-
-}  // namespace
-
-TMenuBox::TMenuBox(TPoint where, const TRect& limits, std::vector<TMenuItem>* items,
-                   TMenuView* parent)
-    : TMenuView(BoxBounds(where, limits, *items), items, parent) {
-    State |= sfShadow;
-}
-
-TRect TMenuBox::ItemRect(int index) const { return TRect(1, index + 1, Size.X - 1, index + 2); }
-
-int TMenuBox::ItemAt(TPoint global) const {
-    TPoint p = MakeLocal(global);
-    int index = p.Y - 1;
-    if (p.X < 1 || p.X >= Size.X - 1 || index < 0 || index >= static_cast<int>(Items->size())) {
-        return -1;
-    }
-    return (*Items)[size_t(index)].IsSeparator() ? -1 : index;
-}
-
-void TMenuBox::Draw() {
-    const uint8_t frame = colors::kMenuNormal;
-    auto line = [&](int y, char32_t left, char32_t fill, char32_t right) {
-        TDrawBuffer row(Size.X);
-        row.MoveChar(0, fill, frame, Size.X);
-        row.PutChar(0, left);
-        row.PutChar(Size.X - 1, right);
-        WriteLine(0, y, Size.X, 1, row);
-    };
-    line(0, U'┌', U'─', U'┐');
-    for (int i = 0; i < static_cast<int>(Items->size()); ++i) {
-        const TMenuItem& item = (*Items)[size_t(i)];
-        if (item.IsSeparator()) {
-            line(i + 1, U'├', U'─', U'┤');
-            continue;
-        }
-        TDrawBuffer row(Size.X);
-        ItemColors c = ColorsOf(item, i == Selected);
-        row.MoveChar(0, U'│', frame, 1);
-        row.MoveChar(1, U' ', c.Normal, Size.X - 2);
-        row.MoveChar(Size.X - 1, U'│', frame, 1);
-        row.MoveCStr(2, item.Name, c.Normal, c.Hot);
-        if (item.IsSubMenu()) {
-            row.PutChar(Size.X - 3, U'►');
-        } else if (!item.Param.empty()) {
-            row.MoveStr(Size.X - 2 - CStrLen(item.Param), item.Param, c.Normal);
-        }
-        WriteLine(0, i + 1, Size.X, 1, row);
-    }
-    line(Size.Y - 1, U'└', U'─', U'┘');
 }
