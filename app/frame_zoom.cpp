@@ -8,6 +8,7 @@
 
 #include "app/braille_canvas.h"
 #include "text/cp866.h"
+#include "rescue/damage_text.h"
 #include "rescue/tape_signal.h"
 
 namespace {

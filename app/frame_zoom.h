@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "app/tape_page.h"
+#include "rescue/frame_runs.h"
 #include "rescue/rescued_tape.h"
 
 // The rows under the waveform: the half-waves' numbers (two rows), the cells, their bits

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "text/cp866.h"
+#include "rescue/damage_text.h"
 #include "rescue/tape_signal.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "app/tape_page.h"
 #include "app/tape_panel.h"
 #include "app/tape_strip.h"
+#include "rescue/frame_runs.h"
 #include "tv/frame.h"
 
 namespace {

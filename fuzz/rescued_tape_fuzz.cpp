@@ -8,6 +8,7 @@
 
 #include "container/cas_container.h"
 #include "container/tsx_container.h"
+#include "rescue/damage_text.h"
 #include "rescue/rescued_tape.h"
 
 namespace {

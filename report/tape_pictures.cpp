@@ -8,6 +8,7 @@
 
 #include "core/number_text.h"
 #include "report/html_text.h"
+#include "rescue/frame_runs.h"
 #include "text/cp866.h"
 #include "text/utf8.h"
 

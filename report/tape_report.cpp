@@ -7,27 +7,17 @@
 #include "container/tape.h"
 #include "core/file_step.h"
 #include "core/files.h"
+#include "core/joined_text.h"
 #include "core/log_lines.h"
 #include "core/number_text.h"
 #include "core/step_frame.h"
 #include "report/html_text.h"
 #include "report/tape_pictures.h"
+#include "rescue/damage_text.h"
+#include "rescue/frame_runs.h"
 #include "text/cp866.h"
 
 namespace {
-
-
-std::string Joined(const std::vector<std::string>& parts, std::string_view between) {
-    std::string text;
-    for (const std::string& part : parts) text += (text.empty() ? "" : std::string(between)) + part;
-    return text;
-}
-
-std::string RecordingsText(const RescueRequest& request) {
-    std::vector<std::string> names;
-    for (const std::string& name : request.Recordings) names.push_back(FileNameToText(name));
-    return Joined(names, ", ");
-}
 
 std::string Plural(size_t count, std::string_view one, std::string_view many) {
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
@@ -127,7 +117,7 @@ private:
     static constexpr size_t kTailReserve = 1024;
 
     std::string Head() const {
-        const std::string title = "Rescue of " + RecordingsText(Request);
+        const std::string title = "Rescue of " + RecordingsText(Request.Recordings);
         std::string html =
             "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
             // Nothing but the page itself: its pictures are in it, and it runs no script.
@@ -148,20 +138,14 @@ private:
     }
 
     std::string Summary() const {
-        if (Outcome.Files.empty()) return "No file was found on the tape in " + RecordingsText(Request) + ".";
-        size_t damagedFiles = 0, damagedFrames = 0, mended = 0;
-        for (const RescuedFile& file : Outcome.Files) {
-            damagedFiles += file.Damaged();
-            damagedFrames += file.Damage.size();
-            mended += file.Mended.size();
+        if (Outcome.Files.empty()) {
+            return "No file was found on the tape in " + RecordingsText(Request.Recordings) + ".";
         }
-        std::string text = Plural(Outcome.Files.size(), "file", "files") + " found, ";
-        text += damagedFiles == 0 ? "none damaged"
-                                  : std::to_string(damagedFiles) + " of them damaged (" +
-                                        Plural(damagedFrames, "frame", "frames") + " in " +
-                                        Plural(Page.Spots, "damaged spot", "damaged spots") + ")";
-        if (mended > 0) text += "; " + Plural(mended, "frame", "frames") + " mended from other takes";
-        return text + ".";
+        const DamageTotals totals = DamageTotalsOf(Outcome.Files);
+        return Plural(Outcome.Files.size(), "file", "files") + " found, " +
+               DamagedFilesText(totals,
+                                " in " + Plural(Page.Spots, "damaged spot", "damaged spots")) +
+               MendedFramesText(totals) + ".";
     }
 
     // The fields of the JSON report, and the level and signal-to-noise ratio measured.

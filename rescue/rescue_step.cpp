@@ -8,56 +8,29 @@
 #include "text/cp866.h"
 #include "core/file_step.h"
 #include "core/files.h"
+#include "core/joined_text.h"
 #include "core/log_lines.h"
 #include "core/names.h"
+#include "core/number_text.h"
 #include "core/step_frame.h"
 #include "container/cas_container.h"
 #include "container/containers.h"
 #include "container/native_files.h"
 #include "container/tsx_container.h"
+#include "rescue/damage_text.h"
+#include "rescue/frame_runs.h"
 
 namespace {
 
-std::string Seconds(double seconds, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, seconds);
-    return text;
-}
-
 // The times of a file, to a hundredth of a second; of a frame, to a thousandth.
-std::string FileTime(double seconds) { return Seconds(seconds, 2) + " s"; }
-std::string FrameTime(double seconds) { return Seconds(seconds, 3); }
+std::string FileTime(double seconds) { return FixedText(seconds, 2) + " s"; }
+std::string FrameTime(double seconds) { return FixedText(seconds, 3); }
 
-std::string FramesText(uint64_t count) {
-    return std::to_string(count) + (count == 1 ? " frame" : " frames");
-}
-
-std::string Joined(const std::vector<std::string>& parts, std::string_view between) {
-    std::string text;
-    for (const std::string& part : parts) text += (text.empty() ? "" : std::string(between)) + part;
-    return text;
-}
-
-// Frames side by side in a file, as runs: "byte 5", "bytes 17 to 18", "header byte 12".
-// `same` tells whether two frames next to each other go in one run.
-template <typename Frame, typename Same>
-std::vector<std::pair<const Frame*, const Frame*>> Runs(const std::vector<Frame>& frames,
-                                                        const RescuedFile& file, Same same) {
-    std::vector<std::pair<const Frame*, const Frame*>> runs;
-    for (const Frame& frame : frames) {
-        if (!runs.empty()) {
-            const Frame& last = *runs.back().second;
-            // One run stays in one part of the file: the header, the addresses or the data.
-            if (frame.Offset == last.Offset + 1 && same(last, frame) &&
-                FramePlaceOf(file, frame.Offset).In == FramePlaceOf(file, last.Offset).In) {
-                runs.back().second = &frame;
-                continue;
-            }
-        }
-        runs.emplace_back(&frame, &frame);
-    }
-    return runs;
-}
+// A file's header is named with a rate of its own when its rate and the data's differ by more
+// than one part in this many of the data's (2 %): more than the two leaders of a file written
+// at one rate measure apart (the tape's speed drifts and wavers by less between them), and
+// far less than the step between the standard rates, 1200 and 2400 baud.
+constexpr int kHeaderBaudToleranceParts = 50;
 
 int RoundedBaud(double baud) { return static_cast<int>(std::lround(baud)); }
 
@@ -79,7 +52,8 @@ public:
         Outcome.Files = RescueFiles(takes);
         if (Outcome.Files.empty()) {
             Outcome.Result = RescueResult::NothingFound;
-            throw StepFailure{"No file was found on the tape in " + RecordingsText()};
+            throw StepFailure{"No file was found on the tape in " +
+                              RecordingsText(Request.Recordings)};
         }
         for (size_t i = 0; i < Outcome.Files.size(); ++i) Describe(Outcome.Files[i], i + 1);
         Write();
@@ -97,12 +71,6 @@ private:
     void LogFile(const std::string& text) { Say(BulletLine(text)); }
     void WarnFile(const std::string& text) { Say(WarningLine(text)); }
 
-    std::string RecordingsText() const {
-        std::vector<std::string> names;
-        for (const std::string& name : Request.Recordings) names.push_back(FileNameToText(name));
-        return Joined(names, ", ");
-    }
-
     // "BASIC file 1 "GAME  ": no damage; 817 bytes at 1200 baud, 1.52 s to 9.81 s": what
     // it has first, so that a cut at the log's edge takes only its place in the recording;
     // then a warning for each run of damaged frames and each gap in its layout.
@@ -114,7 +82,7 @@ private:
         if (!file.NoData) details = BytesText(tapeFile.Data.size()) + " ";
         const int headerBaud = RoundedBaud(file.HeaderBaud), baud = RoundedBaud(file.Baud);
         details += "at " + std::to_string(baud) + " baud";
-        if (file.HeaderBaud > 0 && std::abs(headerBaud - baud) * 50 > baud) {
+        if (file.HeaderBaud > 0 && std::abs(headerBaud - baud) * kHeaderBaudToleranceParts > baud) {
             details += ", its header at " + std::to_string(headerBaud) + " baud";
         }
         if (tapeFile.Kind == TapeFileKind::Binary && !file.NoData) {
@@ -149,8 +117,9 @@ private:
             std::copy_if(file.Mended.begin(), file.Mended.end(), std::back_inserter(frames),
                          [&](const MendedFrame& frame) { return frame.From == source; });
             std::vector<std::string> places;
-            for (auto [first, last] : Runs(frames, file, [](auto&, auto&) { return true; })) {
-                places.push_back(FramesPlaceText(file, first->Offset, last->Offset));
+            for (FrameRun run : FrameRunsOf(file, frames, [](auto&, auto&) { return true; })) {
+                places.push_back(FramesPlaceText(file, frames[run.First].Offset,
+                                                 frames[run.Last].Offset));
             }
             LogFile(name + ": " + FramesText(frames.size()) + " mended from " +
                 Outcome.Takes[source] + ": " + Joined(places, ", "));
@@ -158,7 +127,7 @@ private:
     }
 
     void Write() {
-        const std::string shown = RecordingsText();
+        const std::string shown = RecordingsText(Request.Recordings);
         Outcome.Directory = Request.Directory.empty()
                                 ? DefaultRescueDirectory(Request.Recordings.front())
                                 : (Request.Directory.back() == '/' ? Request.Directory
@@ -230,22 +199,15 @@ private:
     }
 
     void Conclude() {
-        size_t damagedFiles = 0, damagedFrames = 0, mended = 0;
-        for (const RescuedFile& file : Outcome.Files) {
-            damagedFiles += file.Damaged();
-            damagedFrames += file.Damage.size();
-            mended += file.Mended.size();
-        }
-        std::string text = "Rescued " + FilesText(Outcome.Files.size()) + " from " +
-                           RecordingsText();
-        std::string mendedText =
-            mended == 0 ? "" : "; " + FramesText(mended) + " mended from other takes";
-        if (damagedFiles == 0) {
-            Log(text + ", none damaged" + mendedText);
+        const DamageTotals totals = DamageTotalsOf(Outcome.Files);
+        const std::string text = "Rescued " + FilesText(Outcome.Files.size()) + " from " +
+                                 RecordingsText(Request.Recordings) + ", " +
+                                 DamagedFilesText(totals) + MendedFramesText(totals);
+        if (totals.DamagedFiles == 0) {
+            Log(text);
             Outcome.Result = RescueResult::Clean;
         } else {
-            Warn(text + ", " + std::to_string(damagedFiles) + " of them damaged (" +
-                 FramesText(damagedFrames) + ")" + mendedText);
+            Warn(text);
             Outcome.Result = RescueResult::Damaged;
         }
     }
@@ -258,9 +220,7 @@ private:
 
 RescueOutcome RunRescue(const RescueRequest& request, StepReport& report,
                         const std::function<std::vector<Take>()>& read) {
-    std::vector<std::string> names;
-    for (const std::string& name : request.Recordings) names.push_back(FileNameToText(name));
-    report.AddLine(BulletLine("Rescue tape " + Joined(names, ", ")));
+    report.AddLine(BulletLine("Rescue tape " + RecordingsText(request.Recordings)));
     RescueOutcome outcome;
     RunStepFrame("Rescue tape", report, [&] { Rescue(request, outcome, report).Run(read()); });
     return outcome;
@@ -280,6 +240,12 @@ std::string DamageSpotText(const RescueOutcome& outcome, size_t index, const Dam
            FramesPlaceText(file, first.Offset, last.Offset) + " at " + when + " s" +
            (otherTake ? " in " + outcome.Takes[first.Take] : std::string()) + ": " +
            DamageKindText(first.Kind);
+}
+
+std::string RecordingsText(const std::vector<std::string>& recordings) {
+    std::vector<std::string> names;
+    for (const std::string& name : recordings) names.push_back(FileNameToText(name));
+    return Joined(names, ", ");
 }
 
 std::string DefaultRescueDirectory(const std::string& recording) {

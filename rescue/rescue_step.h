@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/step_report.h"
+#include "rescue/frame_runs.h"
 #include "rescue/rescued_tape.h"
 #include "rescue/takes.h"
 
@@ -36,6 +37,9 @@ struct RescueOutcome {
     // Every line logged about a file, as logged, with the file's index in Files.
     std::vector<std::pair<std::string, size_t>> FileLines;
 };
+
+// The recordings as the lines name them: "GAME.wav, SIDE2.wav".
+std::string RecordingsText(const std::vector<std::string>& recordings);
 
 // "GAME.wav.files/" beside "GAME.wav".
 std::string DefaultRescueDirectory(const std::string& recording);

@@ -54,31 +54,12 @@ struct RescuedFile {
     bool Damaged() const { return !Damage.empty() || NoData; }
 };
 
-// A damaged spot of a file: a run of damaged frames side by side, of one kind, read by one
-// take, in one part of the file (as the log names them); indices into RescuedFile::Damage.
-struct DamageSpot {
-    size_t First = 0;
-    size_t Last = 0;
-};
-std::vector<DamageSpot> DamageSpotsOf(const RescuedFile& file);
-// The waveform kept for a spot: of its first frame that has one, or null.
-const FrameWaveform* WaveformOf(const RescuedFile& file, const DamageSpot& spot);
-
 // The part of a file that the frame at `offset` stands in, and its byte's number there.
 struct FramePlace {
     enum Part { Header, Addresses, Data } In = Data;
     int64_t Number = 0;
 };
 FramePlace FramePlaceOf(const RescuedFile& file, int64_t offset);
-
-// Where a frame stands as a text: "byte 12", "header byte 3" (the ten type bytes, then the
-// name), "address byte 2" (machine code: load, end and execution address); and a run of them,
-// "bytes 12 to 14" (within one part).
-std::string FramePlaceText(const RescuedFile& file, int64_t offset);
-std::string FramesPlaceText(const RescuedFile& file, int64_t first, int64_t last);
-
-// What is wrong with a damaged frame, as the log says it: "bad stop bit", "cut by a dropout".
-std::string DamageKindText(FrameDamageKind kind);
 
 // The files on the tape, in its order. A block found in several takes is lined up across
 // them by its bytes, so a take that starts late or misses a block takes its place as well.

@@ -1,20 +1,8 @@
 #include "rescue/tape_reading.h"
 
-#include "text/cp866.h"
 #include "core/log_lines.h"
 #include "core/step_frame.h"
-
-namespace {
-
-std::string RecordingsText(const std::vector<std::string>& recordings) {
-    std::string text;
-    for (const std::string& name : recordings) {
-        text += (text.empty() ? "" : ", ") + FileNameToText(name);
-    }
-    return text;
-}
-
-}  // namespace
+#include "rescue/damage_text.h"
 
 RescueOutcome ReadTape(const std::vector<std::string>& recordings, StepReport& report) {
     const std::string shown = RecordingsText(recordings);
@@ -34,20 +22,15 @@ RescueOutcome ReadTape(const std::vector<std::string>& recordings, StepReport& r
         report.AddLine(WarningLine("No file was found on the tape in " + shown));
         return outcome;
     }
-    size_t damagedFiles = 0, damagedFrames = 0;
-    for (const RescuedFile& file : outcome.Files) {
-        damagedFiles += file.Damaged();
-        damagedFrames += file.Damage.size();
-    }
-    std::string text = "Found " + FilesText(outcome.Files.size()) + " on " + shown;
-    if (damagedFiles == 0) {
+    const DamageTotals totals = DamageTotalsOf(outcome.Files);
+    const std::string text = "Found " + FilesText(outcome.Files.size()) + " on " + shown + ", " +
+                             DamagedFilesText(totals);
+    if (totals.DamagedFiles == 0) {
         outcome.Result = RescueResult::Clean;
-        report.AddLine(BulletLine(text + ", none damaged"));
+        report.AddLine(BulletLine(text));
     } else {
         outcome.Result = RescueResult::Damaged;
-        report.AddLine(WarningLine(text + ", " + std::to_string(damagedFiles) +
-                                   " of them damaged (" + std::to_string(damagedFrames) +
-                                   (damagedFrames == 1 ? " frame)" : " frames)")));
+        report.AddLine(WarningLine(text));
     }
     return outcome;
 }

@@ -3,6 +3,7 @@
 // takes lined up and mended frame by frame.
 #include <gtest/gtest.h>
 
+#include "rescue/damage_text.h"
 #include "rescue/rescued_tape.h"
 #include "rescue_support.h"
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "rescue/frame_runs.h"
 #include "rescue/rescue_decoder.h"
 #include "rescue/rescued_tape.h"
 #include "rescue_corpus.h"

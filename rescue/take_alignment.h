@@ -1,0 +1,42 @@
+// The takes lined up with each other: each block of the tape once, with every take's reading
+// of it, and each of its frames from a take that read it cleanly.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "rescue/rescue_decoder.h"
+#include "rescue/rescued_tape.h"
+#include "rescue/takes.h"
+
+// One block of the tape, each frame from the reading that had it cleanly; its times, rate
+// and signal are those of its first reading.
+struct MergedBlock {
+    std::vector<uint8_t> Bytes;
+    std::vector<FrameDamageAt> Damage;  // offsets in the block
+    std::vector<MendedFrame> Mended;    // offsets in the block
+    size_t Take = 0;
+    double Start = 0, End = 0, Baud = 0, LeaderSeconds = 0, Pause = 0;
+    double Level = 0, SignalToNoise = 0;
+    HalfWaveHistogram HalfWaves{};
+    std::shared_ptr<const FrameWaveform> CutWaveform;
+
+    bool Clean(size_t offset) const {
+        return std::none_of(Damage.begin(), Damage.end(), [&](const FrameDamageAt& d) {
+            return d.Offset == int64_t(offset);
+        });
+    }
+    // The signal went away inside it.
+    bool Cut() const {
+        return std::any_of(Damage.begin(), Damage.end(), [](const FrameDamageAt& d) {
+            return d.Kind == FrameDamageKind::Dropout;
+        });
+    }
+};
+
+// Every take's blocks in the tape's order, each block of the tape once with all its readings:
+// a take's block joins the first block after the one its last block joined that agrees with
+// it, and a block that joins none goes in just ahead of the next one that did.
+std::vector<MergedBlock> LineUpTakes(const std::vector<Take>& takes);
