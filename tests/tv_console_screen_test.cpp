@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry_printers.h"
 #include "tv/commands.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry_printers.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"
 #include "tv/dialogs.h"
