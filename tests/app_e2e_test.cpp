@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry_printers.h"
 #include "text/utf8.h"
 #include "audio/recording_names.h"
 #include "decode/decoders.h"

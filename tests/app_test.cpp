@@ -25,6 +25,7 @@
 #include "container/cas_container.h"
 #include "core/markup.h"
 #include "core/log_lines.h"
+#include "geometry_printers.h"
 #include "test_support.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"

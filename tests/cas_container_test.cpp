@@ -20,13 +20,24 @@ std::vector<uint8_t> StrictLayout(const TapeContents& tape) {
         while (bytes.size() % 8 != 0) bytes.push_back(0);
     };
     for (const TapeFile& file : tape.Files) {
-        if (file.Kind != TapeFileKind::Custom) {
-            HeaderBlock header = HeaderBlockOf(file);
-            put({header.begin(), header.end()});
-        }
-        for (const auto& block : DataBlocksOf(file)) put(block);
+        for (const auto& block : TapeBlocksOf(file)) put(block);
     }
     return bytes;
+}
+
+// Where each file is whole in the strict form: a block runs up to the next marker, so a file
+// ends with the marker after it, the last one with the container.
+std::vector<size_t> StrictFileEnds(const TapeContents& tape) {
+    std::vector<size_t> ends;
+    size_t at = 0;
+    for (const TapeFile& file : tape.Files) {
+        if (!ends.empty()) ends.back() = at + kMarker.size();
+        for (const auto& block : TapeBlocksOf(file)) {
+            at = (at + kMarker.size() + block.size() + 7) / 8 * 8;
+        }
+        ends.push_back(at);
+    }
+    return ends;
 }
 
 TapeContents Read(const std::vector<uint8_t>& bytes, std::vector<std::string>& warnings) {
@@ -133,19 +144,11 @@ TEST(CasContainer, RefusesWithTheReason) {
     for (const Case& c : cases) EXPECT_EQ(RefusalOf(ReadCas, std::span<const uint8_t>(c.bytes)), c.refusal) << c.what;
 }
 
-// Wherever a container is cut, it is read or refused, never read past its end.
+// Wherever a container is cut, it is read or refused, never read past its end, and the files
+// before the cut come out whole.
 TEST(CasContainer, EveryCutIsReadOrRefused) {
-    const std::vector<uint8_t> written = WriteCas(FourFiles());
-    for (size_t length = 0; length <= written.size(); ++length) {
-        std::vector<uint8_t> bytes(written.begin(), written.begin() + ptrdiff_t(length));
-        std::vector<std::string> warnings;
-        try {
-            TapeContents tape = ReadCas(bytes, warnings);
-            EXPECT_LE(tape.Files.size(), 4u);
-        } catch (const StepFailure& failure) {
-            EXPECT_FALSE(failure.Text.empty()) << length;
-        }
-    }
+    const TapeContents tape = FourFiles();
+    ExpectEveryCutReadOrRefused(ReadCas, WriteCas(tape), StrictFileEnds(tape));
 }
 
 }  // namespace

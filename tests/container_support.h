@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "container/tape.h"
@@ -62,6 +66,50 @@ inline TapeContents FourFiles() {
     tape.Files.push_back(
         MakeFile(TapeFileKind::Custom, "", {0x55, 0xAA, 0x00, 0x1A, 0xD3, 0xD3, 0xFF, 0x01}));
     return tape;
+}
+
+// The blocks of a file in the order the containers write them: the header block (a custom
+// block has none), then the data blocks.
+inline std::vector<std::vector<uint8_t>> TapeBlocksOf(const TapeFile& file) {
+    std::vector<std::vector<uint8_t>> blocks;
+    if (file.Kind != TapeFileKind::Custom) {
+        const HeaderBlock header = HeaderBlockOf(file);
+        blocks.emplace_back(header.begin(), header.end());
+    }
+    for (std::vector<uint8_t>& block : DataBlocksOf(file)) blocks.push_back(std::move(block));
+    return blocks;
+}
+
+// The container `written` cut at every length is read or refused with a reason, never read
+// past its end. A cut that is read gives every file that ends before it (at `fileEnds`, one
+// offset a file) with the kind, name and data that the whole container gives.
+template <typename Read>
+void ExpectEveryCutReadOrRefused(Read read, const std::vector<uint8_t>& written,
+                                 const std::vector<size_t>& fileEnds) {
+    std::vector<std::string> warnings;
+    const TapeContents whole = read(std::span<const uint8_t>(written), warnings);
+    ASSERT_EQ(whole.Files.size(), fileEnds.size());
+    for (size_t length = 0; length <= written.size(); ++length) {
+        SCOPED_TRACE("cut at " + std::to_string(length));
+        const std::vector<uint8_t> bytes(written.begin(), written.begin() + ptrdiff_t(length));
+        TapeContents tape;
+        try {
+            tape = read(std::span<const uint8_t>(bytes), warnings);
+        } catch (const StepFailure& failure) {
+            EXPECT_FALSE(failure.Text.empty());
+            continue;
+        }
+        EXPECT_LE(tape.Files.size(), whole.Files.size());
+        const auto before = size_t(std::count_if(fileEnds.begin(), fileEnds.end(),
+                                                 [&](size_t end) { return end <= length; }));
+        ASSERT_GE(tape.Files.size(), before);
+        for (size_t i = 0; i < before; ++i) {
+            SCOPED_TRACE("file " + std::to_string(i + 1));
+            EXPECT_EQ(tape.Files[i].Kind, whole.Files[i].Kind);
+            EXPECT_EQ(tape.Files[i].Name, whole.Files[i].Name);
+            EXPECT_EQ(tape.Files[i].Data, whole.Files[i].Data);
+        }
+    }
 }
 
 // The header block of a kind: its type byte ten times, then the name.

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "core/names.h"
 #include "encode/encoders.h"
@@ -205,21 +207,6 @@ TEST_F(DecodeTest, RawRecodeBlocksAndProgress) {
     }
 }
 
-TEST_F(DecodeTest, RawRecodeLogAndName) {
-    Put("RAW", PatternBytes(1000));
-    ASSERT_TRUE(RawRecode(Names, Report));
-    EXPECT_EQ(Report.Events, (Lines{
-        "line:" + kBullet + "Open file " + Game("RAW") + " for recode",
-        "line:" + kBullet + "Write to " + Game("MSR"),
-        "begin:Recode RAW file",
-        "value:51",
-        "value:100",
-        "end",
-        "line:" + kBullet + "You can rename *.MSR file to *.RAW file for writing to cassette",
-    }));
-    EXPECT_EQ(Names.MsrName, Game("MSR"));
-}
-
 // Silence, a second run, and an MSR file recoded again all come out unchanged.
 TEST_F(DecodeTest, RawRecodeOfSquaredInputChangesNothing) {
     const Bytes silence(2000, 0);
@@ -303,25 +290,6 @@ TEST_F(DecodeTest, Phase1IgnoresAnOddLastByte) {
     EXPECT_EQ(Values(Report), (std::vector<int>{11, 22, 33, 44, 55, 66, 77, 88, 100}));
 }
 
-TEST_F(DecodeTest, Phase1LogNamesAndProgressPerSample) {
-    Put("MSR", SampleBytes({{-5000, 9}, {5000, 191}}));  // 200 samples
-    ASSERT_TRUE(Phase1Decode(Names, Report));
-    Lines expected{
-        "line:" + kBullet + "Process phase 1 file " + Game("MSR") + " decode",
-        "line:" + kBullet + "Set output file " + Game("TX1"),
-        "line:" + kBullet + "Please wait...It's a very long operation",
-        "begin:Phase 1 decode",
-    };
-    for (int percent = 0; percent <= 100; ++percent) {
-        expected.push_back("value:" + std::to_string(percent));
-    }
-    expected.push_back("end");  // and no closing line
-    EXPECT_EQ(Report.Events, expected);
-    EXPECT_EQ(GetText("TX1"), "1");
-    EXPECT_EQ(Names.MsrName, Game("MSR"));
-    EXPECT_EQ(Names.Tx1Name, Game("TX1"));
-}
-
 // ---- phase 2 ----
 
 // The half-wave symbols of bits: two '1' symbols for a '1' bit, one '0' for a '0' bit.
@@ -375,22 +343,78 @@ TEST_F(DecodeTest, Phase2PairsLongRandomTexts) {
     }
 }
 
-TEST_F(DecodeTest, Phase2LogNamesAndProgressPerCharacter) {
-    Put("TX1", "1100");
-    ASSERT_TRUE(Phase2Decode(Names, Report));
-    EXPECT_EQ(Report.Events, (Lines{
-        "line:" + kBullet + "Process phase 2 file " + Game("TX1"),
-        "line:" + kBullet + "Set output file " + Game("TX2"),
+// ---- every step's log ----
+
+// Each step names its input and output files in the log, shows its progress (raw recode per
+// block, phase 1 per sample, phase 2 per character) and notes the names in StepNames.
+TEST_F(DecodeTest, StepsLogTheirFilesAndProgressAndNoteTheNames) {
+    Lines phase1Events{
+        "line:" + kBullet + "Process phase 1 file " + Game("MSR") + " decode",
+        "line:" + kBullet + "Set output file " + Game("TX1"),
         "line:" + kBullet + "Please wait...It's a very long operation",
-        "begin:Phase 2 decode",
-        "value:25",
-        "value:50",
-        "value:75",
-        "value:100",
-        "end",
-    }));
-    EXPECT_EQ(Names.Tx1Name, Game("TX1"));
-    EXPECT_EQ(Names.Tx2Name, Game("TX2"));
+        "begin:Phase 1 decode",
+    };
+    for (int percent = 0; percent <= 100; ++percent) {
+        phase1Events.push_back("value:" + std::to_string(percent));
+    }
+    phase1Events.push_back("end");  // and no closing line
+
+    struct Case {
+        const char* Step;
+        const char* Input;  // the extension of the file put in
+        Bytes InputBytes;
+        bool (*Run)(StepNames&, StepReport&);
+        Lines Events;
+        std::vector<std::pair<std::string StepNames::*, const char*>> Names;  // and extension
+        std::optional<std::pair<const char*, std::string>> Output;  // extension and text
+    };
+    const Case cases[] = {
+        {"raw recode", "RAW", PatternBytes(1000), RawRecode,
+         {
+             "line:" + kBullet + "Open file " + Game("RAW") + " for recode",
+             "line:" + kBullet + "Write to " + Game("MSR"),
+             "begin:Recode RAW file",
+             "value:51",
+             "value:100",
+             "end",
+             "line:" + kBullet + "You can rename *.MSR file to *.RAW file for writing to cassette",
+         },
+         {{&StepNames::MsrName, "MSR"}},
+         std::nullopt},
+        {"phase 1", "MSR", SampleBytes({{-5000, 9}, {5000, 191}}),  // 200 samples
+         Phase1Decode, phase1Events,
+         {{&StepNames::MsrName, "MSR"}, {&StepNames::Tx1Name, "TX1"}},
+         std::pair<const char*, std::string>{"TX1", "1"}},
+        {"phase 2", "TX1", AsBytes("1100"), Phase2Decode,
+         {
+             "line:" + kBullet + "Process phase 2 file " + Game("TX1"),
+             "line:" + kBullet + "Set output file " + Game("TX2"),
+             "line:" + kBullet + "Please wait...It's a very long operation",
+             "begin:Phase 2 decode",
+             "value:25",
+             "value:50",
+             "value:75",
+             "value:100",
+             "end",
+         },
+         {{&StepNames::Tx1Name, "TX1"}, {&StepNames::Tx2Name, "TX2"}},
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Step);
+        Names = {};
+        Names.FileName = Path("GAME.RAW");
+        Report = {};
+        Put(c.Input, c.InputBytes);
+        ASSERT_TRUE(c.Run(Names, Report));
+        EXPECT_EQ(Report.Events, c.Events);
+        if (c.Output) {
+            EXPECT_EQ(GetText(c.Output->first), c.Output->second);
+        }
+        for (const auto& [name, extension] : c.Names) {
+            EXPECT_EQ(Names.*name, Game(extension)) << extension;
+        }
+    }
 }
 
 // ---- block parser ----

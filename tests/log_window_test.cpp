@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "app/converter_app.h"
 #include "core/markup.h"
 #include "core/log_lines.h"
+#include "geometry_printers.h"
 #include "tv/desktop.h"
 #include "program_script.h"
 #include "test_support.h"
@@ -72,6 +74,10 @@ struct TScreenCase {
     int Rows;
     int ViewRows;
 };
+
+void PrintTo(const TScreenCase& c, std::ostream* out) {
+    *out << c.Rows << " rows, a view of " << c.ViewRows;
+}
 
 class LogWindowGeometryTest : public LogWindowTest,
                               public ::testing::WithParamInterface<TScreenCase> {};

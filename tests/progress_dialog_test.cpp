@@ -14,6 +14,7 @@
 #include "app/log_window.h"
 #include "core/log_lines.h"
 #include "app/screen_report.h"
+#include "geometry_printers.h"
 #include "tv/button.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -68,14 +69,20 @@ inline SignalLevels Levels(double seconds, double from, double to, float rms = 0
 }
 
 // Half-waves at `baud`: `ones` of the short length, `zeros` of the long, a few between.
+// A neighbour bin that lies outside the histogram (no rate, or a rate so slow that the
+// lengths stand in the last bin) gets nothing.
 inline HalfWaveHistogram HalfWaves(double baud, uint32_t ones, uint32_t zeros) {
     HalfWaveHistogram histogram{};
     const HalfWaveThresholds thresholds = ThresholdsAt(baud);
-    histogram[HalfWaveBin(thresholds.Short)] += ones;
-    histogram[HalfWaveBin(thresholds.Short) + 1] += ones / 3;
-    histogram[HalfWaveBin(thresholds.Long)] += zeros;
-    histogram[HalfWaveBin(thresholds.Long) - 1] += zeros / 4;
-    histogram[HalfWaveBin(thresholds.Boundary)] += 2;
+    const auto add = [&histogram](double seconds, int neighbour, uint32_t count) {
+        const ptrdiff_t bin = ptrdiff_t(HalfWaveBin(seconds)) + neighbour;
+        if (bin >= 0 && bin < ptrdiff_t(histogram.size())) histogram[size_t(bin)] += count;
+    };
+    add(thresholds.Short, 0, ones);
+    add(thresholds.Short, 1, ones / 3);
+    add(thresholds.Long, 0, zeros);
+    add(thresholds.Long, -1, zeros / 4);
+    add(thresholds.Boundary, 0, 2);
     return histogram;
 }
 

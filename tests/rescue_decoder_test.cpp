@@ -156,6 +156,12 @@ struct Condition {
     size_t Lost = 0;  // blocks at the start that the recording does not hold whole
 };
 
+void PrintTo(const Condition& condition, std::ostream* out) {
+    static const char* const kOutcomes[] = {"exact", "damage reported", "noisy"};
+    *out << condition.Name << ", " << kOutcomes[size_t(condition.Outcome)];
+    if (condition.Lost > 0) *out << ", the first " << condition.Lost << " block(s) not whole";
+}
+
 Recording Notes() { return Synthesize(NotesTape()); }
 
 Recording WithSox(Recording recording, const std::string& dir, std::vector<std::string> effects,

@@ -13,6 +13,7 @@
 
 #include "app/converter_app.h"
 #include "app/tape_strip.h"
+#include "geometry_printers.h"
 #include "program_script.h"
 #include "tv/desktop.h"
 #include "tv/memory_screen.h"

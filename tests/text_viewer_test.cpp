@@ -8,6 +8,7 @@
 
 #include "app/converter_app.h"
 #include "core/files.h"
+#include "geometry_printers.h"
 #include "tv/desktop.h"
 #include "program_script.h"
 #include "test_support.h"

@@ -53,11 +53,7 @@ TEST(TsxContainer, WritesVersionArchiveInfoAndTheTimingOfTheBaudRate) {
         // Every block an MSX block: pilot, bit and byte timing; the data as the tape holds it.
         std::vector<std::vector<uint8_t>> expected;
         for (const TapeFile& file : tape.Files) {
-            if (file.Kind != TapeFileKind::Custom) {
-                HeaderBlock header = HeaderBlockOf(file);
-                expected.emplace_back(header.begin(), header.end());
-            }
-            for (auto& block : DataBlocksOf(file)) expected.push_back(block);
+            for (auto& block : TapeBlocksOf(file)) expected.push_back(std::move(block));
         }
         size_t at = 16 + title.size();
         for (const auto& data : expected) {
@@ -203,18 +199,28 @@ TEST(TsxContainer, RefusesWithTheReason) {
     for (const Case& c : cases) EXPECT_EQ(RefusalOf(ReadTsx, std::span<const uint8_t>(c.bytes)), c.refusal) << c.what;
 }
 
-// Wherever a file is cut, it is read or refused, never read past its end.
-TEST(TsxContainer, EveryCutIsReadOrRefused) {
-    const std::vector<uint8_t> written = WriteTsx(FourFiles(), 1200);
-    for (size_t length = 0; length <= written.size(); ++length) {
-        std::vector<uint8_t> bytes(written.begin(), written.begin() + ptrdiff_t(length));
-        std::vector<std::string> warnings;
-        try {
-            ReadTsx(bytes, warnings);
-        } catch (const StepFailure& failure) {
-            EXPECT_FALSE(failure.Text.empty()) << length;
-        }
+// Where each file's last block ends in `written`, which ends with the files' MSX blocks.
+std::vector<size_t> MsxFileEnds(const TapeContents& tape, const std::vector<uint8_t>& written) {
+    constexpr size_t kMsxBlockFields = 17;  // the ID, the length and the timing ahead of the data
+    size_t blockBytes = 0;
+    for (const TapeFile& file : tape.Files) {
+        for (const auto& block : TapeBlocksOf(file)) blockBytes += kMsxBlockFields + block.size();
     }
+    std::vector<size_t> ends;
+    size_t at = written.size() - blockBytes;
+    for (const TapeFile& file : tape.Files) {
+        for (const auto& block : TapeBlocksOf(file)) at += kMsxBlockFields + block.size();
+        ends.push_back(at);
+    }
+    return ends;
+}
+
+// Wherever a file is cut, it is read or refused, never read past its end, and the files
+// before the cut come out whole.
+TEST(TsxContainer, EveryCutIsReadOrRefused) {
+    const TapeContents tape = FourFiles();
+    const std::vector<uint8_t> written = WriteTsx(tape, 1200);
+    ExpectEveryCutReadOrRefused(ReadTsx, written, MsxFileEnds(tape, written));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry_printers.h"
 #include "tv/commands.h"
 #include "tv/console_device.h"
 #include "tv/console_screen.h"

@@ -7,10 +7,10 @@
 #include <functional>
 #include <iterator>
 #include <map>
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "geometry_printers.h"
 #include "test_support.h"
 #include "tv/application.h"
 #include "tv/colors.h"
@@ -22,11 +22,6 @@
 #include "tv/program.h"
 #include "tv/status_line.h"
 #include "tv/view.h"
-
-static void PrintTo(const TRect& r, std::ostream* out) {
-    *out << "(" << r.A.X << "," << r.A.Y << ")-(" << r.B.X << "," << r.B.Y << ")";
-}
-static void PrintTo(const TPoint& p, std::ostream* out) { *out << "(" << p.X << "," << p.Y << ")"; }
 
 namespace {
 

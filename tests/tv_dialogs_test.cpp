@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry_printers.h"
 #include "tv/application.h"
 #include "tv/button.h"
 #include "tv/colors.h"

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "geometry_printers.h"
 #include "text/utf8.h"
 #include "file_failures.h"
 #include "test_support.h"

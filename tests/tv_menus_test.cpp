@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry_printers.h"
 #include "program_script.h"
 #include "tv/application.h"
 #include "tv/colors.h"

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry_printers.h"
 #include "tv/application.h"
 #include "tv/colors.h"
 #include "tv/desktop.h"

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "geometry_printers.h"
 #include "test_support.h"
 #include "tmux_session.h"
 #include "tv/geometry.h"

@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <functional>
-#include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "geometry_printers.h"
 #include "program_script.h"
 #include "tv/application.h"
 #include "tv/button.h"
@@ -27,10 +27,6 @@
 #include "tv/status_line.h"
 #include "tv/window.h"
 #include "tv/window_colors.h"
-
-static std::ostream& operator<<(std::ostream& out, const TRect& r) {
-    return out << "(" << r.A.X << "," << r.A.Y << ")-(" << r.B.X << "," << r.B.Y << ")";
-}
 
 namespace {
 
@@ -562,8 +558,7 @@ public:
 // Every view's bounds, from the program down, and every cell of the screen.
 std::string Layout(const TView& view) {
     std::ostringstream out;
-    TRect r = view.GetBounds();
-    out << "(" << r.A.X << "," << r.A.Y << ")-(" << r.B.X << "," << r.B.Y << ")";
+    out << testing::PrintToString(view.GetBounds());
     if (auto group = dynamic_cast<const TGroup*>(&view)) {
         out << "[";
         for (const TView* child : group->Children()) out << Layout(*child) << " ";
