@@ -12,7 +12,8 @@ constexpr double kWaveformPointsPerCell = 48;
 }  // namespace
 
 SignalHistory::SignalHistory(double sampleRate, double waveSeconds) : Rate(sampleRate) {
-    SliceSamples = SliceLeft = std::max<uint64_t>(1, uint64_t(std::lround(kFirstSliceSeconds * Rate)));
+    SliceSamples = SliceLeft =
+        std::max<uint64_t>(1, uint64_t(std::lround(kFirstSliceSeconds * Rate)));
     LevelsKept.SliceSeconds = double(SliceSamples) / Rate;
     size_t history = 1;
     while (double(history) < waveSeconds * Rate) history *= 2;
@@ -53,9 +54,12 @@ std::shared_ptr<const FrameWaveform> SignalHistory::Waveform(const ReadFrame& fr
     const double frameEnd = frame.CellStarts[kWaveformCells - 1] + cell;
     const double to = std::ceil(frameEnd + cell);
     // The samples are in the ring up to `now`, as far back as it holds.
-    if (from < 0 || to > now + 1 || now - from >= static_cast<double>(Wave.size())) return nullptr;
+    if (from < 0 || to > now + 1 || now - from >= static_cast<double>(Wave.size())) {
+        return nullptr;
+    }
     auto waveform = std::make_shared<FrameWaveform>();
-    const auto step = static_cast<uint64_t>(std::max(1.0, std::ceil(cell / kWaveformPointsPerCell)));
+    const auto step =
+        static_cast<uint64_t>(std::max(1.0, std::ceil(cell / kWaveformPointsPerCell)));
     waveform->Start = from / Rate;
     waveform->SampleSeconds = static_cast<double>(step) / Rate;
     for (auto n = static_cast<uint64_t>(from); n < static_cast<uint64_t>(to); n += step) {
@@ -63,7 +67,9 @@ std::shared_ptr<const FrameWaveform> SignalHistory::Waveform(const ReadFrame& fr
     }
     const double end = from + static_cast<double>(waveform->Samples.size() * step);
     uint64_t first = CrossingCount;
-    while (first > 0 && CrossingCount - first < Crossings.Size && Crossings[first - 1] >= from) --first;
+    while (first > 0 && CrossingCount - first < Crossings.Size && Crossings[first - 1] >= from) {
+        --first;
+    }
     for (uint64_t c = first; c < CrossingCount; ++c) {
         if (Crossings[c] < end) waveform->Crossings.push_back((Crossings[c] - from) / Rate);
     }
