@@ -58,21 +58,25 @@ constexpr double kHysteresis = 0.25;    // of the followed level
 constexpr double kFloor = 1e-6;         // no crossing in a signal quieter than this
 constexpr float kClip = 4;              // samples beyond are taken as clipped
 
-// A leader: this many half-waves of one length, each within the tolerance of their mean.
-// Framed bytes hold at most ten '1' cells in a row, forty half-waves.
-// kHalfWaveTolerance (rescue/tape_signal.h) is their tolerance.
+// Where a value below says "a tuning", it is not derived from the format: it was chosen by
+// hand, and the rescue corpus (tests/rescue_corpus.h, the conditions in
+// tests/rescue_decoder_test.cpp) reads with it, from its clean recordings to its noise,
+// dropouts, holes and clicks.
+
+// A leader: this many half-waves of one length, each within kHalfWaveTolerance
+// (rescue/tape_signal.h) of their mean. Framed bytes hold at most ten '1' cells in a row,
+// forty half-waves.
 constexpr int kLeaderHalfWaves = 128;
 constexpr int kLongestMeanRun = 64;
 // A half-wave that noise cut into two or three pieces is put together again: at most this
 // many pieces wait for the one that completes it.
 constexpr int kMostPendingPieces = 2;
-// and a run is mended so at most once for this many of its half-waves (and once at its
-// start). A tuning: the noisy conditions of the rescue corpus (tests/rescue_corpus.h, the
-// table in tests/rescue_decoder_test.cpp) find their leaders with it.
+// A run is mended so at most once for this many of its half-waves (and once at its start).
+// A tuning.
 constexpr int kHalfWavesPerMend = 16;
 // A leader found anew while the clock already runs on one (its run broken by noise and begun
 // again) is the same leader when its mean lies within this share of the clock's quarter, well
-// inside kHalfWaveTolerance. A tuning, with which the corpus reads.
+// inside kHalfWaveTolerance. A tuning.
 constexpr double kSameLeader = 0.05;
 
 // The clock: per crossing, the share of its distance from the grid that moves the grid,
@@ -83,19 +87,18 @@ constexpr double kFarFromGrid = 0.3;  // of a quarter: such a crossing does not 
 
 // The smoothing of what the decoder follows, as the number of slots or cells that a step
 // of its input takes to come 63 % of the way (a share of 1/N of the distance per slot or
-// cell). They are tunings that read the whole rescue corpus (tests/rescue_corpus.h, the table
-// in tests/rescue_decoder_test.cpp); the shorter ones follow a level that changes, the longer
-// ones stand steady through noise.
+// cell). They are tunings: the shorter ones follow a level that changes, the longer ones
+// stand steady through noise.
 // On the leader, per slot: its alternation (four cells), its strength where the slot is clean
 // (eight cells) and where it is not (a slow drift, 256 cells).
 constexpr double kAlternationSlots = 16;
 constexpr double kLeaderStrengthSlots = 32;
 constexpr double kLeaderDriftSlots = 1024;
-// In a block, per cell: the pilot for whether the signal is there, quickly enough to end a
-// cell or two into a dropout; the strength where the signal is, and its slow drift where it
-// is not (so that a lasting change of level is taken up too); the quarters' mean size, over
-// a few cells; a bit value's mean strength, and the spread of the readings about it, which
-// wants longer to settle.
+// In a block, per cell: the pilot for whether the signal is there (from 1 to below
+// kSignalGone in ten cells of silence, about a frame); the strength where the signal is, and
+// its slow drift where it is not (so that a lasting change of level is taken up too); the
+// quarters' mean size, over a few cells; a bit value's mean strength, and the spread of the
+// readings about it, which wants longer to settle.
 constexpr double kLiveCells = 8;
 constexpr double kStrengthCells = 16;
 constexpr double kStrengthDriftCells = 2048;
@@ -104,8 +107,7 @@ constexpr double kBitMeanCells = 32;
 constexpr double kSpreadCells = 64;
 
 // In units of the followed signal strength (a cell's pilot is 1 on average). The thresholds
-// are tunings that read the rescue corpus (tests/rescue_corpus.h) from its clean conditions
-// to its noise, dropouts and holes.
+// are tunings.
 constexpr double kPresent = 0.25;       // a cell whose pilot is weaker lies in a dropout,
 constexpr double kPresentAround = 0.5;  // and so do three cells whose pilots are on average
 // A bit is clear when the other value is at least e^7 (about 1100) times less likely to have
@@ -120,8 +122,9 @@ constexpr double kClickLoudness = 5;   // a sample this many times the mean size
 constexpr double kClickFloor = 1e-4;
 constexpr double kFraming = 0.3;        // a start or stop bit that counts for alignment
 constexpr double kStartBit = 0.5;       // the first start bit after a leader
-// A cell that reads as a leader's '1' (its bit below -this, its pilot above): the one ahead
-// of the first start bit must, the one after its frame must not.
+// A cell that reads as a leader's '1' has its bit at -this or below and its pilot at this or
+// above: the one ahead of the first start bit must, the one after its frame must not read so
+// by its bit.
 constexpr double kLeaderCell = 0.4;
 // A slot of the leader whose alternation is above this share of the strength is clean: the
 // strength follows it quickly.
@@ -154,10 +157,10 @@ constexpr double kWaveHistorySeconds = kLossSeconds + 0.2;
 // the signal had gone: it lies past the block's end. One cut off halfway is kept.
 constexpr double kLastFramePilot = 0.5;
 // So does a frame that begins less than this many quarters (half a cell) ahead of the next
-// leader's start as its run of half-waves times it. A tuning, with which the corpus reads.
+// leader's start as its run of half-waves times it. A tuning.
 constexpr double kLeaderCutQuarters = 2;
 // A block of this many bytes or fewer, every one damaged, is taken for noise in which a start
-// bit was found after a leader, not for a block. A tuning, with which the corpus reads.
+// bit was found after a leader, not for a block. A tuning.
 constexpr size_t kMostNoiseBytes = 2;
 
 // The rings hold what the decoder reaches back to, with ample room, in powers of two. The
@@ -176,7 +179,8 @@ constexpr uint64_t kFramesKept = 256;
 static_assert(kFramesKept >= kLossSeconds * kHighestBaud / kFrameCells);
 // The crossings the history keeps reach back over its signal at the fastest tone, four
 // half-waves a cell.
-static_assert(SignalHistory::kCrossingsKept >= kWaveHistorySeconds * kSlotsPerCell * kHighestBaud);
+static_assert(SignalHistory::kCrossingsKept >=
+              kWaveHistorySeconds * kSlotsPerCell * kHighestBaud);
 static_assert(kWaveformCells == kFrameCells);
 
 struct Slot {
@@ -323,9 +327,10 @@ RescueDecoder::State::State(double sampleRate)
                                  std::min(kSearchHighHz, kHighestCornerPerRate * Rate));
 }
 
-// The loop per sample keeps its state in locals, so that the filter's recurrences stay in
-// registers; they go back to the members only around the calls out of the loop (a crossing,
-// the end of a quarter), which may read them or change the band. The samples come clamped.
+// The loop per sample keeps its state in locals, so that the filter's recurrences and the
+// level's sum stay in registers; they go back to the members only around the calls out of
+// the loop (a crossing, the end of a quarter), which may read them or change the band. The
+// samples come clamped.
 void RescueDecoder::State::Run(const float* in, size_t count) {
     BandPass band = Band;
     BandPassState filter = Filter;
