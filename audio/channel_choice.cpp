@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -63,29 +62,18 @@ void ToMono(const float* in, size_t frames, size_t width, int channel, float* ou
 }
 
 TapeSignalMeter::TapeSignalMeter(int sampleRate, int channels)
-    : BlockFrames(std::max<size_t>(1, size_t(sampleRate * kBlockSeconds))),
+    : Band(BandPass::Butterworth(sampleRate, kBandLow, kBandHigh)),
+      Channels(size_t(std::max(channels, 1))),
+      BlockFrames(std::max<size_t>(1, size_t(sampleRate * kBlockSeconds))),
       EnoughSignalBlocks(size_t(kEnoughSignalSeconds / kBlockSeconds)),
-      MostBlocks(size_t(kMostSeconds / kBlockSeconds)) {
-    // Second-order Butterworth high-pass at the band's low edge, low-pass at its high edge.
-    auto filter = [&](double corner, bool highPass) {
-        double w = 2 * std::numbers::pi * corner / sampleRate;
-        double alpha = std::sin(w) / std::sqrt(2.0);
-        double c = std::cos(w);
-        double a0 = 1 + alpha;
-        double b1 = highPass ? -(1 + c) : 1 - c;
-        double b0 = std::abs(b1) / 2;
-        return Biquad{b0 / a0, b1 / a0, b0 / a0, -2 * c / a0, (1 - alpha) / a0};
-    };
-    Channel channel{filter(kBandLow, true), filter(kBandHigh, false)};
-    Channels.assign(size_t(std::max(channels, 1)), channel);
-}
+      MostBlocks(size_t(kMostSeconds / kBlockSeconds)) {}
 
 bool TapeSignalMeter::Feed(const float* frames, size_t count) {
     const size_t width = Channels.size();
     for (size_t i = 0; i < count; ++i) {
         for (size_t c = 0; c < width; ++c) {
             Channel& channel = Channels[c];
-            double y = channel.LowPass.Step(channel.HighPass.Step(frames[i * width + c]));
+            double y = Band.Step(channel.Filter, frames[i * width + c]);
             channel.Block += y * y;
         }
         if (++InBlock == BlockFrames) {

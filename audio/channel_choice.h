@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/butterworth.h"
+
 enum class ChannelChoice {
     Strongest,  // the channel with the stronger tape signal
     Left,       // the first channel
@@ -51,20 +53,8 @@ public:
     std::string LevelsText() const;
 
 private:
-    struct Biquad {
-        double B0, B1, B2, A1, A2;
-        double X1 = 0, X2 = 0, Y1 = 0, Y2 = 0;
-        double Step(double x) {
-            double y = B0 * x + B1 * X1 + B2 * X2 - A1 * Y1 - A2 * Y2;
-            X2 = X1;
-            X1 = x;
-            Y2 = Y1;
-            Y1 = y;
-            return y;
-        }
-    };
     struct Channel {
-        Biquad HighPass, LowPass;
+        BandPassState Filter;
         double Block = 0;   // energy of the current block
         double Signal = 0;  // energy of the blocks that hold signal
         double All = 0;     // energy of every whole block
@@ -73,6 +63,7 @@ private:
     // Of the blocks that hold signal; with none, of every block measured.
     std::vector<double> Energies() const;
 
+    BandPass Band;
     std::vector<Channel> Channels;
     size_t BlockFrames;
     size_t InBlock = 0;

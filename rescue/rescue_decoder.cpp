@@ -16,8 +16,8 @@
 //   there ("pilot") and, summed, the noise. Eleven cells are a frame, checked by its start
 //   and stop bits; a frame that fails is set beside the frames after it at shifted cells,
 //   and the frames follow the shift that reads them all cleanly.
-// - The block ends where a new leader begins or where the signal has been gone for a
-//   quarter of a second. A shorter loss (a dropout, a hole) keeps the clock running, and
+// - The block ends where a new leader begins or where the signal has been gone for
+//   kLossSeconds, half a second. A shorter loss (a dropout, a hole) keeps the clock running, and
 //   the frames read there are reported as damaged.
 #include "rescue/rescue_decoder.h"
 
@@ -27,8 +27,10 @@
 #include <limits>
 #include <stdexcept>
 
+#include "audio/butterworth.h"
 #include "format/cassette.h"
-#include "rescue/band_filter.h"
+#include "rescue/ring.h"
+#include "rescue/signal_history.h"
 
 namespace {
 
@@ -56,11 +58,26 @@ constexpr double kHysteresis = 0.25;    // of the followed level
 constexpr double kFloor = 1e-6;         // no crossing in a signal quieter than this
 constexpr float kClip = 4;              // samples beyond are taken as clipped
 
-// A leader: this many half-waves of one length, each within the tolerance of their mean.
-// Framed bytes hold at most ten '1' cells in a row, forty half-waves.
+// Where a value below says "a tuning", it is not derived from the format: it was chosen by
+// hand, and the rescue corpus (tests/rescue_corpus.h, the conditions in
+// tests/rescue_decoder_test.cpp) reads with it, from its clean recordings to its noise,
+// dropouts, holes and clicks.
+
+// A leader: this many half-waves of one length, each within kHalfWaveTolerance
+// (rescue/tape_signal.h) of their mean. Framed bytes hold at most ten '1' cells in a row,
+// forty half-waves.
 constexpr int kLeaderHalfWaves = 128;
-constexpr double kHalfWaveTolerance = 0.25;
 constexpr int kLongestMeanRun = 64;
+// A half-wave that noise cut into two or three pieces is put together again: at most this
+// many pieces wait for the one that completes it.
+constexpr int kMostPendingPieces = 2;
+// A run is mended so at most once for this many of its half-waves (and once at its start).
+// A tuning.
+constexpr int kHalfWavesPerMend = 16;
+// A leader found anew while the clock already runs on one (its run broken by noise and begun
+// again) is the same leader when its mean lies within this share of the clock's quarter, well
+// inside kHalfWaveTolerance. A tuning.
+constexpr double kSameLeader = 0.05;
 
 // The clock: per crossing, the share of its distance from the grid that moves the grid,
 // and the share that changes the quarter's length.
@@ -68,7 +85,29 @@ constexpr double kPhaseGain = 0.08;
 constexpr double kRateGain = 0.0035;
 constexpr double kFarFromGrid = 0.3;  // of a quarter: such a crossing does not steer
 
-// In units of the followed signal strength (a cell's pilot is 1 on average).
+// The smoothing of what the decoder follows, as the number of slots or cells that a step
+// of its input takes to come 63 % of the way (a share of 1/N of the distance per slot or
+// cell). They are tunings: the shorter ones follow a level that changes, the longer ones
+// stand steady through noise.
+// On the leader, per slot: its alternation (four cells), its strength where the slot is clean
+// (eight cells) and where it is not (a slow drift, 256 cells).
+constexpr double kAlternationSlots = 16;
+constexpr double kLeaderStrengthSlots = 32;
+constexpr double kLeaderDriftSlots = 1024;
+// In a block, per cell: the pilot for whether the signal is there (from 1 to below
+// kSignalGone in ten cells of silence, about a frame); the strength where the signal is, and
+// its slow drift where it is not (so that a lasting change of level is taken up too); the
+// quarters' mean size, over a few cells; a bit value's mean strength, and the spread of the
+// readings about it, which wants longer to settle.
+constexpr double kLiveCells = 8;
+constexpr double kStrengthCells = 16;
+constexpr double kStrengthDriftCells = 2048;
+constexpr double kEnergyCells = 4;
+constexpr double kBitMeanCells = 32;
+constexpr double kSpreadCells = 64;
+
+// In units of the followed signal strength (a cell's pilot is 1 on average). The thresholds
+// are tunings.
 constexpr double kPresent = 0.25;       // a cell whose pilot is weaker lies in a dropout,
 constexpr double kPresentAround = 0.5;  // and so do three cells whose pilots are on average
 // A bit is clear when the other value is at least e^7 (about 1100) times less likely to have
@@ -83,42 +122,66 @@ constexpr double kClickLoudness = 5;   // a sample this many times the mean size
 constexpr double kClickFloor = 1e-4;
 constexpr double kFraming = 0.3;        // a start or stop bit that counts for alignment
 constexpr double kStartBit = 0.5;       // the first start bit after a leader
-constexpr double kLeaderCell = 0.4;     // the leader's cell ahead of it
-constexpr double kSignalGone = 0.3;     // the smoothed pilot below which the signal is gone
-constexpr double kSignalBack = 0.6;
+// A cell that reads as a leader's '1' has its bit at -this or below and its pilot at this or
+// above: the one ahead of the first start bit must, the one after its frame must not read so
+// by its bit.
+constexpr double kLeaderCell = 0.4;
+// A slot of the leader whose alternation is above this share of the strength is clean: the
+// strength follows it quickly.
+constexpr double kCleanLeaderSlot = 0.4;
+// The leader steers the clock while its alternation (smoothed) is at least this share of its
+// strength.
+constexpr double kSteeringAlternation = 0.3;
+constexpr double kSignalGone = 0.3;     // the smoothed pilot below which the signal is gone,
+constexpr double kSignalBack = 0.6;     // and above which it is back
+// Quarters whose mean size (smoothed) is at least this are strong: they steer the clock in a
+// block, and where the pilot is gone they mean the cells have slipped against them.
+constexpr double kStrongQuarters = 0.6;
 constexpr double kLossSeconds = 0.5;    // gone this long ends the block
 constexpr double kLeaderLostSeconds = 0.1;
 constexpr int kShiftsTried = 5;         // cells either way when a frame fails: with the
                                         // frame itself, every place of a cell in a frame
 constexpr int kShiftCells = 8;          // cells compared when the quarters may have slipped,
-constexpr double kShiftedPilot = 0.8;   // and the pilot they must have on average to move
+constexpr double kShiftedPilot = 0.8;   // and the pilot they must have on average to move,
+constexpr double kShiftedPilotGain = 0.3;  // and by how much more than where they stand
 
 constexpr int kStartLookahead = (kFrameCells + 1) * kSlotsPerCell;  // slots after a start
 constexpr int kAlignmentFrames = 4;     // frames that show where frames stand
 constexpr double kDriftPerCell = 0.01;  // how far the clock may run off per cell without a signal
 constexpr int kFrameLookahead = (kAlignmentFrames - 1) * kFrameCells + kShiftsTried;
 // The signal kept for the pictures of damaged frames: long enough a stretch to reach back to
-// a frame decided as late as a block's end in a loss of the signal, and at most this many
-// samples a cell kept of it.
+// a frame decided as late as a block's end in a loss of the signal.
 constexpr double kWaveHistorySeconds = kLossSeconds + 0.2;
-constexpr double kWaveformPointsPerCell = 48;
 
 // A frame at the end of a block whose pilot is weaker than this on average was read where
 // the signal had gone: it lies past the block's end. One cut off halfway is kept.
 constexpr double kLastFramePilot = 0.5;
+// So does a frame that begins less than this many quarters (half a cell) ahead of the next
+// leader's start as its run of half-waves times it. A tuning.
+constexpr double kLeaderCutQuarters = 2;
+// A block of this many bytes or fewer, every one damaged, is taken for noise in which a start
+// bit was found after a leader, not for a block. A tuning.
+constexpr size_t kMostNoiseBytes = 2;
 
-template <typename T, size_t N>
-class Ring {
-    static_assert((N & (N - 1)) == 0);
-
-public:
-    T& operator[](uint64_t index) { return Items[index & (N - 1)]; }
-    const T& operator[](uint64_t index) const { return Items[index & (N - 1)]; }
-    static constexpr uint64_t Size = N;
-
-private:
-    std::array<T, N> Items{};
-};
+// The rings hold what the decoder reaches back to, with ample room, in powers of two. The
+// slots: the start bit is looked for kStartLookahead slots behind the newest, with the cell
+// ahead of it; the quarter shift looks kShiftCells cells back, two quarters either way.
+constexpr uint64_t kSlotsKept = 512;
+static_assert(kSlotsKept >= kStartLookahead + kSlotsPerCell);
+static_assert(kSlotsKept >= (kShiftCells + 1) * kSlotsPerCell + 2);
+// The cells: a frame is decided kFrameLookahead cells behind the newest, and read up to
+// kShiftsTried cells earlier, with the cell ahead of it.
+constexpr uint64_t kCellsKept = 512;
+static_assert(kCellsKept >= kFrameCells + kFrameLookahead + kShiftsTried + 1);
+// The frames: a block's end takes off the frames read since the signal went, up to
+// kLossSeconds at the fastest bit rate (168).
+constexpr uint64_t kFramesKept = 256;
+static_assert(kFramesKept >= kLossSeconds * kHighestBaud / kFrameCells);
+// The crossings the history keeps reach back over its signal at the fastest tone, four
+// half-waves a cell.
+static_assert(SignalHistory::kCrossingsKept >=
+              kWaveHistorySeconds * kSlotsPerCell * kHighestBaud);
+static_assert(kWaveformCells == kFrameCells);
 
 struct Slot {
     double Value = 0;  // the mean of the filtered signal over the quarter
@@ -171,14 +234,13 @@ struct RescueDecoder::State {
     void DecideFrame(bool lookahead);
     void EmitFrame(uint64_t f);
     void EndBlock(double cut);
-    uint64_t EndSlice(double squares);
-    void EndLevels();
-    void KeepWaveform(uint64_t f, FrameDamage& damage);
+    std::shared_ptr<const FrameWaveform> KeepWaveform(uint64_t f);
 
     double Rate;
     double MinQuarter;
     double MaxQuarter;
-    BandFilter Filter;
+    BandPass Band;
+    BandPassState Filter;
     uint64_t Samples = 0;
 
     // Level and crossings.
@@ -210,7 +272,7 @@ struct RescueDecoder::State {
     double SlotFrom = 0;   // where the quarter being summed began, as the samples cover it
     double SlotStart = 0;  // where it began on the clock
 
-    Ring<Slot, 512> Slots;
+    Ring<Slot, kSlotsKept> Slots;
     uint64_t SlotCount = 0;
     Reading Mode = Reading::Search;
 
@@ -234,14 +296,14 @@ struct RescueDecoder::State {
     bool Reacquiring = false;  // the signal went: frames are doubtful until they stand clear
     uint64_t LostCells = 0;  // cells without the signal since it went
     int ShiftInLoss = 0;     // and the quarters the cells were moved by since
-    Ring<Cell, 512> Cells;
+    Ring<Cell, kCellsKept> Cells;
     uint64_t CellCount = 0;
     uint64_t FirstCell = 0;
     uint64_t FrameStart = 0;
     double Smoothed = 0;
     uint64_t AbsentCells = 0;
     uint64_t LossCells = 0;
-    Ring<FrameRecord, 256> Frames;
+    Ring<FrameRecord, kFramesKept> Frames;
     uint64_t FrameCount = 0;
     std::array<double, 2> BitMean{};  // how strongly a '0' and a '1' read, followed
     double Spread = 0;                // the variance of the readings about those means
@@ -252,68 +314,26 @@ struct RescueDecoder::State {
 
     std::vector<RescuedBlock> Done;
 
-    // The level along the recording: the squares of the slice being summed.
-    SignalLevels Levels;
-    uint64_t SliceSamples = 1;
-    uint64_t SliceLeft = 1;
-    double SliceSquares = 0;
-
-    // The filtered signal and the crossings of the last stretch, for the waveforms.
-    std::vector<float> Wave;
-    uint64_t WaveMask = 0;
-    Ring<double, 16384> Crossings;
-    uint64_t CrossingCount = 0;
-    size_t WaveformsKept = 0;
+    // What the pictures are drawn from: the level, the last stretch of the signal.
+    SignalHistory History;
 };
 
-RescueDecoder::State::State(double sampleRate) : Rate(sampleRate) {
+RescueDecoder::State::State(double sampleRate)
+    : Rate(sampleRate), History(sampleRate, kWaveHistorySeconds) {
     MinQuarter = std::max(sampleRate / (kSlotsPerCell * kHighestBaud), kShortestHalfWave);
     MaxQuarter = sampleRate / (kSlotsPerCell * kLowestBaud);
     EnvelopeStep = 1 / (kEnvelopeSeconds * sampleRate);
-    Filter.SetBand(Rate, kSearchLowHz, std::min(kSearchHighHz, kHighestCornerPerRate * Rate));
-    SliceSamples = SliceLeft = std::max<uint64_t>(1, uint64_t(std::lround(kFirstSliceSeconds * Rate)));
-    Levels.SliceSeconds = double(SliceSamples) / Rate;
-    size_t history = 1;
-    while (double(history) < kWaveHistorySeconds * Rate) history *= 2;
-    Wave.assign(history, 0);
-    WaveMask = history - 1;
+    Band = BandPass::Butterworth(Rate, kSearchLowHz,
+                                 std::min(kSearchHighHz, kHighestCornerPerRate * Rate));
 }
 
-// A slice of the level is complete: returns the samples of the next one. Past the most
-// slices kept, neighbours are joined into slices twice as long.
-uint64_t RescueDecoder::State::EndSlice(double squares) {
-    Levels.Rms.push_back(float(std::sqrt(squares / double(SliceSamples))));
-    if (Levels.Rms.size() == kMaxLevelSlices) {
-        std::vector<float>& rms = Levels.Rms;
-        for (size_t i = 0; i < rms.size() / 2; ++i) {
-            const double a = rms[2 * i], b = rms[2 * i + 1];
-            rms[i] = float(std::sqrt((a * a + b * b) / 2));
-        }
-        rms.resize(rms.size() / 2);
-        SliceSamples *= 2;
-        Levels.SliceSeconds = double(SliceSamples) / Rate;
-    }
-    SliceLeft = SliceSamples;
-    return SliceLeft;
-}
-
-// The recording has ended: the slice begun is the last one.
-void RescueDecoder::State::EndLevels() {
-    const uint64_t summed = SliceSamples - SliceLeft;
-    if (summed > 0) Levels.Rms.push_back(float(std::sqrt(SliceSquares / double(summed))));
-    SliceLeft = SliceSamples;
-    SliceSquares = 0;
-    Levels.Seconds = double(Samples) / Rate;
-}
-
-// The loop per sample keeps its state in locals, so that the filter's recurrences stay in
-// registers; they go back to the members only around the calls out of the loop (a crossing,
-// the end of a quarter), which may read them or change the band. The samples come clamped.
+// The loop per sample keeps its state in locals, so that the filter's recurrences and the
+// level's sum stay in registers; they go back to the members only around the calls out of
+// the loop (a crossing, the end of a quarter), which may read them or change the band. The
+// samples come clamped.
 void RescueDecoder::State::Run(const float* in, size_t count) {
-    BandFilter::Section high = Filter.High;
-    BandFilter::Section low = Filter.Low;
-    double x1 = Filter.X1, x2 = Filter.X2, u1 = Filter.U1, u2 = Filter.U2;
-    double y1 = Filter.Y1, y2 = Filter.Y2;
+    BandPass band = Band;
+    BandPassState filter = Filter;
     double envelope = Envelope;
     double loudness = Loudness;
     double lastClick = LastClick;
@@ -322,19 +342,11 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
     double lastFall = LastFall;
     bool above = Above;
     double slotSum = SlotSum;
-    double sliceSquares = SliceSquares;
-    uint64_t sliceLeft = SliceLeft;
-    float* const wave = Wave.data();
-    const uint64_t waveMask = WaveMask;
+    SignalHistory::Writer history = History.Take();
     uint64_t n = Samples;
     double t = static_cast<double>(Samples);
     auto store = [&] {
-        Filter.X1 = x1;
-        Filter.X2 = x2;
-        Filter.U1 = u1;
-        Filter.U2 = u2;
-        Filter.Y1 = y1;
-        Filter.Y2 = y2;
+        Filter = filter;
         Envelope = envelope;
         Loudness = loudness;
         LastClick = lastClick;
@@ -343,8 +355,7 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
         SlotSum = slotSum;
     };
     auto load = [&] {
-        high = Filter.High;
-        low = Filter.Low;
+        band = Band;
         slotSum = SlotSum;
     };
     const double envelopeStep = EnvelopeStep;
@@ -355,21 +366,9 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
         const double size = std::fabs(x);
         lastClick = size > kClickLoudness * loudness + kClickFloor ? t : lastClick;
         loudness += envelopeStep * (size - loudness);
-        const double u = high.Gain * (x - 2 * x1 + x2) - high.A2 * u2 - high.A1 * u1;
-        const double y = low.Gain * (u + 2 * u1 + u2) - low.A2 * y2 - low.A1 * y1;
-        x2 = x1;
-        x1 = x;
-        u2 = u1;
-        u1 = u;
-        y2 = y1;
-        y1 = y;
+        const double y = band.Step(filter, x);
         envelope += envelopeStep * (std::fabs(y) - envelope);
-        wave[n & waveMask] = static_cast<float>(y);
-        sliceSquares += y * y;
-        if (--sliceLeft == 0) {
-            sliceLeft = EndSlice(sliceSquares);
-            sliceSquares = 0;
-        }
+        History.Add(history, n, y);
         if ((y >= 0) != (previous >= 0)) {
             const double at = t - 1 + previous / (previous - y);
             if (y >= 0) {
@@ -397,8 +396,7 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
         }
     }
     store();
-    SliceSquares = sliceSquares;
-    SliceLeft = sliceLeft;
+    History.Put(history);
     Previous = previous;
     LastRise = lastRise;
     LastFall = lastFall;
@@ -437,7 +435,7 @@ void RescueDecoder::State::EmitSlot(double end) {
 void RescueDecoder::State::OnCrossing(double at) {
     const double halfWave = at - LastCrossing;
     LastCrossing = at;
-    Crossings[CrossingCount++] = at;
+    History.AddCrossing(at);
     if (halfWave > 0) {
         if (Mode == Reading::Data) {
             ++Block.HalfWaves[HalfWaveBin(halfWave / Rate)];
@@ -460,8 +458,8 @@ void RescueDecoder::State::FollowLeader(double halfWave, double at) {
             if (RunCount == kLeaderHalfWaves) LeaderFound(at);
             return;
         }
-        if (total < (1 - kHalfWaveTolerance) * RunMean && PendingPieces < 2 &&
-            RunMends <= RunCount / 16) {
+        if (total < (1 - kHalfWaveTolerance) * RunMean && PendingPieces < kMostPendingPieces &&
+            RunMends <= RunCount / kHalfWavesPerMend) {
             Pending = total;
             ++PendingPieces;
             ++RunMends;
@@ -481,7 +479,7 @@ void RescueDecoder::State::FollowLeader(double halfWave, double at) {
 }
 
 void RescueDecoder::State::LeaderFound(double at) {
-    if (Mode == Reading::Leader && std::fabs(RunMean - Quarter) < 0.05 * Quarter) return;
+    if (Mode == Reading::Leader && std::fabs(RunMean - Quarter) < kSameLeader * Quarter) return;
     if (Mode == Reading::Data) EndBlock(RunStart);
     Mode = Reading::Leader;
     LeaderStart = RunStart;
@@ -490,8 +488,8 @@ void RescueDecoder::State::LeaderFound(double at) {
 
 void RescueDecoder::State::StartClock(double quarter, double at) {
     const double baud = Rate / (kSlotsPerCell * quarter);
-    Filter.SetBand(Rate, kLowCornerPerBaud * baud,
-                   std::min(kHighCornerPerBaud * baud, kHighestCornerPerRate * Rate));
+    Band = BandPass::Butterworth(Rate, kLowCornerPerBaud * baud,
+                                 std::min(kHighCornerPerBaud * baud, kHighestCornerPerRate * Rate));
     ClockOn = true;
     ClockSteered = true;
     Quarter = quarter;
@@ -509,7 +507,8 @@ void RescueDecoder::State::StartClock(double quarter, double at) {
 void RescueDecoder::State::StopClock() {
     ClockOn = false;
     Mode = Reading::Search;
-    Filter.SetBand(Rate, kSearchLowHz, std::min(kSearchHighHz, kHighestCornerPerRate * Rate));
+    Band = BandPass::Butterworth(Rate, kSearchLowHz,
+                                 std::min(kSearchHighHz, kHighestCornerPerRate * Rate));
 }
 
 // A crossing moves the grid by a share of its distance from the nearest grid line, and the
@@ -526,10 +525,11 @@ void RescueDecoder::State::Steer(double at) {
 void RescueDecoder::State::LeaderSlot() {
     if (SlotCount - LeaderFirstSlot >= 2) {
         const double alternation = std::fabs(Slots[SlotCount - 1].Value - Slots[SlotCount - 2].Value) / 2;
-        Alternation += (alternation - Alternation) / 16;
-        Strength += (alternation - Strength) / (alternation > kLeaderCell * Strength ? 32 : 1024);
+        Alternation += (alternation - Alternation) / kAlternationSlots;
+        const bool clean = alternation > kCleanLeaderSlot * Strength;
+        Strength += (alternation - Strength) / (clean ? kLeaderStrengthSlots : kLeaderDriftSlots);
         Strength = std::max(Strength, kFloor);
-        ClockSteered = Alternation >= kSignalGone * Strength;
+        ClockSteered = Alternation >= kSteeringAlternation * Strength;
         WeakSlots = ClockSteered ? 0 : WeakSlots + 1;
         if (static_cast<double>(WeakSlots) * Quarter > kLeaderLostSeconds * Rate) {
             StopClock();
@@ -636,7 +636,7 @@ void RescueDecoder::State::MakeCell(uint64_t k) {
     if (ringing) --CellsAfterClick;
     // Gone below one level, back only above a higher one, so that noise alone in a gap
     // does not seem to bring the signal back now and then.
-    Smoothed += (cell.Pilot - Smoothed) / 8;
+    Smoothed += (cell.Pilot - Smoothed) / kLiveCells;
     if (SignalLive ? Smoothed < kSignalGone : Smoothed >= kSignalBack) {
         SignalLive = !SignalLive;
     }
@@ -646,18 +646,21 @@ void RescueDecoder::State::MakeCell(uint64_t k) {
     // The strength follows the pilot where the signal is, and drifts slowly otherwise, so
     // that a lasting change of level is taken up too.
     const double raw = cell.Pilot * Strength;
-    Strength += (raw - Strength) / (cell.Present && SignalLive && !click ? 16 : 2048);
+    const bool followed = cell.Present && SignalLive && !click;
+    Strength += (raw - Strength) / (followed ? kStrengthCells : kStrengthDriftCells);
     Strength = std::max(Strength, kFloor);
     // Strong quarters without a pilot: the cells have slipped against the quarters (the
     // clock ran on through a hole while the tape changed speed).
     double energy = 0;
     for (double quarter : s) energy += std::fabs(quarter);
-    Energy += (energy / kSlotsPerCell - Energy) / 4;
+    Energy += (energy / kSlotsPerCell - Energy) / kEnergyCells;
     // The clock follows crossings wherever the quarters are strong, also while the cells
     // stand wrong against them; in a hole or a gap it runs on as it was.
-    ClockSteered = Energy >= kSignalBack;
+    ClockSteered = Energy >= kStrongQuarters;
     ++CellsSinceShift;
-    if (!SignalLive && Energy >= kSignalBack && CellsSinceShift >= kShiftCells) FindQuarterShift(k);
+    if (!SignalLive && Energy >= kStrongQuarters && CellsSinceShift >= kShiftCells) {
+        FindQuarterShift(k);
+    }
     // How far the reading stands from nothing, against the noise: the log of how much
     // likelier its value is than the other, for two values at +-mean with this spread.
     const double strength = std::fabs(cell.Bit);
@@ -665,9 +668,9 @@ void RescueDecoder::State::MakeCell(uint64_t k) {
     cell.Clear = strength >= kClearFloor && 2 * mean * strength >= kClearLikelihood * Spread && !ringing;
     if (cell.Present && !click) {
         double& bitMean = BitMean[cell.Bit < 0 ? 1 : 0];
-        bitMean += (strength - bitMean) / 32;
+        bitMean += (strength - bitMean) / kBitMeanCells;
         const double deviation = strength - bitMean;
-        Spread += (deviation * deviation - Spread) / 64;
+        Spread += (deviation * deviation - Spread) / kSpreadCells;
         SpreadSum += deviation * deviation;
         LevelSum += Strength;
         ++MeasuredCells;
@@ -697,7 +700,7 @@ void RescueDecoder::State::FindQuarterShift(uint64_t k) {
     double bestPilot = kShiftedPilot;
     for (int shift : {1, -1, 2, -2}) {
         const auto [mean, weakest] = pilots(shift);
-        if (mean > bestPilot && mean > now + kSignalGone && weakest >= kPresent) {
+        if (mean > bestPilot && mean > now + kShiftedPilotGain && weakest >= kPresent) {
             best = shift;
             bestPilot = mean;
         }
@@ -804,7 +807,7 @@ void RescueDecoder::State::EmitFrame(uint64_t f) {
         damaged = false;
     }
     if (damaged) {
-        if (WaveformsKept < kMaxWaveforms) KeepWaveform(f, damage);
+        damage.Waveform = KeepWaveform(f);
         Block.Damage.push_back(std::move(damage));
     }
     FrameRecord& record = Frames[FrameCount++];
@@ -821,7 +824,7 @@ void RescueDecoder::State::EmitFrame(uint64_t f) {
 // next leader had begun: `cut`, in samples).
 void RescueDecoder::State::EndBlock(double cut) {
     while (FrameStart + kFrameCells <= CellCount) DecideFrame(false);
-    const double cutAt = cut - 2 * Quarter;
+    const double cutAt = cut - kLeaderCutQuarters * Quarter;
     uint64_t kept = FrameCount;
     while (kept > 0 && FrameCount - kept < Frames.Size) {
         const FrameRecord& record = Frames[kept - 1];
@@ -832,14 +835,14 @@ void RescueDecoder::State::EndBlock(double cut) {
         Block.Bytes.pop_back();
         if (record.Damaged) {
             // The earliest damaged frame read past the end shows where the block was cut.
-            if (Block.CutWaveform) --WaveformsKept;
+            if (Block.CutWaveform) History.LetGo();
             Block.CutWaveform = std::move(Block.Damage.back().Waveform);
             Block.Damage.pop_back();
         }
         --kept;
     }
     const bool allDamaged = Block.Damage.size() == Block.Bytes.size();
-    if (!Block.Bytes.empty() && !(allDamaged && Block.Bytes.size() <= 2)) {
+    if (!Block.Bytes.empty() && !(allDamaged && Block.Bytes.size() <= kMostNoiseBytes)) {
         Block.End = Frames[kept - 1].End / Rate;
         if (MeasuredCells > 0) {
             const auto cells = static_cast<double>(MeasuredCells);
@@ -855,39 +858,21 @@ void RescueDecoder::State::EndBlock(double cut) {
     StopClock();
 }
 
-// Keeps the signal around frame f, from a cell ahead of it to a cell after it, with its
-// cells as read, when the history still holds all of it.
-void RescueDecoder::State::KeepWaveform(uint64_t f, FrameDamage& damage) {
-    const double cell = kSlotsPerCell * Quarter;
-    const double from = std::floor(Cells[f].Start - cell);
-    const double frameEnd = Cells[f + kFrameCells - 1].Start + cell;
-    const double to = std::ceil(frameEnd + cell);
-    // The samples are in the ring up to the one being filtered (Now), as far back as it holds.
-    if (from < 0 || to > Now + 1 || Now - from >= static_cast<double>(Wave.size())) return;
-    auto waveform = std::make_shared<FrameWaveform>();
-    const auto step = static_cast<uint64_t>(std::max(1.0, std::ceil(cell / kWaveformPointsPerCell)));
-    waveform->Start = from / Rate;
-    waveform->SampleSeconds = static_cast<double>(step) / Rate;
-    for (auto n = static_cast<uint64_t>(from); n < static_cast<uint64_t>(to); n += step) {
-        waveform->Samples.push_back(static_cast<float>(Polarity * Wave[n & WaveMask]));
-    }
-    const double end = from + static_cast<double>(waveform->Samples.size() * step);
-    uint64_t first = CrossingCount;
-    while (first > 0 && CrossingCount - first < Crossings.Size && Crossings[first - 1] >= from) --first;
-    for (uint64_t c = first; c < CrossingCount; ++c) {
-        if (Crossings[c] < end) waveform->Crossings.push_back((Crossings[c] - from) / Rate);
-    }
+// The signal around frame f with its cells as read, for its picture, while the history
+// holds it and fewer than kMaxWaveforms are kept.
+std::shared_ptr<const FrameWaveform> RescueDecoder::State::KeepWaveform(uint64_t f) {
+    ReadFrame frame;
     for (int j = 0; j < kFrameCells; ++j) {
         const Cell& read = Cells[f + uint64_t(j)];
-        waveform->CellEdges[size_t(j)] = (read.Start - from) / Rate;
-        waveform->Bits[size_t(j)] = static_cast<float>(read.Bit);
-        if (!read.Clear) waveform->Unclear = static_cast<uint16_t>(waveform->Unclear | 1u << j);
+        frame.CellStarts[size_t(j)] = read.Start;
+        frame.Bits[size_t(j)] = read.Bit;
+        if (!read.Clear) frame.Unclear = static_cast<uint16_t>(frame.Unclear | 1u << j);
     }
-    waveform->CellEdges[kFrameCells] = (frameEnd - from) / Rate;
-    waveform->Byte = Block.Bytes.back();
-    waveform->Strength = static_cast<float>(Strength);
-    damage.Waveform = std::move(waveform);
-    ++WaveformsKept;
+    frame.CellSamples = kSlotsPerCell * Quarter;
+    frame.Byte = Block.Bytes.back();
+    frame.Polarity = Polarity;
+    frame.Strength = Strength;
+    return History.Waveform(frame, Now);
 }
 
 RescueDecoder::RescueDecoder(double sampleRate) {
@@ -916,14 +901,14 @@ void RescueDecoder::Feed(std::span<const float> samples) {
 // A recording may end with the last stop bit: a cell of silence lets its quarters close.
 void RescueDecoder::Finish() {
     State& state = *Impl;
-    state.EndLevels();
+    state.History.EndLevels(state.Samples);
     if (state.Mode != Reading::Data) return;
     // The silence is no part of the recording's level.
-    const SignalLevels levels = state.Levels;
+    const SignalLevels levels = state.History.Levels();
     const std::vector<float> silence(static_cast<size_t>(2 * kSlotsPerCell * state.Quarter) + 2);
     Feed(silence);
     if (state.Mode == Reading::Data) state.EndBlock(std::numeric_limits<double>::infinity());
-    state.Levels = levels;
+    state.History.SetLevels(levels);
 }
 
 std::vector<RescuedBlock> RescueDecoder::TakeBlocks() {
@@ -932,4 +917,4 @@ std::vector<RescuedBlock> RescueDecoder::TakeBlocks() {
     return blocks;
 }
 
-const SignalLevels& RescueDecoder::Levels() const { return Impl->Levels; }
+const SignalLevels& RescueDecoder::Levels() const { return Impl->History.Levels(); }

@@ -27,7 +27,6 @@ struct FrameDamage {
     // recording.
     std::shared_ptr<const FrameWaveform> Waveform;
 };
-inline constexpr size_t kMaxWaveforms = 512;
 
 // One block as it stood on the tape: the bytes behind one leader.
 struct RescuedBlock {

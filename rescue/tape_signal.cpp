@@ -44,8 +44,8 @@ HalfWaveThresholds ThresholdsAt(double baud) {
     thresholds.Short = 1 / (4 * baud);
     thresholds.Long = 2 * thresholds.Short;
     thresholds.Boundary = 1.5 * thresholds.Short;
-    thresholds.LeaderLow = 0.75 * thresholds.Short;
-    thresholds.LeaderHigh = 1.25 * thresholds.Short;
+    thresholds.LeaderLow = (1 - kHalfWaveTolerance) * thresholds.Short;
+    thresholds.LeaderHigh = (1 + kHalfWaveTolerance) * thresholds.Short;
     return thresholds;
 }
 

@@ -45,8 +45,10 @@ size_t HalfWaveBin(double seconds);
 double HalfWaveBinSeconds(size_t bin);
 
 // The lengths that the decoder worked with at a bit rate, in seconds: a leader is made of
-// half-waves within LeaderLow..LeaderHigh of its mean (the short one of a '1'); a '1' gives
-// half-waves of Short, a '0' of Long, and Boundary lies between the two.
+// half-waves within LeaderLow..LeaderHigh of its mean (the short one of a '1'), that is within
+// kHalfWaveTolerance of it; a '1' gives half-waves of Short, a '0' of Long, and Boundary lies
+// between the two.
+inline constexpr double kHalfWaveTolerance = 0.25;
 struct HalfWaveThresholds {
     double Short = 0;
     double Long = 0;
@@ -68,6 +70,8 @@ HalfWavePeaks PeaksOf(const HalfWaveHistogram& histogram, double baud);
 // cell ahead of the frame's start bit to a cell after its last stop bit, with the cells as
 // they were read. Times are in seconds from the window's first sample.
 inline constexpr int kWaveformCells = 11;  // start bit, 8 data bits, 2 stop bits
+// The waveforms are kept of the first this many damaged frames of a recording.
+inline constexpr size_t kMaxWaveforms = 512;
 
 struct FrameWaveform {
     double Start = 0;          // seconds from the start of the recording, of Samples[0]
