@@ -7,7 +7,7 @@ FUZZBUILD  ?= build-fuzz
 WINBUILD   ?= build-windows
 JOBS       ?= $(shell nproc)
 
-.PHONY: all build deps test unit-test fuzz-smoke bench fuzz clean windows windows-test
+.PHONY: all build deps test unit-test fuzz-smoke bench fuzz clean windows windows-test measure
 
 all: build
 
@@ -54,6 +54,14 @@ bench: deps
 	cmake -S . -B $(BENCHBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAPIREX_BENCH=ON
 	cmake --build $(BENCHBUILD) -j $(JOBS)
 	bench/run $(BENCHBUILD)
+	$(MAKE) measure BUILD=$(BENCHBUILD)
+
+# The rescue decoder under SEEDS fresh noises per noisy condition; the table of its rates
+# goes to docs/rescue-measure.md. Fails when any run handed over a wrong byte unreported.
+SEEDS ?= 20
+measure: build
+	cmake --build $(BUILD) -j $(JOBS) --target rescue_measure
+	$(BUILD)/tests/rescue_measure --seeds $(SEEDS) --table docs/rescue-measure.md
 
 clean:
 	rm -rf $(BUILD) $(BENCHBUILD) $(FUZZBUILD) $(WINBUILD)

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <numbers>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -206,8 +207,12 @@ inline void Sox(Recording& recording, const std::string& dir, const std::vector<
         args.insert(args.end(), {"-r", std::to_string(rate), stored});
         args.insert(args.end(), effects.begin(), effects.end());
         sox(args);
+        // Read back as stored; a compression factor is for writing only.
         std::vector<std::string> back{"-R"};
-        back.insert(back.end(), format.begin(), format.end());
+        for (size_t i = 0; i < format.size(); ++i) {
+            if (format[i] == "-C") ++i;
+            else back.push_back(format[i]);
+        }
         back.insert(back.end(), {stored, "-t", "f32", out});
         sox(back);
     }
@@ -230,15 +235,43 @@ inline void Sox(Recording& recording, const std::string& dir, const std::vector<
     recording.Rate = rate;
 }
 
-// White noise from sox at `decibels` to the writer's level times `gain`.
+// Where the noise of AddNoise comes from: with no seed (0), sox's noise that repeats from
+// run to run, for the tests' exact checks; with a seed, a fresh white noise of that seed,
+// for measuring the decoder over many noises. Each noise mixed in counts one in Tracks, so
+// that two noises of one recording differ.
+struct NoiseSource {
+    uint64_t Seed = 0;
+    uint64_t Tracks = 0;
+};
+inline NoiseSource& Noise() {
+    static NoiseSource source;
+    return source;
+}
+
+inline std::vector<float> SeededNoise(size_t count) {
+    NoiseSource& source = Noise();
+    std::mt19937_64 generator(source.Seed * 0x9E3779B97F4A7C15ull + source.Tracks);
+    std::uniform_real_distribution<float> uniform(-1, 1);  // as sox's whitenoise
+    std::vector<float> noise(count);
+    for (float& n : noise) n = uniform(generator);
+    return noise;
+}
+
+// White noise at `decibels` to the writer's level times `gain`.
 inline void AddNoise(Recording& recording, const std::string& dir, double decibels, double gain = 1) {
     const std::string path = dir + "/noise.f32";
     const double seconds = static_cast<double>(recording.Samples.size()) / recording.Rate + 1;
-    ProcessRun run = RunProcess("sox", {"-R", "-n", "-r", std::to_string(recording.Rate), "-t", "f32",
-                                        "-c", "1", path, "synth", std::to_string(seconds),
-                                        "whitenoise", "vol", "0.5"});
-    if (run.ExitCode != 0) throw std::runtime_error("sox failed: " + run.Err);
-    std::vector<float> noise = ReadFloats(path);
+    std::vector<float> noise;
+    if (Noise().Seed != 0) {
+        noise = SeededNoise(static_cast<size_t>(seconds * recording.Rate));
+    } else {
+        ProcessRun run = RunProcess("sox", {"-R", "-n", "-r", std::to_string(recording.Rate), "-t",
+                                            "f32", "-c", "1", path, "synth", std::to_string(seconds),
+                                            "whitenoise", "vol", "0.5"});
+        if (run.ExitCode != 0) throw std::runtime_error("sox failed: " + run.Err);
+        noise = ReadFloats(path);
+    }
+    ++Noise().Tracks;
     if (noise.size() < recording.Samples.size()) throw std::runtime_error("short noise");
     double power = 0;
     for (float n : noise) power += static_cast<double>(n) * n;
