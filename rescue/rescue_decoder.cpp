@@ -118,8 +118,17 @@ constexpr double kClearFloor = 0.15;
 constexpr double kSpreadAtStart = 0.01;
 constexpr double kClick = 3;  // a quarter this many times the signal's strength
 constexpr int kCellsAfterClick = 4;
-constexpr double kClickLoudness = 5;   // a sample this many times the mean size of samples
+// A sample this many times the mean size of samples is a click: a tape's square-ish tone peaks at
+// about its mean size, a sine at 1.6 times. A tuning: clicks of four times the peak are caught.
+constexpr double kClickLoudness = 3;
 constexpr double kClickFloor = 1e-4;
+// The mean size of samples is followed twice, over kEnvelopeSeconds and over this: a click is
+// louder than both, so that the signal coming back after a dropout (loud against the last
+// milliseconds, not against the last half second) is none. A tuning, as long as kLossSeconds.
+constexpr double kSlowLoudnessSeconds = 0.5;
+// A click lasts no longer than this: a loud stretch that does (a signal beginning after
+// silence) is let through after it, not stood in for. A tuning, four samples at 44100 Hz.
+constexpr double kLongestClickSeconds = 0.0001;
 constexpr double kFraming = 0.3;        // a start or stop bit that counts for alignment
 constexpr double kStartBit = 0.5;       // the first start bit after a leader
 // A cell that reads as a leader's '1' has its bit at -this or below and its pilot at this or
@@ -246,6 +255,11 @@ struct RescueDecoder::State {
     // Level and crossings.
     double Envelope = 0;
     double Loudness = 0;  // the same of the samples as they come
+    double SlowLoudness = 0;
+    double SlowLoudnessStep;
+    float Held = 0;       // the last sample that was no click, which stands in for one
+    int HeldSamples = 0;  // loud samples in a row
+    int LongestClick;     // in samples
     double LastClick = -1e9;
     double EnvelopeStep;
     double Previous = 0;
@@ -323,6 +337,8 @@ RescueDecoder::State::State(double sampleRate)
     MinQuarter = std::max(sampleRate / (kSlotsPerCell * kHighestBaud), kShortestHalfWave);
     MaxQuarter = sampleRate / (kSlotsPerCell * kLowestBaud);
     EnvelopeStep = 1 / (kEnvelopeSeconds * sampleRate);
+    SlowLoudnessStep = 1 / (kSlowLoudnessSeconds * sampleRate);
+    LongestClick = std::max(1, static_cast<int>(kLongestClickSeconds * sampleRate));
     Band = BandPass::Butterworth(Rate, kSearchLowHz,
                                  std::min(kSearchHighHz, kHighestCornerPerRate * Rate));
 }
@@ -336,6 +352,9 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
     BandPassState filter = Filter;
     double envelope = Envelope;
     double loudness = Loudness;
+    double slowLoudness = SlowLoudness;
+    float held = Held;
+    int heldSamples = HeldSamples;
     double lastClick = LastClick;
     double previous = Previous;
     double lastRise = LastRise;
@@ -349,6 +368,9 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
         Filter = filter;
         Envelope = envelope;
         Loudness = loudness;
+        SlowLoudness = slowLoudness;
+        Held = held;
+        HeldSamples = heldSamples;
         LastClick = lastClick;
         Above = above;
         Now = t;
@@ -359,13 +381,21 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
         slotSum = SlotSum;
     };
     const double envelopeStep = EnvelopeStep;
+    const double slowLoudnessStep = SlowLoudnessStep;
+    const int longestClick = LongestClick;
     for (size_t i = 0; i < count; ++i, t += 1, ++n) {
-        const double x = in[i];
         // A click: a sample far louder than the recording around it, before the band-pass
-        // spreads it over the cells after it.
-        const double size = std::fabs(x);
-        lastClick = size > kClickLoudness * loudness + kClickFloor ? t : lastClick;
+        // spreads it over the cells after it. The last sample before it stands in for it,
+        // so that the band-pass hardly rings, and the cells after it read through.
+        const double size = std::fabs(in[i]);
+        const bool loud = size > kClickLoudness * std::max(loudness, slowLoudness) + kClickFloor;
+        heldSamples = loud ? heldSamples + 1 : 0;
+        const bool click = loud && heldSamples <= longestClick;
+        lastClick = click ? t : lastClick;
+        held = click ? held : in[i];
+        const double x = held;
         loudness += envelopeStep * (size - loudness);
+        slowLoudness += slowLoudnessStep * (size - slowLoudness);
         const double y = band.Step(filter, x);
         envelope += envelopeStep * (std::fabs(y) - envelope);
         History.Add(history, n, y);
@@ -621,12 +651,13 @@ void RescueDecoder::State::MakeCell(uint64_t k) {
     cell.Pilot = (s[3] - s[0]) / 2;
     cell.Start = Slots[k].Start;
     cell.Present = cell.Pilot >= kPresent;
-    // A click (a sample far louder than those around it, or a quarter far stronger than
-    // the signal) says nothing of the bit, however clear its reading, and nothing of the
-    // signal's strength.
-    // The band-pass rings after it for a few cells, strongly enough to turn a bit, and
-    // the cell ahead may hold its start: those are not clear either.
-    bool click = LastClick >= cell.Start && LastClick < cell.Start + kSlotsPerCell * Quarter;
+    // A click of a few samples stood in for by the sample before it leaves a reading that
+    // tells for itself; one that got past that (a quarter far stronger than the signal) says
+    // nothing of the bit, however clear its reading, nor of the signal's strength. The
+    // band-pass rings after it for a few cells, strongly enough to turn a bit, and the cell
+    // ahead may hold its start: those are not clear either.
+    const bool heldClick = LastClick >= cell.Start && LastClick < cell.Start + kSlotsPerCell * Quarter;
+    bool click = false;
     for (double quarter : s) click |= std::fabs(quarter) > kClick;
     if (click) {
         CellsAfterClick = kCellsAfterClick;
@@ -646,7 +677,7 @@ void RescueDecoder::State::MakeCell(uint64_t k) {
     // The strength follows the pilot where the signal is, and drifts slowly otherwise, so
     // that a lasting change of level is taken up too.
     const double raw = cell.Pilot * Strength;
-    const bool followed = cell.Present && SignalLive && !click;
+    const bool followed = cell.Present && SignalLive && !click && !heldClick;
     Strength += (raw - Strength) / (followed ? kStrengthCells : kStrengthDriftCells);
     Strength = std::max(Strength, kFloor);
     // Strong quarters without a pilot: the cells have slipped against the quarters (the
@@ -666,7 +697,7 @@ void RescueDecoder::State::MakeCell(uint64_t k) {
     const double strength = std::fabs(cell.Bit);
     const double mean = (BitMean[0] + BitMean[1]) / 2;
     cell.Clear = strength >= kClearFloor && 2 * mean * strength >= kClearLikelihood * Spread && !ringing;
-    if (cell.Present && !click) {
+    if (cell.Present && !click && !heldClick) {
         double& bitMean = BitMean[cell.Bit < 0 ? 1 : 0];
         bitMean += (strength - bitMean) / kBitMeanCells;
         const double deviation = strength - bitMean;
@@ -731,7 +762,10 @@ int RescueDecoder::State::FramesWell(uint64_t g) const {
 void RescueDecoder::State::DecideFrame(bool lookahead) {
     uint64_t f = FrameStart;
     bool settled = FramingOk(f);
-    if (lookahead && (!settled || Reacquiring)) {
+    bool live = true;
+    for (int j = 0; j < kFrameCells; ++j) live &= Cells[f + j].Live;
+    bool kept = false;
+    if (lookahead && (!settled || Reacquiring || !live)) {
         int shiftsWell = 0;
         int64_t nearest = 0;
         for (int64_t shift = -kShiftsTried; shift <= kShiftsTried; ++shift) {
@@ -747,12 +781,16 @@ void RescueDecoder::State::DecideFrame(bool lookahead) {
         }
         // A short loss cannot have moved the cells by a whole one: where they stood still
         // frames well, they stand.
-        const bool kept = ShiftInLoss == 0 && static_cast<double>(LostCells) * kDriftPerCell < 0.5;
-        settled = FramesWell(f) == kAlignmentFrames && (shiftsWell == 1 || (kept && f == FrameStart));
+        kept = ShiftInLoss == 0 && static_cast<double>(LostCells) * kDriftPerCell < 0.5 &&
+               f == FrameStart;
+        settled = FramesWell(f) == kAlignmentFrames && (shiftsWell == 1 || kept);
     }
-    bool live = true;
-    for (int j = 0; j < kFrameCells; ++j) live &= Cells[f + j].Live;
-    if (!live) {
+    // A frame the smoothed pilot still calls lost, whose every cell reads clearly where the
+    // cells stood before the loss and where the frames after it frame well, was read whole:
+    // the signal came back (or only faded) there.
+    bool heard = kept && settled;
+    for (int j = 0; j < kFrameCells; ++j) heard &= Cells[f + j].Present && Cells[f + j].Clear;
+    if (!live && !heard) {
         Reacquiring = true;
     } else if (Reacquiring && settled) {
         Reacquiring = false;

@@ -353,7 +353,7 @@ inline const std::vector<Condition>& Conditions() {
              }
              return r;
          },
-         Expect::Reported},
+         Expect::Exact},
         {"Baud2400DeckBand200To3000",
          [](const std::string& d) {
              return WithSox(Synthesize(NotesTape(2400), 96000), d, {"highpass", "200", "lowpass", "3000"}, 44100);
@@ -398,7 +398,7 @@ inline const std::vector<Condition>& Conditions() {
              }
              return r;
          },
-         Expect::Reported},
+         Expect::Exact},
         {"DropoutsEveryHalfSecondAndASecond",
          [](const std::string&) {
              Recording r = Notes();
