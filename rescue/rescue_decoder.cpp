@@ -118,8 +118,9 @@ constexpr double kClearFloor = 0.15;
 constexpr double kSpreadAtStart = 0.01;
 constexpr double kClick = 3;  // a quarter this many times the signal's strength
 constexpr int kCellsAfterClick = 4;
-// A sample this many times the mean size of samples is a click: a tape's square-ish tone peaks at
-// about its mean size, a sine at 1.6 times. A tuning: clicks of four times the peak are caught.
+// A sample this many times the mean size of samples is a click: a tape's square-ish tone
+// peaks at about its mean size, a sine at 1.6 times. A tuning: it catches clicks of four
+// times the peak.
 constexpr double kClickLoudness = 3;
 constexpr double kClickFloor = 1e-4;
 // The mean size of samples is followed twice, over kEnvelopeSeconds and over this: a click is
@@ -656,7 +657,8 @@ void RescueDecoder::State::MakeCell(uint64_t k) {
     // nothing of the bit, however clear its reading, nor of the signal's strength. The
     // band-pass rings after it for a few cells, strongly enough to turn a bit, and the cell
     // ahead may hold its start: those are not clear either.
-    const bool heldClick = LastClick >= cell.Start && LastClick < cell.Start + kSlotsPerCell * Quarter;
+    const bool heldClick =
+        LastClick >= cell.Start && LastClick < cell.Start + kSlotsPerCell * Quarter;
     bool click = false;
     for (double quarter : s) click |= std::fabs(quarter) > kClick;
     if (click) {

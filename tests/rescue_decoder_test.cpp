@@ -125,6 +125,43 @@ TEST_F(RescueCorpusTest, AHoleIsReportedAtItsFrames) {
     }
 }
 
+// In faint noise, a click of a sample or two, four times the signal's peak, anywhere in a
+// cell: every byte reads, and none is called damaged. The signal coming back from a fade to a
+// tenth is no click: the frames after it read undamaged.
+TEST_F(RescueCorpusTest, AClickIsNoDamageNorTheSignalBackFromAFade) {
+    struct Case {
+        const char* Name;
+        double Offset;  // seconds into frame 120 of the data block
+        size_t Samples;  // of the click; none: a fade of 15 ms ends there
+    };
+    for (Case c : {Case{"a one-sample click at a cell's start", 0, 1},
+                   Case{"a two-sample click inside a cell", 0.0031, 2},
+                   Case{"a two-sample click across cells", 0.0083, 2},
+                   Case{"the signal back at a frame's start", 0, 0}}) {
+        SCOPED_TRACE(c.Name);
+        Recording recording = Notes();
+        const double at = recording.Frames[2][120].Start + c.Offset;
+        const auto i = static_cast<size_t>(at * recording.Rate);
+        for (size_t j = 0; j < c.Samples; ++j) {
+            recording.Samples[i + j] = static_cast<float>(4 * kAmplitude);
+        }
+        if (c.Samples == 0) {
+            const auto from = static_cast<size_t>((at - 0.015) * recording.Rate);
+            for (size_t j = from; j < i; ++j) recording.Samples[j] *= 0.1f;
+        }
+        AddNoise(recording, Dir, -30);
+        const std::vector<RescuedBlock> blocks = Rescue(recording.Samples, recording.Rate);
+        ASSERT_EQ(blocks.size(), 4u);
+        EXPECT_EQ(blocks[2].Bytes, recording.Blocks[2].Payload);
+        // The frames that hold the faded stretch may be called damaged (their weak cells
+        // count as a dropout), no frame after it.
+        for (const FrameDamage& damage : blocks[2].Damage) {
+            EXPECT_TRUE(c.Samples == 0 && damage.Time < at)
+                << damage.Offset << " at " << damage.Time - at << " s, kind " << int(damage.Kind);
+        }
+    }
+}
+
 // Fed in one piece or sample by sample, the decoder reads the same; blocks come out as soon
 // as they have ended, before the recording does.
 TEST_F(RescueCorpusTest, ReadsTheSameInAnyPiecesAndHandsBlocksOnAtOnce) {
