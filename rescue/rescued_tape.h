@@ -62,5 +62,6 @@ struct FramePlace {
 FramePlace FramePlaceOf(const RescuedFile& file, int64_t offset);
 
 // The files on the tape, in its order. A block found in several takes is lined up across
-// them by its bytes, so a take that starts late or misses a block takes its place as well.
+// them by its place on the tape, so a take that starts late or misses a block takes its place
+// as well, and a block read by several takes is one block.
 std::vector<RescuedFile> RescueFiles(const std::vector<Take>& takes);

@@ -36,7 +36,10 @@ struct MergedBlock {
     }
 };
 
-// Every take's blocks in the tape's order, each block of the tape once with all its readings:
-// a take's block joins the first block after the one its last block joined that agrees with
-// it, and a block that joins none goes in just ahead of the next one that did.
+// Every take's blocks in the tape's order, each block of the tape once with all its readings.
+// Blocks that two takes read alike by their bytes tell where the takes stand against each
+// other (and their rates how fast each ran); every block of a take then joins the block of the
+// others that starts where it starts, unless its length or bytes say that another block stands
+// there, and one that joins none goes in at its place. Where takes that read a frame cleanly
+// read it differently, the frame is damage.
 std::vector<MergedBlock> LineUpTakes(const std::vector<Take>& takes);

@@ -3,6 +3,8 @@
 // takes lined up and mended frame by frame.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "rescue/damage_text.h"
 #include "rescue/rescued_tape.h"
 #include "rescue_support.h"
@@ -210,8 +212,21 @@ TEST(RescuedTape, EachFrameComesFromATakeThatReadItCleanly) {
     for (const RescuedFile& file : files) EXPECT_EQ(file.Take, 0u);
 }
 
-// A take that starts late, one that ends early, one that misses a block: each block of the
-// tape is found once, in its place.
+// The blocks of a take recorded `later` seconds on, its tape running `speed` times as fast.
+std::vector<RescuedBlock> Moved(std::vector<RescuedBlock> blocks, double later, double speed) {
+    for (RescuedBlock& block : blocks) {
+        block.Start = block.Start / speed + later;
+        block.End = block.End / speed + later;
+        block.LeaderSeconds /= speed;
+        block.Baud *= speed;
+        for (FrameDamage& damage : block.Damage) damage.Time = damage.Time / speed + later;
+    }
+    return blocks;
+}
+
+// A take that starts late, one that ends early, one that misses a block, each recorded from
+// another place of the tape and some at another speed: each block of the tape is found once,
+// in its place.
 TEST(RescuedTape, TakesThatHoldDifferentPartsOfTheTapeAreLinedUp) {
     const std::vector<RescuedBlock> all = TapeBlocks(FourFiles());
     std::vector<RescuedBlock> early(all.begin(), all.begin() + kCustom);  // no custom block
@@ -219,7 +234,9 @@ TEST(RescuedTape, TakesThatHoldDifferentPartsOfTheTapeAreLinedUp) {
     std::vector<RescuedBlock> gappy = all;
     gappy.erase(gappy.begin() + kReadme1);
     for (const auto& order : {std::vector{early, late}, std::vector{late, early},
-                              std::vector{gappy, late, early}}) {
+                              std::vector{gappy, late, early},
+                              std::vector{Moved(late, -20, 1.04), early},
+                              std::vector{early, Moved(gappy, 7.5, 0.97), Moved(late, 3, 1)}}) {
         std::vector<Take> takes;
         for (const auto& blocks : order) takes.push_back(MakeTake("T.wav", blocks));
         std::vector<RescuedFile> files = RescueFiles(takes);
@@ -227,6 +244,65 @@ TEST(RescuedTape, TakesThatHoldDifferentPartsOfTheTapeAreLinedUp) {
         for (const RescuedFile& file : files) {
             EXPECT_FALSE(file.Damaged());
             EXPECT_TRUE(file.Mended.empty());
+        }
+    }
+}
+
+// A block that two takes read is one block, however differently they read it: the take that
+// lost its first frame, the take whose frames are doubtful throughout, the take that read
+// many frames wrongly but cleanly.
+TEST(RescuedTape, ABlockReadByTwoTakesIsOneBlock) {
+    TapeContents tape;
+    tape.Files.push_back(MakeFile(TapeFileKind::Text, "NOTES ", Bytes(std::string(600, 'n'))));
+    for (size_t i = 0; i < 600; ++i) tape.Files[0].Data[i] = uint8_t('A' + i * 7 % 26);
+    struct Case {
+        std::string What;
+        std::function<void(RescuedBlock&)> Harm;  // to B's second data block
+        std::vector<int64_t> Damaged;             // offsets in the file
+    };
+    const Case cases[] = {
+        {"its first frame lost",
+         [](RescuedBlock& b) {
+             b.Bytes.erase(b.Bytes.begin());
+             b.Start += 11 / b.Baud;
+         },
+         {}},
+        {"its first two frames lost, its last doubtful",
+         [](RescuedBlock& b) {
+             b.Bytes.erase(b.Bytes.begin(), b.Bytes.begin() + 2);
+             b.Start += 22 / b.Baud;
+             Damage(b, 253, 0);
+         },
+         {}},
+        {"every frame doubtful",
+         [](RescuedBlock& b) {
+             for (size_t i = 0; i < b.Bytes.size(); ++i) Damage(b, i, uint8_t(i));
+         },
+         {256 + 105}},  // where neither read it cleanly
+        {"twenty frames wrong but clean",
+         [](RescuedBlock& b) {
+             for (size_t i = 0; i < 200; i += 10) b.Bytes[i] ^= 0x40;
+         },
+         {256, 266, 276, 286, 296, 306, 316, 326, 336, 346, 356, 366, 376, 386, 396, 406, 416,
+          426, 436, 446}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::vector<RescuedBlock> a = TapeBlocks(tape), b = TapeBlocks(tape, 1200, 4.0);
+        c.Harm(b[2]);
+        Damage(a[2], 105, 'x');  // mended from B, where B read it
+        for (const auto& order : {std::vector{a, b}, std::vector{b, a}}) {
+            std::vector<RescuedFile> files =
+                RescueFiles({MakeTake("A.wav", order[0]), MakeTake("B.wav", order[1])});
+            ASSERT_EQ(files.size(), 1u);
+            std::vector<int64_t> damaged;
+            for (const FrameDamageAt& d : files[0].Damage) damaged.push_back(d.Offset);
+            EXPECT_EQ(damaged, c.Damaged);
+            // Right wherever it is not called damaged.
+            std::vector<uint8_t> data = files[0].File.Data;
+            ASSERT_EQ(data.size(), tape.Files[0].Data.size());
+            for (int64_t offset : damaged) data[size_t(offset)] = tape.Files[0].Data[size_t(offset)];
+            EXPECT_EQ(data, tape.Files[0].Data);
         }
     }
 }
@@ -270,7 +346,10 @@ TEST(RescuedTape, ABlockCutInOneTakeIsFinishedFromAnother) {
     EXPECT_TRUE(files[0].Notes.empty());
 }
 
-TEST(RescuedTape, DifferentFilesOfOneNameAreNotMixed) {
+// Two takes that read a block at one place of the tape differently: where both read a frame
+// cleanly and differ, neither vouches for it, and the frame is damage; a block of another
+// length there is another block, and stays apart.
+TEST(RescuedTape, TakesThatReadAPlaceDifferentlyAreNotMixed) {
     TapeContents first, second;
     first.Files.push_back(MakeFile(TapeFileKind::Basic, "GAME  ", PatternBytes(30)));
     std::vector<uint8_t> other = PatternBytes(30);
@@ -278,10 +357,21 @@ TEST(RescuedTape, DifferentFilesOfOneNameAreNotMixed) {
     second.Files.push_back(MakeFile(TapeFileKind::Basic, "GAME  ", other));
     std::vector<RescuedFile> files =
         RescueFiles({MakeTake("A.wav", TapeBlocks(first)), MakeTake("B.wav", TapeBlocks(second))});
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].File.Data, PatternBytes(30));  // the first take's reading
+    ASSERT_EQ(files[0].Damage.size(), 1u);
+    EXPECT_EQ(files[0].Damage[0].Offset, 7);
+    EXPECT_EQ(files[0].Damage[0].Take, 0u);
+    EXPECT_DOUBLE_EQ(files[0].Damage[0].Time, FrameTime(TapeBlocks(first)[1], 7));
+
+    other.resize(40, 0x33);
+    second.Files[0].Data = other;
+    files = RescueFiles({MakeTake("A.wav", TapeBlocks(first)), MakeTake("B.wav", TapeBlocks(second))});
     // The header is the same block in both; the data blocks differ and stay apart, so the
     // second has no header of its own.
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[0].File.Data, PatternBytes(30));
+    EXPECT_FALSE(files[0].Damaged());
     EXPECT_EQ(files[1].File.Kind, TapeFileKind::Custom);
     EXPECT_EQ(files[1].File.Data, other);
 }
