@@ -811,8 +811,10 @@ void RescueDecoder::State::EmitFrame(uint64_t f) {
     double pilot = 0;
     bool unclear = false;
     bool allOnes = true;
+    bool levelFell = false;
     for (int j = 0; j < kFrameCells; ++j) {
         const Cell& cell = Cells[f + j];
+        if (!cell.Live) levelFell = true;
         // The stop bits carry no data: they count by their value, not their strength.
         if (cell.Present || j >= kFirstStopCell) ++present;
         pilot += cell.Pilot;
@@ -834,7 +836,7 @@ void RescueDecoder::State::EmitFrame(uint64_t f) {
     for (int64_t j = first; j <= last; ++j) {
         const auto at = static_cast<uint64_t>(j);
         if (Cells[at].Pilot + Cells[at + 1].Pilot + Cells[at + 2].Pilot < 3 * kPresentAround) {
-            present = 0;
+            levelFell = true;
         }
     }
     const bool startOk = Cells[f].Bit > 0;
@@ -843,8 +845,13 @@ void RescueDecoder::State::EmitFrame(uint64_t f) {
     bool damaged = true;
     FrameDamage damage{Block.Bytes.size() - 1, Cells[f].Start / Rate, FrameDamageKind::UnclearBit,
                        nullptr};
-    if (present < kFrameCells || Reacquiring) {
+    // A dropout only where the signal's level fell; where it was there, what was seen.
+    if (levelFell) {
         damage.Kind = FrameDamageKind::Dropout;
+    } else if (present < kFrameCells) {
+        damage.Kind = FrameDamageKind::WeakCell;
+    } else if (Reacquiring) {
+        damage.Kind = FrameDamageKind::OutOfStep;
     } else if (!startOk) {
         damage.Kind = FrameDamageKind::BadStartBit;
     } else if (!stopsOk) {
