@@ -30,6 +30,8 @@ std::string DamageKindText(FrameDamageKind kind) {
         case FrameDamageKind::BadStartBit: return "bad start bit";
         case FrameDamageKind::BadStopBit: return "bad stop bit";
         case FrameDamageKind::UnclearBit: return "a bit that could not be told";
+        case FrameDamageKind::WeakCell: return "a cell lost in noise";
+        case FrameDamageKind::OutOfStep: return "out of step after a dropout";
         case FrameDamageKind::Dropout: break;
     }
     return "cut by a dropout";

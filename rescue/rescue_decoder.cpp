@@ -16,9 +16,12 @@
 //   there ("pilot") and, summed, the noise. Eleven cells are a frame, checked by its start
 //   and stop bits; a frame that fails is set beside the frames after it at shifted cells,
 //   and the frames follow the shift that reads them all cleanly.
-// - The block ends where a new leader begins or where the signal has been gone for
-//   kLossSeconds, half a second. A shorter loss (a dropout, a hole) keeps the clock running, and
-//   the frames read there are reported as damaged.
+// - The block ends where a new leader begins. Through a loss of the signal (a dropout, a
+//   hole, a head clog) the clock runs on at the block's rate, and the frames read there are
+//   reported as damaged, one for each frame the loss holds. Once the signal has been gone for
+//   kLossSeconds, half a second, the frames are only counted until it is back and framed
+//   again (then they join the block as damaged) or a leader comes (then the block ended where
+//   the signal went).
 #include "rescue/rescue_decoder.h"
 
 #include <algorithm>
@@ -147,7 +150,14 @@ constexpr double kSignalBack = 0.6;     // and above which it is back
 // Quarters whose mean size (smoothed) is at least this are strong: they steer the clock in a
 // block, and where the pilot is gone they mean the cells have slipped against them.
 constexpr double kStrongQuarters = 0.6;
-constexpr double kLossSeconds = 0.5;    // gone this long ends the block
+constexpr double kLossSeconds = 0.5;    // gone this long, frames are counted, not kept
+// Gone this long ends the block: it is the gap after it. The trials' head clog lasts two
+// seconds; a loss inside a block longer than this is taken for the end of the tape's signal.
+// A tuning.
+constexpr double kLongestLossSeconds = 6;
+// Cells that read as a leader's '1' in a row, after a loss, begin a new block: the leader's
+// half-waves counted as the search counts them (kLeaderHalfWaves).
+constexpr int kLeaderCellsAfterLoss = kLeaderHalfWaves / kSlotsPerCell;
 constexpr double kLeaderLostSeconds = 0.1;
 constexpr int kShiftsTried = 5;         // cells either way when a frame fails: with the
                                         // frame itself, every place of a cell in a frame
@@ -208,6 +218,12 @@ struct Cell {
     bool Live = false;  // the signal had not gone (smoothed), as far as the cell could tell
 };
 
+// A frame read while the signal has been gone a long time: only its byte and place are kept.
+struct HeldFrame {
+    uint8_t Byte = 0;
+    double Start = 0;
+};
+
 struct FrameRecord {
     double Start = 0;
     double End = 0;
@@ -243,7 +259,11 @@ struct RescueDecoder::State {
     int FramesWell(uint64_t g) const;
     void DecideFrame(bool lookahead);
     void EmitFrame(uint64_t f);
+    void HoldFrame(uint64_t f, uint8_t byte);
+    void ReleaseHeld();
+    void LeaderAfterLoss();
     void EndBlock(double cut);
+    void FinishBlock(double cut);
     std::shared_ptr<const FrameWaveform> KeepWaveform(uint64_t f);
 
     double Rate;
@@ -320,6 +340,15 @@ struct RescueDecoder::State {
     uint64_t LossCells = 0;
     Ring<FrameRecord, kFramesKept> Frames;
     uint64_t FrameCount = 0;
+    // The signal has been gone kLossSeconds: frames are held until it is back and framed.
+    bool Holding = false;
+    Ring<HeldFrame, kFramesKept> Held;
+    uint64_t HeldCount = 0;
+    uint64_t LongestLossFrames = 0;
+    int LeaderCells = 0;  // cells in a row read as a leader's while holding
+    // The recording ended with the signal there: a block ending before it was cut.
+    bool EndedLive = false;
+    double RecordingEnd = 0;  // in samples
     std::array<double, 2> BitMean{};  // how strongly a '0' and a '1' read, followed
     double Spread = 0;                // the variance of the readings about those means
     double SpreadSum = 0;
@@ -623,6 +652,10 @@ void RescueDecoder::State::BeginData(uint64_t k) {
     Block.Baud = Rate / (kSlotsPerCell * Quarter);
     Block.Inverted = Polarity < 0;
     LossCells = static_cast<uint64_t>(kLossSeconds * Block.Baud);
+    LongestLossFrames = static_cast<uint64_t>(kLongestLossSeconds * Block.Baud / kFrameCells);
+    Holding = false;
+    HeldCount = 0;
+    LeaderCells = 0;
     RunCount = 0;  // a leader inside the block must be found anew
     DataSlots();
 }
@@ -638,7 +671,15 @@ void RescueDecoder::State::DataSlots() {
         while (Mode == Reading::Data && FrameStart + kFrameCells + kFrameLookahead <= CellCount) {
             DecideFrame(true);
         }
-        if (Mode == Reading::Data && AbsentCells >= LossCells) {
+        if (Mode != Reading::Data) return;
+        if (AbsentCells >= LossCells) Holding = true;
+        if (!Holding) continue;
+        const Cell& cell = Cells[CellCount - 1];
+        const bool leaderCell = cell.Bit <= -kLeaderCell && cell.Pilot >= kLeaderCell;
+        LeaderCells = leaderCell ? LeaderCells + 1 : 0;
+        if (LeaderCells >= kLeaderCellsAfterLoss) {
+            LeaderAfterLoss();
+        } else if (HeldCount >= LongestLossFrames) {
             EndBlock(std::numeric_limits<double>::infinity());
         }
     }
@@ -798,6 +839,7 @@ void RescueDecoder::State::DecideFrame(bool lookahead) {
         Reacquiring = false;
         LostCells = 0;
         ShiftInLoss = 0;
+        if (Holding) ReleaseHeld();
     }
     EmitFrame(f);
     FrameStart = f + kFrameCells;
@@ -809,8 +851,10 @@ void RescueDecoder::State::EmitFrame(uint64_t f) {
     double pilot = 0;
     bool unclear = false;
     bool allOnes = true;
+    bool levelFell = false;
     for (int j = 0; j < kFrameCells; ++j) {
         const Cell& cell = Cells[f + j];
+        if (!cell.Live) levelFell = true;
         // The stop bits carry no data: they count by their value, not their strength.
         if (cell.Present || j >= kFirstStopCell) ++present;
         pilot += cell.Pilot;
@@ -820,6 +864,10 @@ void RescueDecoder::State::EmitFrame(uint64_t f) {
     for (int k = 0; k < kDataBits; ++k) {
         if (Cells[f + 1 + k].Bit < 0) byte = static_cast<uint8_t>(byte | 1u << k);
     }
+    if (Holding) {
+        HoldFrame(f, byte);
+        return;
+    }
     // Three cells in a row, two of them the frame's start and data bits, that are weak
     // together: a dropout begins or ends there, though each cell alone may have passed.
     const auto first = static_cast<int64_t>(std::max(f, FirstCell + 1)) - 1;
@@ -828,7 +876,7 @@ void RescueDecoder::State::EmitFrame(uint64_t f) {
     for (int64_t j = first; j <= last; ++j) {
         const auto at = static_cast<uint64_t>(j);
         if (Cells[at].Pilot + Cells[at + 1].Pilot + Cells[at + 2].Pilot < 3 * kPresentAround) {
-            present = 0;
+            levelFell = true;
         }
     }
     const bool startOk = Cells[f].Bit > 0;
@@ -837,8 +885,13 @@ void RescueDecoder::State::EmitFrame(uint64_t f) {
     bool damaged = true;
     FrameDamage damage{Block.Bytes.size() - 1, Cells[f].Start / Rate, FrameDamageKind::UnclearBit,
                        nullptr};
-    if (present < kFrameCells || Reacquiring) {
+    // A dropout only where the signal's level fell; where it was there, what was seen.
+    if (levelFell) {
         damage.Kind = FrameDamageKind::Dropout;
+    } else if (present < kFrameCells) {
+        damage.Kind = FrameDamageKind::WeakCell;
+    } else if (Reacquiring) {
+        damage.Kind = FrameDamageKind::OutOfStep;
     } else if (!startOk) {
         damage.Kind = FrameDamageKind::BadStartBit;
     } else if (!stopsOk) {
@@ -859,11 +912,56 @@ void RescueDecoder::State::EmitFrame(uint64_t f) {
     record.Damaged = damaged;
 }
 
+void RescueDecoder::State::HoldFrame(uint64_t f, uint8_t byte) {
+    Held[HeldCount++] = {byte, Cells[f].Start};
+}
+
+// The signal is back and framed after a long loss: the frames held join the block, each
+// damaged, those too old for the ring as zeros at the places the clock gave them.
+void RescueDecoder::State::ReleaseHeld() {
+    const double frameSamples = kFrameCells * kSlotsPerCell * Quarter;
+    const uint64_t firstKept = HeldCount - std::min<uint64_t>(HeldCount, Held.Size);
+    for (uint64_t i = 0; i < HeldCount; ++i) {
+        const HeldFrame frame =
+            i >= firstKept ? Held[i]
+                           : HeldFrame{0, Held[firstKept].Start -
+                                              static_cast<double>(firstKept - i) * frameSamples};
+        Block.Bytes.push_back(frame.Byte);
+        Block.Damage.push_back(
+            {Block.Bytes.size() - 1, frame.Start / Rate, FrameDamageKind::Dropout, nullptr});
+        Frames[FrameCount++] = {frame.Start, frame.Start + frameSamples, 0, false, false, true};
+    }
+    Holding = false;
+    HeldCount = 0;
+}
+
+// A leader where the signal came back: the block ended where it went. The clock starts
+// afresh on the leader, at the block's rate and the last crossing, as a leader found by its
+// half-waves starts it: in the gap it ran on unsteered.
+void RescueDecoder::State::LeaderAfterLoss() {
+    const double start = Slots[Cursor - static_cast<uint64_t>(LeaderCells) * kSlotsPerCell].Start;
+    const double quarter = Rate / (kSlotsPerCell * Block.Baud);
+    FinishBlock(start);
+    Mode = Reading::Leader;
+    LeaderStart = start;
+    StartClock(quarter, LastCrossing);
+}
+
+// Ends the block and stops the clock.
+void RescueDecoder::State::EndBlock(double cut) {
+    FinishBlock(cut);
+    StopClock();
+}
+
 // Ends the block: the frames still waiting are read without looking ahead, then the frames
 // at its end that lie past it are taken off (read where the signal had gone, or where the
-// next leader had begun: `cut`, in samples).
-void RescueDecoder::State::EndBlock(double cut) {
+// next leader had begun: `cut`, in samples). Frames held in a long loss are dropped. Where
+// the recording ended with the signal still there, well after the last frame kept, the
+// block was cut by that end, and says so at the first byte it lacks.
+void RescueDecoder::State::FinishBlock(double cut) {
     while (FrameStart + kFrameCells <= CellCount) DecideFrame(false);
+    Holding = false;
+    HeldCount = 0;
     const double cutAt = cut - kLeaderCutQuarters * Quarter;
     uint64_t kept = FrameCount;
     while (kept > 0 && FrameCount - kept < Frames.Size) {
@@ -884,6 +982,10 @@ void RescueDecoder::State::EndBlock(double cut) {
     const bool allDamaged = Block.Damage.size() == Block.Bytes.size();
     if (!Block.Bytes.empty() && !(allDamaged && Block.Bytes.size() <= kMostNoiseBytes)) {
         Block.End = Frames[kept - 1].End / Rate;
+        if (EndedLive && Frames[kept - 1].End < RecordingEnd - kSlotsPerCell * Quarter) {
+            Block.Damage.push_back({Block.Bytes.size(), Block.End, FrameDamageKind::Dropout,
+                                    Block.CutWaveform});
+        }
         if (MeasuredCells > 0) {
             const auto cells = static_cast<double>(MeasuredCells);
             Block.Level = LevelSum / cells;
@@ -895,7 +997,6 @@ void RescueDecoder::State::EndBlock(double cut) {
         Done.push_back(std::move(Block));
     }
     Block = {};
-    StopClock();
 }
 
 // The signal around frame f with its cells as read, for its picture, while the history
@@ -945,6 +1046,8 @@ void RescueDecoder::Finish() {
     if (state.Mode != Reading::Data) return;
     // The silence is no part of the recording's level.
     const SignalLevels levels = state.History.Levels();
+    state.EndedLive = state.SignalLive && !state.Holding;
+    state.RecordingEnd = static_cast<double>(state.Samples);
     const std::vector<float> silence(static_cast<size_t>(2 * kSlotsPerCell * state.Quarter) + 2);
     Feed(silence);
     if (state.Mode == Reading::Data) state.EndBlock(std::numeric_limits<double>::infinity());

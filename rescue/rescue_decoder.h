@@ -16,7 +16,9 @@ enum class FrameDamageKind : uint8_t {
     BadStartBit,  // the frame's start bit did not read as a 0
     BadStopBit,   // a stop bit did not read as a 1
     UnclearBit,   // a data bit whose cells could be either value
-    Dropout,      // the signal went away inside the block; the block is cut there
+    Dropout,      // the signal's level fell inside the block (a dropout, a hole, a clog)
+    WeakCell,     // the signal was there, but a cell of the frame did not show it: noise
+    OutOfStep,    // the signal is back after a dropout, but the frames are not yet in step
 };
 
 struct FrameDamage {

@@ -232,7 +232,8 @@ std::string DamageSpotText(const RescueOutcome& outcome, size_t index, const Dam
     const RescuedFile& file = outcome.Files[index - 1];
     const FrameDamageAt& first = file.Damage[spot.First];
     const FrameDamageAt& last = file.Damage[spot.Last];
-    const std::string when = spot.First == spot.Last
+    // The bytes a cut lacks all stand at the cut.
+    const std::string when = spot.First == spot.Last || first.Time == last.Time
                                  ? FrameTime(first.Time)
                                  : FrameTime(first.Time) + " to " + FrameTime(last.Time);
     const bool otherTake = first.Take != file.Take && first.Take < outcome.Takes.size();

@@ -192,7 +192,7 @@ private:
             file.Notes.push_back("its data block ends after " + std::to_string(held) + " of its " +
                                  BytesText(length) + "; the rest is written as zeros");
             tapeFile.Data.resize(length, 0);
-            if (bytes.size() >= addresses) AddCut(file, block, int64_t(held));
+            if (bytes.size() >= addresses) AddZeros(file, block, held, length);
         } else if (std::any_of(image.begin() + ptrdiff_t(length), image.end(),
                                [](uint8_t b) { return b; })) {
             file.Notes.push_back(BytesAre(held - length) + " after its end address " +
@@ -206,6 +206,16 @@ private:
         if (block.Cut()) return;
         file.Damage.push_back(
             {offset, block.End, block.Take, FrameDamageKind::Dropout, block.CutWaveform});
+    }
+
+    // Machine code knows its length: each byte written as zero is named, where its block
+    // does not name it already (its cut).
+    static void AddZeros(RescuedFile& file, const MergedBlock& block, size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            if (!block.Clean(i + kBinaryAddressBytes)) continue;
+            file.Damage.push_back({int64_t(i), block.End, block.Take, FrameDamageKind::Dropout,
+                                   i == from ? block.CutWaveform : nullptr});
+        }
     }
 
     void Finish(RescuedFile& file) {

@@ -41,6 +41,8 @@ TEST(DamageText, EachKindOfDamageHasItsWords) {
     EXPECT_EQ(DamageKindText(FrameDamageKind::BadStopBit), "bad stop bit");
     EXPECT_EQ(DamageKindText(FrameDamageKind::UnclearBit), "a bit that could not be told");
     EXPECT_EQ(DamageKindText(FrameDamageKind::Dropout), "cut by a dropout");
+    EXPECT_EQ(DamageKindText(FrameDamageKind::WeakCell), "a cell lost in noise");
+    EXPECT_EQ(DamageKindText(FrameDamageKind::OutOfStep), "out of step after a dropout");
 }
 
 // A file whose header has no data counts as damaged, without a damaged frame.

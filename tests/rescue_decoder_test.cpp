@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <sstream>
 
 #include "core/names.h"
+#include "rescue/rescued_tape.h"
 #include "encode/encoders.h"
 #include "rescue_conditions.h"
 #include "rescue_corpus.h"
@@ -63,7 +65,7 @@ TEST_P(RescueConditionTest, ReadsTheTape) {
     for (size_t b = 0; b < std::min(blocks.size(), recording.Blocks.size() - condition.Lost); ++b) {
         SCOPED_TRACE("block " + std::to_string(b));
         const SignalBlock& truth = recording.Blocks[b + condition.Lost];
-        const std::vector<FramePlace>& frames = recording.Frames[b + condition.Lost];
+        const std::vector<rescue_corpus::FramePlace>& frames = recording.Frames[b + condition.Lost];
         EXPECT_EQ(blocks[b].Inverted, truth.Inverted);
         // Within the speed a condition changes, and a cell's length for the filters' delay.
         EXPECT_NEAR(blocks[b].Baud, truth.Baud, truth.Baud * 0.12);
@@ -91,7 +93,7 @@ TEST_F(RescueCorpusTest, AHoleIsReportedAtItsFrames) {
                    Case{"a tenth of a second", 200, 0.006, 0.1}}) {
         SCOPED_TRACE(c.Name);
         Recording recording = Notes();
-        const std::vector<FramePlace>& frames = recording.Frames[2];
+        const std::vector<rescue_corpus::FramePlace>& frames = recording.Frames[2];
         const double from = frames[c.FirstFrame].Start + c.Offset;
         const double to = from + c.Length;
         CutHole(recording, from, c.Length);
@@ -159,6 +161,94 @@ TEST_F(RescueCorpusTest, AClickIsNoDamageNorTheSignalBackFromAFade) {
             EXPECT_TRUE(c.Samples == 0 && damage.Time < at)
                 << damage.Offset << " at " << damage.Time - at << " s, kind " << int(damage.Kind);
         }
+    }
+}
+
+// A loss of the signal longer than half a second inside a block: the block carries on through
+// it to the signal after it, at its full length, and names every frame the loss holds; the
+// frames after it read as they were.
+TEST_F(RescueCorpusTest, ABlockCarriesOnThroughALossOfItsSignal) {
+    // The frames after a loss until the signal is followed and framed again: a frame for its
+    // level, the cells moved back onto its quarters, four frames that frame well together;
+    // measured up to nine after the clog, whose low-pass delays the signal.
+    constexpr double kTakeUpFrames = 10;
+    struct Case {
+        const char* Name;
+        std::function<void(Recording&, double at)> Harm;
+        double Length;
+        bool Silent;  // nothing of the signal is left in the loss: each frame there is named
+    };
+    const Case cases[] = {
+        {"a hole of eight tenths", [](Recording& r, double at) { CutHole(r, at, 0.8); }, 0.8, true},
+        {"a dropout of eight tenths, 40 dB down",
+         [](Recording& r, double at) { AddDropouts(r, at, 1000, 0.8, 0.01); }, 0.8, true},
+        {"a head clog of two seconds",
+         [](Recording& r, double at) { AddClog(r, at, 2, 800, 0.1); }, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Recording recording = Synthesize(CodeTape());
+        const std::vector<rescue_corpus::FramePlace>& frames = recording.Frames[1];
+        const double from = frames[60].Start + 0.002;
+        c.Harm(recording, from);
+        AddNoise(recording, Dir, -30);
+        std::vector<RescuedBlock> blocks = Rescue(recording.Samples, recording.Rate);
+        const Reading reading = Compare(recording, blocks);
+        EXPECT_TRUE(reading.SameBlocks) << reading.Text;
+        EXPECT_EQ(reading.WrongUnreported, 0u) << reading.Text;
+        // Damage from the frame the loss begins in to the frames in which the signal is
+        // followed and framed again after it.
+        const double frame = cassette::kFrameBits / kStandardBaud;
+        for (const RescuedBlock& block : blocks) {
+            for (const FrameDamage& damage : block.Damage) {
+                EXPECT_GT(damage.Time, from - 1.5 * frame) << damage.Offset;
+                EXPECT_LT(damage.Time, from + c.Length + kTakeUpFrames * frame) << damage.Offset;
+            }
+        }
+        ASSERT_EQ(blocks.size(), 2u);
+        if (!c.Silent) continue;
+        std::vector<bool> named(blocks[1].Bytes.size());
+        for (const FrameDamage& damage : blocks[1].Damage) {
+            ASSERT_LT(damage.Offset, named.size());
+            named[damage.Offset] = true;
+            EXPECT_EQ(damage.Kind, FrameDamageKind::Dropout) << damage.Offset;
+        }
+        for (size_t i = 0; i < frames.size(); ++i) {
+            if (frames[i].End > from && frames[i].Start < from + c.Length) {
+                EXPECT_TRUE(named[i]) << "frame " << i << " in the loss";
+            }
+        }
+    }
+}
+
+// A recording that ends inside a block, partway through a frame: the block names its cut at
+// the first byte it lacks, and machine code names each byte it writes as zero.
+TEST_F(RescueCorpusTest, ABlockTheRecordingsEndCutsNamesItsCut) {
+    Recording recording = Synthesize(CodeTape());
+    const std::vector<rescue_corpus::FramePlace>& frames = recording.Frames[1];
+    const auto end = static_cast<size_t>((frames[300].Start + 0.004) * recording.Rate);
+    recording.Samples.resize(end);
+    std::vector<RescuedBlock> blocks = Rescue(recording.Samples, recording.Rate);
+    ASSERT_EQ(blocks.size(), 2u);
+    const RescuedBlock& block = blocks[1];
+    ASSERT_GE(block.Bytes.size(), 300u);
+    ASSERT_LE(block.Bytes.size(), 301u);
+    for (size_t i = 0; i < 300; ++i) EXPECT_EQ(block.Bytes[i], recording.Blocks[1].Payload[i]) << i;
+    ASSERT_FALSE(block.Damage.empty());
+    EXPECT_EQ(block.Damage.back().Kind, FrameDamageKind::Dropout);
+    EXPECT_GE(block.Damage.back().Offset, 300u);
+    EXPECT_LE(block.Damage.back().Offset, block.Bytes.size());
+    std::vector<Take> takes(1);
+    takes[0].Blocks = blocks;
+    std::vector<RescuedFile> files = RescueFiles(takes);
+    ASSERT_EQ(files.size(), 1u);
+    const RescuedFile& file = files[0];
+    ASSERT_EQ(file.File.Data.size(), 400u);
+    // The block's bytes 6 on are the image; every one from the cut on is named.
+    for (int64_t i = 294; i < 400; ++i) {
+        EXPECT_TRUE(std::any_of(file.Damage.begin(), file.Damage.end(),
+                                [&](const FrameDamageAt& d) { return d.Offset == i; }))
+            << "byte " << i;
     }
 }
 

@@ -229,13 +229,13 @@ TEST_F(RescueStepTest, FilesThatLackSomethingAreKeptAndSaidSo) {
               (std::vector<std::string>{
                   "■ BASIC file 1 \"LOST  \": a header block without its data block, nothing is "
                   "written for it; at 1200 baud, 0.50 s to 2.65 s",
-                  "■ machine-code file 2 \"CODE  \": 1 damaged frame; 100 bytes at 1200 baud, "
+                  "■ machine-code file 2 \"CODE  \": 60 damaged frames; 100 bytes at 1200 baud, "
                   "9000h to 9063h, exec 9000h, " + std::string(span),
-                  "■ machine-code file 2 \"CODE  \", byte 40 at " + std::string(cut) +
+                  "■ machine-code file 2 \"CODE  \", bytes 40 to 99 at " + std::string(cut) +
                       " s: cut by a dropout",
                   "■ machine-code file 2 \"CODE  \": its data block ends after 40 of its 100 "
                   "bytes; the rest is written as zeros",
-                  "■ Rescued 3 files from " + recording + ", 2 of them damaged (1 frame)"}));
+                  "■ Rescued 3 files from " + recording + ", 2 of them damaged (60 frames)"}));
     std::vector<std::string> warnings;
     TapeContents written = ReadCas(ReadFileBytes(folder + "tape.cas"), warnings);
     ASSERT_EQ(written.Files.size(), 2u);

@@ -150,9 +150,12 @@ TEST(RescuedTape, AFileKeepsWhatItHasAndSaysWhatItLacks) {
     std::vector<uint8_t> expected = PatternBytes(40);
     expected.resize(100, 0);
     EXPECT_EQ(code.File.Data, expected);
-    ASSERT_EQ(code.Damage.size(), 1u);
-    EXPECT_EQ(code.Damage[0].Offset, 40);
-    EXPECT_EQ(code.Damage[0].Kind, FrameDamageKind::Dropout);
+    // Machine code knows its length: each byte written as zero is named.
+    ASSERT_EQ(code.Damage.size(), 60u);
+    for (size_t i = 0; i < code.Damage.size(); ++i) {
+        EXPECT_EQ(code.Damage[i].Offset, int64_t(40 + i));
+        EXPECT_EQ(code.Damage[i].Kind, FrameDamageKind::Dropout);
+    }
     EXPECT_EQ(code.Notes, std::vector<std::string>{
                               "its data block ends after 40 of its 100 bytes; the rest is "
                               "written as zeros"});

@@ -161,12 +161,12 @@ TEST(TapeSignalTest, AHoleKeepsTheSignalAroundItsFirstDamagedFrame) {
     }
 }
 
-// A hole long enough to end the block: the cut is damage of the file, shown by the signal
-// where it went away, loud in the frame's first cells and silent after.
+// A hole that ends the block (its signal never comes back): the cut is damage of the file,
+// shown by the signal where it went away, loud in the frame's first cells and silent after.
 TEST(TapeSignalTest, AHoleThatEndsTheBlockKeepsTheSignalWhereItWent) {
     Recording recording = Synthesize(CodeFile());
     const double hole = recording.Frames[1][300].Start + 0.001;
-    CutHole(recording, hole, 0.8);
+    CutHole(recording, hole, static_cast<double>(recording.Samples.size()) / recording.Rate - hole);
     std::vector<Take> takes(1);
     takes[0].Blocks = Rescue(recording.Samples, recording.Rate);
     ASSERT_GE(takes[0].Blocks.size(), 2u);

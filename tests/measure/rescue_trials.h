@@ -45,20 +45,6 @@ inline void AddClicks(Recording& recording, double perSecond, double times) {
     }
 }
 
-// A head clog: for `length` seconds from `at` the treble goes (a one-pole low-pass at `hz`)
-// and the level falls to `gain`.
-inline void AddClog(Recording& recording, double at, double length, double hz, double gain) {
-    const auto from = static_cast<size_t>(at * recording.Rate);
-    const auto to = std::min(recording.Samples.size(), static_cast<size_t>((at + length) * recording.Rate));
-    const double share = 1 - std::exp(-2 * std::numbers::pi * hz / recording.Rate);
-    double state = 0;
-    for (size_t i = from; i < to; ++i) {
-        state += share * (recording.Samples[i] - state);
-        recording.Samples[i] = static_cast<float>(gain * state);
-    }
-    recording.Troubles.emplace_back(at, at + length);
-}
-
 inline const std::vector<Condition>& Trials() {
     static const std::vector<Condition> trials = {
         {"AzimuthTrebleGoneAbove2500",
