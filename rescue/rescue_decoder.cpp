@@ -258,7 +258,8 @@ struct RescueDecoder::State {
     bool FramingOk(uint64_t f) const;
     int FramesWell(uint64_t g) const;
     void DecideFrame(bool lookahead);
-    void EmitFrame(uint64_t f);
+    // `heard`: the frame read whole though the smoothed pilot still calls its signal lost.
+    void EmitFrame(uint64_t f, bool heard);
     void HoldFrame(uint64_t f, uint8_t byte);
     void ReleaseHeld();
     void LeaderAfterLoss();
@@ -342,8 +343,8 @@ struct RescueDecoder::State {
     uint64_t FrameCount = 0;
     // The signal has been gone kLossSeconds: frames are held until it is back and framed.
     bool Holding = false;
-    Ring<HeldFrame, kFramesKept> Held;
-    uint64_t HeldCount = 0;
+    Ring<HeldFrame, kFramesKept> LossFrames;
+    uint64_t LossFrameCount = 0;
     uint64_t LongestLossFrames = 0;
     int LeaderCells = 0;  // cells in a row read as a leader's while holding
     // The recording ended with the signal there: a block ending before it was cut.
@@ -654,7 +655,7 @@ void RescueDecoder::State::BeginData(uint64_t k) {
     LossCells = static_cast<uint64_t>(kLossSeconds * Block.Baud);
     LongestLossFrames = static_cast<uint64_t>(kLongestLossSeconds * Block.Baud / kFrameCells);
     Holding = false;
-    HeldCount = 0;
+    LossFrameCount = 0;
     LeaderCells = 0;
     RunCount = 0;  // a leader inside the block must be found anew
     DataSlots();
@@ -679,7 +680,7 @@ void RescueDecoder::State::DataSlots() {
         LeaderCells = leaderCell ? LeaderCells + 1 : 0;
         if (LeaderCells >= kLeaderCellsAfterLoss) {
             LeaderAfterLoss();
-        } else if (HeldCount >= LongestLossFrames) {
+        } else if (LossFrameCount >= LongestLossFrames) {
             EndBlock(std::numeric_limits<double>::infinity());
         }
     }
@@ -841,11 +842,11 @@ void RescueDecoder::State::DecideFrame(bool lookahead) {
         ShiftInLoss = 0;
         if (Holding) ReleaseHeld();
     }
-    EmitFrame(f);
+    EmitFrame(f, heard);
     FrameStart = f + kFrameCells;
 }
 
-void RescueDecoder::State::EmitFrame(uint64_t f) {
+void RescueDecoder::State::EmitFrame(uint64_t f, bool heard) {
     uint8_t byte = 0;
     int present = 0;
     double pilot = 0;
@@ -854,7 +855,7 @@ void RescueDecoder::State::EmitFrame(uint64_t f) {
     bool levelFell = false;
     for (int j = 0; j < kFrameCells; ++j) {
         const Cell& cell = Cells[f + j];
-        if (!cell.Live) levelFell = true;
+        if (!cell.Live && !heard) levelFell = true;
         // The stop bits carry no data: they count by their value, not their strength.
         if (cell.Present || j >= kFirstStopCell) ++present;
         pilot += cell.Pilot;
@@ -913,18 +914,18 @@ void RescueDecoder::State::EmitFrame(uint64_t f) {
 }
 
 void RescueDecoder::State::HoldFrame(uint64_t f, uint8_t byte) {
-    Held[HeldCount++] = {byte, Cells[f].Start};
+    LossFrames[LossFrameCount++] = {byte, Cells[f].Start};
 }
 
 // The signal is back and framed after a long loss: the frames held join the block, each
 // damaged, those too old for the ring as zeros at the places the clock gave them.
 void RescueDecoder::State::ReleaseHeld() {
     const double frameSamples = kFrameCells * kSlotsPerCell * Quarter;
-    const uint64_t firstKept = HeldCount - std::min<uint64_t>(HeldCount, Held.Size);
-    for (uint64_t i = 0; i < HeldCount; ++i) {
+    const uint64_t firstKept = LossFrameCount - std::min<uint64_t>(LossFrameCount, LossFrames.Size);
+    for (uint64_t i = 0; i < LossFrameCount; ++i) {
         const HeldFrame frame =
-            i >= firstKept ? Held[i]
-                           : HeldFrame{0, Held[firstKept].Start -
+            i >= firstKept ? LossFrames[i]
+                           : HeldFrame{0, LossFrames[firstKept].Start -
                                               static_cast<double>(firstKept - i) * frameSamples};
         Block.Bytes.push_back(frame.Byte);
         Block.Damage.push_back(
@@ -932,7 +933,7 @@ void RescueDecoder::State::ReleaseHeld() {
         Frames[FrameCount++] = {frame.Start, frame.Start + frameSamples, 0, false, false, true};
     }
     Holding = false;
-    HeldCount = 0;
+    LossFrameCount = 0;
 }
 
 // A leader where the signal came back: the block ended where it went. The clock starts
@@ -961,7 +962,7 @@ void RescueDecoder::State::EndBlock(double cut) {
 void RescueDecoder::State::FinishBlock(double cut) {
     while (FrameStart + kFrameCells <= CellCount) DecideFrame(false);
     Holding = false;
-    HeldCount = 0;
+    LossFrameCount = 0;
     const double cutAt = cut - kLeaderCutQuarters * Quarter;
     uint64_t kept = FrameCount;
     while (kept > 0 && FrameCount - kept < Frames.Size) {
