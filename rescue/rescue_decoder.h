@@ -17,6 +17,7 @@ enum class FrameDamageKind : uint8_t {
     BadStopBit,   // a stop bit did not read as a 1
     UnclearBit,   // a data bit whose cells could be either value
     Dropout,      // the signal went away inside the block; the block is cut there
+    Slipped,      // read where the framing moved, perhaps at the wrong shift of cells
 };
 
 struct FrameDamage {
