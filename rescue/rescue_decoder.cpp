@@ -130,6 +130,8 @@ constexpr double kLeaderCell = 0.4;
 // The '1's in a row that show the leader ends after them, where a start found later looks
 // back for its first start bit. A tuning.
 constexpr uint64_t kLeaderOnes = 4;
+// How many cells back it looks: two frames.
+constexpr uint64_t kStartLookback = 2 * kFrameCells;
 // A slot of the leader whose alternation is above this share of the strength is clean: the
 // strength follows it quickly.
 constexpr double kCleanLeaderSlot = 0.4;
@@ -172,7 +174,7 @@ constexpr size_t kMostNoiseBytes = 2;
 // ahead of it; the quarter shift looks kShiftCells cells back, two quarters either way.
 constexpr uint64_t kSlotsKept = 512;
 static_assert(kSlotsKept >= kStartLookahead + kSlotsPerCell);
-static_assert(kSlotsKept >= kStartLookahead + (kFrameCells + kLeaderOnes) * kSlotsPerCell);
+static_assert(kSlotsKept >= kStartLookahead + (kStartLookback + kLeaderOnes) * kSlotsPerCell);
 static_assert(kSlotsKept >= (kShiftCells + 1) * kSlotsPerCell + 2);
 // The cells: a frame is decided kFrameLookahead cells behind the newest, and read up to
 // kShiftsTried cells earlier, with the cell ahead of it.
@@ -599,7 +601,7 @@ bool RescueDecoder::State::IsStart(uint64_t k) const {
 }
 
 // A start found at slot k with cells ahead of it that are no leader's: its first start bit,
-// too weak to be found, lies earlier, in the cell right after the leader's last '1' (four
+// too weak to be found, lies earlier (a frame or more, when the first frames were too weak), in the cell right after the leader's last '1' (four
 // of them in a row), if that cell and its stop bits frame; else k.
 uint64_t RescueDecoder::State::LeaderEnd(uint64_t k, double polarity) const {
     auto cellAt = [&](uint64_t c) {
@@ -613,16 +615,15 @@ uint64_t RescueDecoder::State::LeaderEnd(uint64_t k, double polarity) const {
         const auto [bit, pilot] = cellAt(c);
         return bit <= -kLeaderCell && pilot >= kLeaderCell;
     };
-    for (uint64_t back = 0; back < kFrameCells; ++back) {
+    for (uint64_t back = 0; back <= kStartLookback; ++back) {
         const uint64_t c = k - back * kSlotsPerCell;
         if (c < LeaderFirstSlot + kLeaderOnes * kSlotsPerCell) break;
         if (leaderOne(c)) continue;
         bool afterLeader = true;
         for (uint64_t j = 1; j <= kLeaderOnes; ++j) afterLeader &= leaderOne(c - j * kSlotsPerCell);
         if (!afterLeader) continue;
-        if (back == 0) return k;
-        const bool frames = cellAt(c).first > 0 &&
-                            cellAt(c + kFirstStopCell * kSlotsPerCell).first < 0 &&
+        // Its stop bits must frame; its start bit may read either way, too weak.
+        const bool frames = cellAt(c + kFirstStopCell * kSlotsPerCell).first < 0 &&
                             cellAt(c + (kFirstStopCell + 1) * kSlotsPerCell).first < 0;
         return frames ? c : k;
     }
