@@ -32,6 +32,7 @@ std::string DamageKindText(FrameDamageKind kind) {
         case FrameDamageKind::UnclearBit: return "a bit that could not be told";
         case FrameDamageKind::WeakCell: return "a cell lost in noise";
         case FrameDamageKind::OutOfStep: return "out of step after a dropout";
+        case FrameDamageKind::Slipped: return "read where the frames may have slipped";
         case FrameDamageKind::Dropout: break;
     }
     return "cut by a dropout";

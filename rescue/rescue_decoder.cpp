@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -139,6 +140,11 @@ constexpr double kStartBit = 0.5;       // the first start bit after a leader
 // above: the one ahead of the first start bit must, the one after its frame must not read so
 // by its bit.
 constexpr double kLeaderCell = 0.4;
+// The '1's in a row that show the leader ends after them, where a start found later looks
+// back for its first start bit. A tuning.
+constexpr uint64_t kLeaderOnes = 4;
+// How many cells back it looks: two frames.
+constexpr uint64_t kStartLookback = 2 * kFrameCells;
 // A slot of the leader whose alternation is above this share of the strength is clean: the
 // strength follows it quickly.
 constexpr double kCleanLeaderSlot = 0.4;
@@ -188,6 +194,7 @@ constexpr size_t kMostNoiseBytes = 2;
 // ahead of it; the quarter shift looks kShiftCells cells back, two quarters either way.
 constexpr uint64_t kSlotsKept = 512;
 static_assert(kSlotsKept >= kStartLookahead + kSlotsPerCell);
+static_assert(kSlotsKept >= kStartLookahead + (kStartLookback + kLeaderOnes) * kSlotsPerCell);
 static_assert(kSlotsKept >= (kShiftCells + 1) * kSlotsPerCell + 2);
 // The cells: a frame is decided kFrameLookahead cells behind the newest, and read up to
 // kShiftsTried cells earlier, with the cell ahead of it.
@@ -224,6 +231,22 @@ struct HeldFrame {
     double Start = 0;
 };
 
+// What a frame of the block showed of its framing, for damage that a slip found later puts on
+// it.
+struct FrameFraming {
+    double Time = 0;  // seconds: where its start bit began
+    // The shifts of a few cells at which the frame alone has a start and stop bits too, as
+    // ShiftBit: periodic data frames at several.
+    uint16_t Alternatives = 0;
+    bool AtSlip = false;  // the framing moved right before or after it
+};
+
+// A shift of -kShiftsTried..kShiftsTried cells as a bit of a mask.
+constexpr uint16_t ShiftBit(int64_t shift) {
+    return static_cast<uint16_t>(1u << (shift + kShiftsTried));
+}
+static_assert(2 * kShiftsTried + 1 <= 16);
+
 struct FrameRecord {
     double Start = 0;
     double End = 0;
@@ -251,18 +274,23 @@ struct RescueDecoder::State {
     void StopClock();
     void LeaderSlot();
     bool IsStart(uint64_t k) const;
-    void BeginData(uint64_t k);
+    uint64_t LeaderEnd(uint64_t k, double polarity) const;
+    void BeginData(uint64_t k, double polarity);
     void DataSlots();
     void MakeCell(uint64_t k);
     void FindQuarterShift(uint64_t k);
     bool FramingOk(uint64_t f) const;
     int FramesWell(uint64_t g) const;
+    uint16_t AlternativesOf(uint64_t f) const;
     void DecideFrame(bool lookahead);
     // `heard`: the frame read whole though the smoothed pilot still calls its signal lost.
     void EmitFrame(uint64_t f, bool heard);
     void HoldFrame(uint64_t f, uint8_t byte);
     void ReleaseHeld();
     void LeaderAfterLoss();
+    void NoteFraming(uint64_t f, int64_t moved, bool vouched);
+    void EndFramingRun(uint64_t to);
+    void AddSlipDamage(uint64_t offset);
     void EndBlock(double cut);
     void FinishBlock(double cut);
     std::shared_ptr<const FrameWaveform> KeepWaveform(uint64_t f);
@@ -350,6 +378,13 @@ struct RescueDecoder::State {
     // The recording ended with the signal there: a block ending before it was cut.
     bool EndedLive = false;
     double RecordingEnd = 0;  // in samples
+    // The framing of every frame of the block, and the run of frames since the last one whose
+    // framing stood alone (no other shift framed it and the next three well): where the
+    // framing moves inside such a run, a frame of it may have been read at the wrong shift.
+    std::vector<FrameFraming> Framings;
+    uint64_t FramingRunFrom = 0;
+    uint16_t FramingRunMoves = 0;  // the moves taken in the run and back, as ShiftBit
+    int FramesVouchedInRun = 0;    // in a row since the last move, neither framing at them
     std::array<double, 2> BitMean{};  // how strongly a '0' and a '1' read, followed
     double Spread = 0;                // the variance of the readings about those means
     double SpreadSum = 0;
@@ -599,7 +634,8 @@ void RescueDecoder::State::LeaderSlot() {
     }
     while (Scan + kStartLookahead <= SlotCount) {
         if (IsStart(Scan)) {
-            BeginData(Scan);
+            const double polarity = Slots[Scan].Value < 0 ? 1 : -1;
+            BeginData(LeaderEnd(Scan, polarity), polarity);
             return;
         }
         ++Scan;
@@ -625,8 +661,38 @@ bool RescueDecoder::State::IsStart(uint64_t k) const {
     return bit(kFrameCells) > -kLeaderCell;
 }
 
-void RescueDecoder::State::BeginData(uint64_t k) {
-    Polarity = Slots[k].Value < 0 ? 1 : -1;
+// A start found at slot k with cells ahead of it that are no leader's: its first start bit,
+// too weak to be found, lies earlier (a frame or more, when the first frames were too weak), in the cell right after the leader's last '1' (four
+// of them in a row), if that cell and its stop bits frame; else k.
+uint64_t RescueDecoder::State::LeaderEnd(uint64_t k, double polarity) const {
+    auto cellAt = [&](uint64_t c) {
+        const double q0 = polarity * Slots[c].Value / Strength;
+        const double q1 = polarity * Slots[c + 1].Value / Strength;
+        const double q2 = polarity * Slots[c + 2].Value / Strength;
+        const double q3 = polarity * Slots[c + 3].Value / Strength;
+        return std::pair{(q2 - q1) / 2, (q3 - q0) / 2};
+    };
+    auto leaderOne = [&](uint64_t c) {
+        const auto [bit, pilot] = cellAt(c);
+        return bit <= -kLeaderCell && pilot >= kLeaderCell;
+    };
+    for (uint64_t back = 0; back <= kStartLookback; ++back) {
+        const uint64_t c = k - back * kSlotsPerCell;
+        if (c < LeaderFirstSlot + kLeaderOnes * kSlotsPerCell) break;
+        if (leaderOne(c)) continue;
+        bool afterLeader = true;
+        for (uint64_t j = 1; j <= kLeaderOnes; ++j) afterLeader &= leaderOne(c - j * kSlotsPerCell);
+        if (!afterLeader) continue;
+        // Its stop bits must frame; its start bit may read either way, too weak.
+        const bool frames = cellAt(c + kFirstStopCell * kSlotsPerCell).first < 0 &&
+                            cellAt(c + (kFirstStopCell + 1) * kSlotsPerCell).first < 0;
+        return frames ? c : k;
+    }
+    return k;
+}
+
+void RescueDecoder::State::BeginData(uint64_t k, double polarity) {
+    Polarity = polarity;
     Mode = Reading::Data;
     Cursor = k;
     FirstSlot = k;
@@ -643,6 +709,10 @@ void RescueDecoder::State::BeginData(uint64_t k) {
     Smoothed = 1;
     AbsentCells = 0;
     FrameCount = 0;
+    Framings.clear();
+    FramingRunFrom = 0;
+    FramingRunMoves = 0;
+    FramesVouchedInRun = 0;
     BitMean = {1, 1};
     Spread = kSpreadAtStart;
     SpreadSum = LevelSum = 0;
@@ -799,6 +869,25 @@ int RescueDecoder::State::FramesWell(uint64_t g) const {
     return well;
 }
 
+// The shifts of a few cells at which frame f alone has a '0' start and '1' stop bits, as the
+// cells read so far tell.
+uint16_t RescueDecoder::State::AlternativesOf(uint64_t f) const {
+    uint16_t alternatives = 0;
+    for (int64_t shift = -kShiftsTried; shift <= kShiftsTried; ++shift) {
+        const int64_t g = static_cast<int64_t>(f) + shift;
+        if (shift == 0 || g < static_cast<int64_t>(FirstCell) ||
+            g + kFrameCells > static_cast<int64_t>(CellCount)) {
+            continue;
+        }
+        const auto at = static_cast<uint64_t>(g);
+        if (Cells[at].Bit > 0 && Cells[at + kFirstStopCell].Bit < 0 &&
+            Cells[at + kFirstStopCell + 1].Bit < 0) {
+            alternatives = static_cast<uint16_t>(alternatives | ShiftBit(shift));
+        }
+    }
+    return alternatives;
+}
+
 // A frame that fails its framing, where at most one of it and the next three frame well, is
 // read at another shift of a few cells if at that one alone all four do. Data that repeats
 // (the filler of a text) can frame well at more than one shift: then none is taken, and
@@ -809,15 +898,24 @@ void RescueDecoder::State::DecideFrame(bool lookahead) {
     bool live = true;
     for (int j = 0; j < kFrameCells; ++j) live &= Cells[f + j].Live;
     bool kept = false;
-    if (lookahead && (!settled || Reacquiring || !live)) {
-        int shiftsWell = 0;
-        int64_t nearest = 0;
+    // The shifts at which this frame and the next three frame well.
+    uint16_t well = 0;
+    if (lookahead) {
         for (int64_t shift = -kShiftsTried; shift <= kShiftsTried; ++shift) {
             const int64_t g = static_cast<int64_t>(f) + shift;
             if (g < static_cast<int64_t>(FirstCell)) continue;
             if (FramesWell(static_cast<uint64_t>(g)) == kAlignmentFrames) {
-                ++shiftsWell;
-                if (shift != 0 && (nearest == 0 || std::abs(shift) < std::abs(nearest))) nearest = shift;
+                well = static_cast<uint16_t>(well | ShiftBit(shift));
+            }
+        }
+    }
+    const int shiftsWell = std::popcount(well);
+    if (lookahead && (!settled || Reacquiring || !live)) {
+        int64_t nearest = 0;
+        for (int64_t shift = -kShiftsTried; shift <= kShiftsTried; ++shift) {
+            if (shift != 0 && (well & ShiftBit(shift)) != 0 &&
+                (nearest == 0 || std::abs(shift) < std::abs(nearest))) {
+                nearest = shift;
             }
         }
         if (shiftsWell == 1 && nearest != 0 && FramesWell(f) <= 1) {
@@ -842,8 +940,56 @@ void RescueDecoder::State::DecideFrame(bool lookahead) {
         ShiftInLoss = 0;
         if (Holding) ReleaseHeld();
     }
+    const auto moved = static_cast<int64_t>(f) - static_cast<int64_t>(FrameStart);
     EmitFrame(f, heard);
+    // A frame held in a long loss joins the block later, with its framing.
+    if (Framings.size() + 1 == Block.Bytes.size()) NoteFraming(f, moved, well == ShiftBit(0));
     FrameStart = f + kFrameCells;
+}
+
+// Keeps what frame f, just emitted, showed of its framing. A frame whose framing stood alone
+// ends the run before it; a move of the framing inside a run puts damage on its frames.
+void RescueDecoder::State::NoteFraming(uint64_t f, int64_t moved, bool vouched) {
+    Framings.push_back({Cells[f].Start / Rate, AlternativesOf(f), moved != 0});
+    const uint64_t n = Framings.size() - 1;
+    if (moved != 0) {
+        // A frame may have been gained or lost there: the one before the move is in doubt.
+        if (n > 0) Framings[n - 1].AtSlip = true;
+        FramingRunMoves = static_cast<uint16_t>(FramingRunMoves | ShiftBit(moved) | ShiftBit(-moved));
+        FramesVouchedInRun = 0;
+    } else if (vouched && (Framings[n].Alternatives & FramingRunMoves) == 0) {
+        // After a move, one noisy frame can refute the other shift for a moment: the run
+        // ends only where a few frames in a row refute it.
+        if (FramingRunMoves == 0 || ++FramesVouchedInRun >= kAlignmentFrames) EndFramingRun(n + 1);
+    } else {
+        FramesVouchedInRun = 0;
+    }
+}
+
+// The run of frames whose framing nothing vouched for ends: if the framing moved in it, every
+// frame of it that frames at the shift moved by (or back) may be read at the wrong one, and
+// so may the frames at the move.
+void RescueDecoder::State::EndFramingRun(uint64_t to) {
+    if (FramingRunMoves != 0) {
+        for (uint64_t j = FramingRunFrom; j < to; ++j) {
+            if (Framings[j].AtSlip || (Framings[j].Alternatives & FramingRunMoves) != 0) {
+                AddSlipDamage(j);
+            }
+        }
+    }
+    FramingRunMoves = 0;
+    FramesVouchedInRun = 0;
+    FramingRunFrom = to;
+}
+
+// Frame `offset` of the block is damaged by a slip: its damage joins the block's in the order
+// of the bytes, unless it is damaged already.
+void RescueDecoder::State::AddSlipDamage(uint64_t offset) {
+    auto at = std::lower_bound(Block.Damage.begin(), Block.Damage.end(), offset,
+                               [](const FrameDamage& d, uint64_t o) { return d.Offset < o; });
+    if (at != Block.Damage.end() && at->Offset == offset) return;
+    Block.Damage.insert(at, FrameDamage{offset, Framings[offset].Time, FrameDamageKind::Slipped, nullptr});
+    if (offset + Frames.Size >= FrameCount) Frames[offset].Damaged = true;
 }
 
 void RescueDecoder::State::EmitFrame(uint64_t f, bool heard) {
@@ -930,6 +1076,7 @@ void RescueDecoder::State::ReleaseHeld() {
         Block.Bytes.push_back(frame.Byte);
         Block.Damage.push_back(
             {Block.Bytes.size() - 1, frame.Start / Rate, FrameDamageKind::Dropout, nullptr});
+        Framings.push_back({frame.Start / Rate, 0, false});
         Frames[FrameCount++] = {frame.Start, frame.Start + frameSamples, 0, false, false, true};
     }
     Holding = false;
@@ -963,6 +1110,7 @@ void RescueDecoder::State::FinishBlock(double cut) {
     while (FrameStart + kFrameCells <= CellCount) DecideFrame(false);
     Holding = false;
     LossFrameCount = 0;
+    EndFramingRun(Framings.size());
     const double cutAt = cut - kLeaderCutQuarters * Quarter;
     uint64_t kept = FrameCount;
     while (kept > 0 && FrameCount - kept < Frames.Size) {
@@ -974,8 +1122,10 @@ void RescueDecoder::State::FinishBlock(double cut) {
         Block.Bytes.pop_back();
         if (record.Damaged) {
             // The earliest damaged frame read past the end shows where the block was cut.
-            if (Block.CutWaveform) History.LetGo();
-            Block.CutWaveform = std::move(Block.Damage.back().Waveform);
+            if (Block.Damage.back().Waveform) {
+                if (Block.CutWaveform) History.LetGo();
+                Block.CutWaveform = std::move(Block.Damage.back().Waveform);
+            }
             Block.Damage.pop_back();
         }
         --kept;

@@ -19,6 +19,7 @@ enum class FrameDamageKind : uint8_t {
     Dropout,      // the signal's level fell inside the block (a dropout, a hole, a clog)
     WeakCell,     // the signal was there, but a cell of the frame did not show it: noise
     OutOfStep,    // the signal is back after a dropout, but the frames are not yet in step
+    Slipped,      // read where the framing moved, perhaps at the wrong shift of cells
 };
 
 struct FrameDamage {

@@ -252,6 +252,60 @@ TEST_F(RescueCorpusTest, ABlockTheRecordingsEndCutsNamesItsCut) {
     }
 }
 
+// Framing that may have slipped is reported, never handed over as clean.
+
+// A header whose first start bit is too weak to be found: the start found later, in its
+// type bytes, would read D3 from its fourth bit as valid frames of 7A; the start after the
+// leader's last '1' reads the header as it is.
+TEST_F(RescueCorpusTest, AHeaderWithAWeakFirstStartBitReadsFromTheLeadersEnd) {
+    for (double weakness : {0.3, 0.1}) {
+        SCOPED_TRACE(weakness);
+        Recording recording = Synthesize(FileBlocks(cassette::kTypeBasic, "PROG", {Bytes(40, 0x55)}));
+        const rescue_corpus::FramePlace first = recording.Frames[0][0];
+        const auto from = static_cast<size_t>(first.Start * recording.Rate);
+        const auto to = static_cast<size_t>((first.Start + 1 / kStandardBaud) * recording.Rate);
+        for (size_t i = from; i < to; ++i) recording.Samples[i] *= static_cast<float>(weakness);
+        std::vector<RescuedBlock> blocks = Rescue(recording.Samples, recording.Rate);
+        ASSERT_EQ(blocks.size(), 2u);
+        EXPECT_EQ(blocks[0].Bytes, recording.Blocks[0].Payload);
+    }
+}
+
+// Cells lost in a run of 1Ah (which frames at a shift of six cells too, as 4C): the framing
+// moves, and every frame of the run, read at either shift, is reported; the text around it
+// reads as it is.
+TEST_F(RescueCorpusTest, ASlipInARunOfFillIsReported) {
+    Bytes text(24, 'A');
+    for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<uint8_t>('A' + i);
+    Bytes payload = text;
+    payload.insert(payload.end(), 60, cassette::kEndOfText);
+    payload.insert(payload.end(), text.begin(), text.end());
+    for (int lostCells : {1, 5, 6}) {
+        SCOPED_TRACE(lostCells);
+        Recording recording = Synthesize(FileBlocks(cassette::kTypeText, "FILL", {payload}));
+        const double cut = recording.Frames[1][text.size() + 30].Start + 3 / kStandardBaud;
+        const auto at = static_cast<ptrdiff_t>(cut * recording.Rate);
+        const auto length = static_cast<ptrdiff_t>(lostCells / kStandardBaud * recording.Rate);
+        recording.Samples.erase(recording.Samples.begin() + at, recording.Samples.begin() + at + length);
+        std::vector<RescuedBlock> blocks = Rescue(recording.Samples, recording.Rate);
+        ASSERT_EQ(blocks.size(), 2u);
+        const RescuedBlock& block = blocks[1];
+        ASSERT_GE(block.Bytes.size(), 2 * text.size());
+        std::vector<bool> damaged(block.Bytes.size());
+        for (const FrameDamage& damage : block.Damage) damaged[damage.Offset] = true;
+        for (size_t i = 0; i < text.size(); ++i) {
+            EXPECT_EQ(block.Bytes[i], text[i]) << "byte " << i;
+            const size_t last = block.Bytes.size() - text.size() + i;
+            EXPECT_EQ(block.Bytes[last], text[i]) << "byte " << last;
+        }
+        // Every byte of the run that is not 1Ah is reported, and the place of the cut.
+        for (size_t i = text.size(); i < block.Bytes.size() - text.size(); ++i) {
+            EXPECT_TRUE(block.Bytes[i] == cassette::kEndOfText || damaged[i]) << "byte " << i;
+        }
+        EXPECT_TRUE(damaged[text.size() + 30]);
+    }
+}
+
 // Fed in one piece or sample by sample, the decoder reads the same; blocks come out as soon
 // as they have ended, before the recording does.
 TEST_F(RescueCorpusTest, ReadsTheSameInAnyPiecesAndHandsBlocksOnAtOnce) {
