@@ -107,6 +107,7 @@ constexpr double kLiveCells = 8;
 constexpr double kStrengthCells = 16;
 constexpr double kStrengthDriftCells = 2048;
 constexpr double kEnergyCells = 4;
+constexpr double kPeakCells = 16;
 constexpr double kBitMeanCells = 32;
 constexpr double kSpreadCells = 64;
 
@@ -120,7 +121,10 @@ constexpr double kPresentAround = 0.5;  // and so do three cells whose pilots ar
 constexpr double kClearLikelihood = 7;
 constexpr double kClearFloor = 0.15;
 constexpr double kSpreadAtStart = 0.01;
-constexpr double kClick = 3;  // a quarter this many times the signal's strength
+// A quarter this many times the largest quarter of a cell (followed) is a click. The largest
+// quarter is about the strength where both tones come through alike, up to four times it where
+// the treble is gone (a worn head's azimuth: the high tone weak, the low one whole).
+constexpr double kClick = 3;
 constexpr int kCellsAfterClick = 4;
 // A sample this many times the mean size of samples is a click: a tape's square-ish tone
 // peaks at about its mean size, a sine at 1.6 times. A tuning: it catches clicks of four
@@ -210,6 +214,8 @@ static_assert(SignalHistory::kCrossingsKept >=
               kWaveHistorySeconds * kSlotsPerCell * kHighestBaud);
 static_assert(kWaveformCells == kFrameCells);
 
+double Square(double x) { return x * x; }
+
 struct Slot {
     double Value = 0;  // the mean of the filtered signal over the quarter
     double Start = 0;  // in samples from the start of the recording
@@ -223,6 +229,12 @@ struct Cell {
     bool Present = false;
     bool Clear = false;
     bool Live = false;  // the signal had not gone (smoothed), as far as the cell could tell
+    bool Rings = false; // a click is in it, or the band-pass still rings from one
+    bool Measured = false;  // its reading may count for the bits' means and their spread
+    bool ClearAtLevel = false;  // clear against the noise at its own level, however weak
+    // The signal is there and tells the bit: a pilot strong enough and a clear reading, or a
+    // weak one that reads clearly at its level.
+    bool Heard() const { return (Present && Clear) || ClearAtLevel; }
 };
 
 // A frame read while the signal has been gone a long time: only its byte and place are kept.
@@ -278,6 +290,7 @@ struct RescueDecoder::State {
     void BeginData(uint64_t k, double polarity);
     void DataSlots();
     void MakeCell(uint64_t k);
+    bool ClearAtItsLevel(const Cell& before, const Cell& cell, const Cell& after, double mean) const;
     void FindQuarterShift(uint64_t k);
     bool FramingOk(uint64_t f) const;
     int FramesWell(uint64_t g) const;
@@ -354,6 +367,7 @@ struct RescueDecoder::State {
     uint64_t FirstSlot = 0;
     int CellsAfterClick = 0;
     double Energy = 0;  // the mean size of the quarters, followed over a few cells
+    double Peak = 0;    // the largest quarter of a cell, followed
     uint64_t CellsSinceShift = 0;
     int QuarterShift = 0;  // quarters to move the cells by, from the next one on
     bool SignalLive = false;
@@ -697,6 +711,9 @@ void RescueDecoder::State::BeginData(uint64_t k, double polarity) {
     Cursor = k;
     FirstSlot = k;
     Energy = 1;
+    // The start bit's cell is a '0', whose quarters are the largest where the treble is gone.
+    Peak = 1;
+    for (int i = 0; i < kSlotsPerCell; ++i) Peak = std::max(Peak, std::fabs(Slots[k + i].Value) / Strength);
     CellsAfterClick = 0;
     CellsSinceShift = 0;
     QuarterShift = 0;
@@ -764,6 +781,7 @@ void RescueDecoder::State::MakeCell(uint64_t k) {
     cell.Pilot = (s[3] - s[0]) / 2;
     cell.Start = Slots[k].Start;
     cell.Present = cell.Pilot >= kPresent;
+    cell.ClearAtLevel = false;  // judged once the cell after it is there
     // A click of a few samples stood in for by the sample before it leaves a reading that
     // tells for itself; one that got past that (a quarter far stronger than the signal) says
     // nothing of the bit, however clear its reading, nor of the signal's strength. The
@@ -771,14 +789,22 @@ void RescueDecoder::State::MakeCell(uint64_t k) {
     // ahead may hold its start: those are not clear either.
     const bool heldClick =
         LastClick >= cell.Start && LastClick < cell.Start + kSlotsPerCell * Quarter;
-    bool click = false;
-    for (double quarter : s) click |= std::fabs(quarter) > kClick;
+    double largest = 0;
+    for (double quarter : s) largest = std::max(largest, std::fabs(quarter));
+    const bool click = largest > kClick * Peak;
+    // It follows where the signal is, as the strength does; a click moves it by a share of
+    // kClick times it at most.
+    if (cell.Present) Peak += (std::min(largest, kClick * Peak) - Peak) / kPeakCells;
     if (click) {
         CellsAfterClick = kCellsAfterClick;
-        if (CellCount >= FirstCell + 2) Cells[CellCount - 2].Clear = false;
+        if (CellCount >= FirstCell + 2) {
+            Cells[CellCount - 2].Clear = false;
+            Cells[CellCount - 2].Rings = true;
+        }
     }
     const bool ringing = CellsAfterClick > 0;
     if (ringing) --CellsAfterClick;
+    cell.Rings = ringing || click || heldClick;
     // Gone below one level, back only above a higher one, so that noise alone in a gap
     // does not seem to bring the signal back now and then.
     Smoothed += (cell.Pilot - Smoothed) / kLiveCells;
@@ -811,15 +837,46 @@ void RescueDecoder::State::MakeCell(uint64_t k) {
     const double strength = std::fabs(cell.Bit);
     const double mean = (BitMean[0] + BitMean[1]) / 2;
     cell.Clear = strength >= kClearFloor && 2 * mean * strength >= kClearLikelihood * Spread && !ringing;
-    if (cell.Present && !click && !heldClick) {
-        double& bitMean = BitMean[cell.Bit < 0 ? 1 : 0];
-        bitMean += (strength - bitMean) / kBitMeanCells;
-        const double deviation = strength - bitMean;
+    if (CellCount >= FirstCell + 3) {
+        Cell& before = Cells[CellCount - 2];
+        before.ClearAtLevel = !before.Rings && ClearAtItsLevel(Cells[CellCount - 3], before, cell, mean);
+        before.Clear |= before.ClearAtLevel;
+    }
+    // The readings are measured a cell late, where the signal is there in the cells either side
+    // too: the cell where a dropout begins is garbled by the band-pass ringing from the level
+    // before, and its reading tells of that, not of the noise.
+    cell.Measured = cell.Present && !click && !heldClick;
+    if (CellCount >= FirstCell + 3 && Cells[CellCount - 2].Measured && Cells[CellCount - 3].Present &&
+        cell.Present) {
+        const double bit = Cells[CellCount - 2].Bit;
+        double& bitMean = BitMean[bit < 0 ? 1 : 0];
+        bitMean += (std::fabs(bit) - bitMean) / kBitMeanCells;
+        const double deviation = std::fabs(bit) - bitMean;
         Spread += (deviation * deviation - Spread) / kSpreadCells;
         SpreadSum += deviation * deviation;
         LevelSum += Strength;
         ++MeasuredCells;
     }
+}
+
+// A cell read where the signal is weaker for a moment (a dropout with no noise, dull edges) is
+// as clear as its reading stands from nothing against the noise: the readings of its level
+// lie at +-mean times that level, and the noise is at most the spread measured where the
+// signal is whole (the signal's own shape there, which shrinks with the level, and noise,
+// which does not). Its level is the weakest pilot of it and the cells either side, so that a
+// cell where the level falls or rises (the band-pass still ringing from the level before, or
+// not yet risen) is judged by the weaker.
+bool RescueDecoder::State::ClearAtItsLevel(const Cell& before, const Cell& cell, const Cell& after,
+                                           double mean) const {
+    const double level = std::min({1.0, before.Pilot, cell.Pilot, after.Pilot});
+    const double strength = std::fabs(cell.Bit);
+    // The pilots of a steady level are alike: how far they scatter is the noise around it
+    // (and a level that changes there, which makes it no clearer).
+    const double around = (before.Pilot + cell.Pilot + after.Pilot) / 3;
+    const double scatter = (Square(before.Pilot - around) + Square(cell.Pilot - around) +
+                            Square(after.Pilot - around)) / 2;
+    return level > 0 && strength >= kClearFloor * level &&
+           2 * mean * level * strength >= kClearLikelihood * std::max(Spread, scatter);
 }
 
 // Sets the cells `kShiftCells` back beside the same cells moved by one or two quarters
@@ -928,10 +985,13 @@ void RescueDecoder::State::DecideFrame(bool lookahead) {
         settled = FramesWell(f) == kAlignmentFrames && (shiftsWell == 1 || kept);
     }
     // A frame the smoothed pilot still calls lost, whose every cell reads clearly where the
-    // cells stood before the loss and where the frames after it frame well, was read whole:
+    // cells stood before the loss, and where the frames after it frame well or its own start
+    // and stop bits read right (a fade too faint to frame by the thresholds), was read whole:
     // the signal came back (or only faded) there.
-    bool heard = kept && settled;
-    for (int j = 0; j < kFrameCells; ++j) heard &= Cells[f + j].Present && Cells[f + j].Clear;
+    const bool framed = Cells[f].Bit > 0 && Cells[f + kFirstStopCell].Bit < 0 &&
+                        Cells[f + kFirstStopCell + 1].Bit < 0;
+    bool heard = kept && (settled || framed);
+    for (int j = 0; j < kFrameCells; ++j) heard &= Cells[f + j].Heard();
     if (!live && !heard) {
         Reacquiring = true;
     } else if (Reacquiring && settled) {
@@ -1003,7 +1063,7 @@ void RescueDecoder::State::EmitFrame(uint64_t f, bool heard) {
         const Cell& cell = Cells[f + j];
         if (!cell.Live && !heard) levelFell = true;
         // The stop bits carry no data: they count by their value, not their strength.
-        if (cell.Present || j >= kFirstStopCell) ++present;
+        if (cell.Present || cell.ClearAtLevel || j >= kFirstStopCell) ++present;
         pilot += cell.Pilot;
         if (!cell.Clear) unclear = true;
         if (cell.Bit >= 0) allOnes = false;
@@ -1016,13 +1076,15 @@ void RescueDecoder::State::EmitFrame(uint64_t f, bool heard) {
         return;
     }
     // Three cells in a row, two of them the frame's start and data bits, that are weak
-    // together: a dropout begins or ends there, though each cell alone may have passed.
+    // together: a dropout begins or ends there, though each cell alone may have passed,
+    // unless each reads clearly at its level.
     const auto first = static_cast<int64_t>(std::max(f, FirstCell + 1)) - 1;
     const auto last = std::min<int64_t>(static_cast<int64_t>(f) + kFirstStopCell - 2,
                                         static_cast<int64_t>(CellCount) - 3);
     for (int64_t j = first; j <= last; ++j) {
         const auto at = static_cast<uint64_t>(j);
-        if (Cells[at].Pilot + Cells[at + 1].Pilot + Cells[at + 2].Pilot < 3 * kPresentAround) {
+        const bool clear = Cells[at].ClearAtLevel && Cells[at + 1].ClearAtLevel && Cells[at + 2].ClearAtLevel;
+        if (Cells[at].Pilot + Cells[at + 1].Pilot + Cells[at + 2].Pilot < 3 * kPresentAround && !clear) {
             levelFell = true;
         }
     }

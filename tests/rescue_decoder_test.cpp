@@ -306,6 +306,32 @@ TEST_F(RescueCorpusTest, ASlipInARunOfFillIsReported) {
     }
 }
 
+// A fade to a tenth for 40 ms with no noise: every byte reads, and of the frames inside it
+// only those that hold its start or its end (where the band-pass rings, or the level rises
+// within a cell) may be called damaged; the frames between read clearly at their level.
+TEST_F(RescueCorpusTest, AFadeWithoutNoiseIsDamagedOnlyAtItsEdges) {
+    Recording recording = Notes();
+    const std::vector<rescue_corpus::FramePlace>& frames = recording.Frames[2];
+    const double from = frames[120].Start + 0.0031;
+    const double to = from + 0.04;
+    const auto first = static_cast<size_t>(from * recording.Rate);
+    const auto last = static_cast<size_t>(to * recording.Rate);
+    for (size_t i = first; i < last; ++i) recording.Samples[i] *= 0.1f;
+    const std::vector<RescuedBlock> blocks = Rescue(recording.Samples, recording.Rate);
+    ASSERT_EQ(blocks.size(), 4u);
+    EXPECT_EQ(blocks[2].Bytes, recording.Blocks[2].Payload);
+    size_t inside = 0;
+    for (const rescue_corpus::FramePlace& frame : frames) inside += frame.Start > from && frame.End < to ? 1 : 0;
+    ASSERT_GE(inside, 2u);
+    for (const FrameDamage& damage : blocks[2].Damage) {
+        const rescue_corpus::FramePlace& frame = frames[damage.Offset];
+        const bool edge = (frame.Start <= from + 0.001 && frame.End >= from - 0.001) ||
+                          (frame.Start <= to + 0.001 && frame.End >= to - 0.001);
+        EXPECT_TRUE(edge) << damage.Offset << " at " << damage.Time - from << " s, kind "
+                          << int(damage.Kind);
+    }
+}
+
 // Fed in one piece or sample by sample, the decoder reads the same; blocks come out as soon
 // as they have ended, before the recording does.
 TEST_F(RescueCorpusTest, ReadsTheSameInAnyPiecesAndHandsBlocksOnAtOnce) {

@@ -47,9 +47,13 @@ inline void AddClicks(Recording& recording, double perSecond, double times) {
 
 inline const std::vector<Condition>& Trials() {
     static const std::vector<Condition> trials = {
+        // A worn head's azimuth: the treble gone steeply above the high tone, the phase smeared
+        // by allpass sections.
         {"AzimuthTrebleGoneAbove2500",
          [](const std::string& d) {
-             Recording r = WithSox(Notes(), d, {"lowpass", "2500", "lowpass", "2500", "allpass", "1800", "1q"});
+             Recording r = WithSox(Notes(), d,
+                                   {"sinc", "-2500", "lowpass", "2500", "lowpass", "2500", "allpass", "1200", "1q",
+                                    "allpass", "1800", "1q", "allpass", "2400", "1q", "allpass", "3000", "1q"});
              AddNoise(r, d, -30);
              return r;
          }},
@@ -109,6 +113,15 @@ inline const std::vector<Condition>& Trials() {
              return r;
          },
          Expect::Noisy},
+        {"AzimuthAt2400BaudTrebleGoneAbove5000",
+         [](const std::string& d) {
+             Recording r = WithSox(Synthesize(NotesTape(2400), 96000), d,
+                                   {"sinc", "-5000", "lowpass", "5000", "lowpass", "5000", "allpass", "2400", "1q",
+                                    "allpass", "3600", "1q", "allpass", "4800", "1q", "allpass", "6000", "1q"},
+                                   48000);
+             AddNoise(r, d, -30);
+             return r;
+         }},
     };
     return trials;
 }
