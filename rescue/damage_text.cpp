@@ -30,6 +30,7 @@ std::string DamageKindText(FrameDamageKind kind) {
         case FrameDamageKind::BadStartBit: return "bad start bit";
         case FrameDamageKind::BadStopBit: return "bad stop bit";
         case FrameDamageKind::UnclearBit: return "a bit that could not be told";
+        case FrameDamageKind::OutOfLayout: return "does not fit its block's layout";
         case FrameDamageKind::Dropout: break;
     }
     return "cut by a dropout";

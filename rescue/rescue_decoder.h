@@ -17,6 +17,9 @@ enum class FrameDamageKind : uint8_t {
     BadStopBit,   // a stop bit did not read as a 1
     UnclearBit,   // a data bit whose cells could be either value
     Dropout,      // the signal went away inside the block; the block is cut there
+    // Not the decoder's: a frame that its file's layout cannot vouch for (a type byte that
+    // disagrees with the others, a byte after a frame lost or gained).
+    OutOfLayout,
 };
 
 struct FrameDamage {
