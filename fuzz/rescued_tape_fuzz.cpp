@@ -1,7 +1,7 @@
 // The files of a rescued tape put together from any blocks that the rescue decoders of a few
 // takes could give: lengths, bytes, damage anywhere (also past a block's end) and any times.
-// Every file must come out whole, its damage at places inside the file's frames, and the
-// containers must take every file that has data.
+// Every file must come out whole, its damage at places inside the file's frames (each place
+// once), and the containers must take every file that has data.
 #include <array>
 #include <cstdlib>
 #include <vector>
@@ -59,7 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const RescuedFile& file : files) {
         for (const FrameDamageAt& damage : file.Damage) {
             if (damage.Take >= takes.size() || damage.Offset < -22) std::abort();
+            // Only the file's own frames: its data, and a text's or program's cut after it.
+            const auto end = int64_t(file.NoData ? 0 : file.File.Data.size());
+            if (damage.Offset > end || (file.NoData && damage.Offset >= 0)) std::abort();
             (void)FramePlaceText(file, damage.Offset);
+        }
+        for (size_t i = 1; i < file.Damage.size(); ++i) {
+            if (file.Damage[i].Offset <= file.Damage[i - 1].Offset) std::abort();
         }
         for (const MendedFrame& frame : file.Mended) {
             if (frame.From >= takes.size()) std::abort();

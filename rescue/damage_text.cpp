@@ -33,6 +33,7 @@ std::string DamageKindText(FrameDamageKind kind) {
         case FrameDamageKind::WeakCell: return "a cell lost in noise";
         case FrameDamageKind::OutOfStep: return "out of step after a dropout";
         case FrameDamageKind::Slipped: return "read where the frames may have slipped";
+        case FrameDamageKind::OutOfLayout: return "does not fit its block's layout";
         case FrameDamageKind::Dropout: break;
     }
     return "cut by a dropout";

@@ -20,6 +20,9 @@ enum class FrameDamageKind : uint8_t {
     WeakCell,     // the signal was there, but a cell of the frame did not show it: noise
     OutOfStep,    // the signal is back after a dropout, but the frames are not yet in step
     Slipped,      // read where the framing moved, perhaps at the wrong shift of cells
+    // Not the decoder's: a frame that its file's layout cannot vouch for (a type byte that
+    // disagrees with the others, a byte after a frame lost or gained).
+    OutOfLayout,
 };
 
 struct FrameDamage {

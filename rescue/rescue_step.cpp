@@ -34,6 +34,15 @@ constexpr int kHeaderBaudToleranceParts = 50;
 
 int RoundedBaud(double baud) { return static_cast<int>(std::lround(baud)); }
 
+// "Passed over 3 echoes of blocks, 30 dB below them: print-through".
+std::string EchoesText(const PrintThrough& echoes) {
+    const bool one = echoes.Echoes == 1;
+    return "Passed over " + std::to_string(echoes.Echoes) +
+           (one ? " echo of a block, " : " echoes of blocks, ") +
+           std::to_string(std::lround(echoes.Decibels)) +
+           (one ? " dB below it" : " dB below them") + ": print-through";
+}
+
 class Rescue {
 public:
     Rescue(const RescueRequest& request, RescueOutcome& outcome, StepReport& report)
@@ -49,7 +58,9 @@ public:
             Log(Outcome.Takes[t] + ": " + std::to_string(count) +
                 (count == 1 ? " block found" : " blocks found"));
         }
-        Outcome.Files = RescueFiles(takes);
+        PrintThrough echoes;
+        Outcome.Files = RescueFiles(takes, &echoes);
+        if (echoes.Echoes > 0) Log(EchoesText(echoes));
         if (Outcome.Files.empty()) {
             Outcome.Result = RescueResult::NothingFound;
             throw StepFailure{"No file was found on the tape in " +
@@ -95,6 +106,14 @@ private:
         if (file.NoData) {
             WarnFile(name + ": a header block without its data block, nothing is written for it; " +
                  details);
+        } else if (file.NoHeader) {
+            std::string what =
+                name + ": a data block without its header, its kind and name not known";
+            if (damaged > 0) {
+                what += ", " + std::to_string(damaged) +
+                        (damaged == 1 ? " damaged frame" : " damaged frames");
+            }
+            WarnFile(what + "; " + details);
         } else if (damaged == 0) {
             LogFile(name + ": no damage; " + details);
         } else {
@@ -232,8 +251,8 @@ std::string DamageSpotText(const RescueOutcome& outcome, size_t index, const Dam
     const RescuedFile& file = outcome.Files[index - 1];
     const FrameDamageAt& first = file.Damage[spot.First];
     const FrameDamageAt& last = file.Damage[spot.Last];
-    // The bytes a cut lacks all stand at the cut.
-    const std::string when = spot.First == spot.Last || first.Time == last.Time
+    // The bytes a cut took all stand at its time.
+    const std::string when = FrameTime(first.Time) == FrameTime(last.Time)
                                  ? FrameTime(first.Time)
                                  : FrameTime(first.Time) + " to " + FrameTime(last.Time);
     const bool otherTake = first.Take != file.Take && first.Take < outcome.Takes.size();

@@ -42,6 +42,7 @@ struct RescuedFile {
     double HeaderBaud = 0;  // 0 for a custom block
     double Baud = 0;        // of its data, or of its header when it has none
     bool NoData = false;    // a header without a data block after it
+    bool NoHeader = false;  // a data block that its header was not near or not laid out for
     // What its signal was like in its take: the level and signal-to-noise ratio of its data
     // block (of its only block when it has one), the half-waves of all its blocks.
     double Level = 0;
@@ -51,7 +52,7 @@ struct RescuedFile {
     std::vector<MendedFrame> Mended;    // by offset
     std::vector<std::string> Notes;     // what it lacks or has too much of, for warnings
 
-    bool Damaged() const { return !Damage.empty() || NoData; }
+    bool Damaged() const { return !Damage.empty() || NoData || NoHeader; }
 };
 
 // The part of a file that the frame at `offset` stands in, and its byte's number there.
@@ -61,7 +62,15 @@ struct FramePlace {
 };
 FramePlace FramePlaceOf(const RescuedFile& file, int64_t offset);
 
+// Echoes of blocks printed through from the next layer of tape, passed over.
+struct PrintThrough {
+    size_t Echoes = 0;
+    double Decibels = 0;  // how far below the blocks they echo, on the mean
+};
+
 // The files on the tape, in its order. A block found in several takes is lined up across
 // them by its place on the tape, so a take that starts late or misses a block takes its place
 // as well, and a block read by several takes is one block.
-std::vector<RescuedFile> RescueFiles(const std::vector<Take>& takes);
+// The echoes of print-through are left out, and counted in `echoes` when it is given.
+std::vector<RescuedFile> RescueFiles(const std::vector<Take>& takes,
+                                     PrintThrough* echoes = nullptr);

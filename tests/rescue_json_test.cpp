@@ -87,4 +87,26 @@ TEST_F(RescueJsonFiles, AFileWithoutDataHasNoPathAndNothingFoundNoFiles) {
                                                 Path("B.wav") + "\"], \"files\": []}\n");
 }
 
+// Every byte a file lacks is in its damage, at its offset with the time of the cut.
+TEST_F(RescueJsonFiles, CountsTheBytesAFileLacks) {
+    TapeContents tape;
+    tape.Files.push_back(MakeBinary("CODE  ", 0x9000, 0x9000, PatternBytes(30)));
+    std::vector<RescuedBlock> blocks = TapeBlocks(tape);
+    blocks[1].Bytes.resize(6 + 12);  // cut: 18 of its bytes gone
+    blocks[1].End = 9.5;
+    RescueRequest request;
+    request.Recordings = {Path("C.wav")};
+    NullReport silent;
+    RescueOutcome outcome = RescueTakes(request, {MakeTake(request.Recordings[0], blocks)}, silent);
+    const std::string json = RescueJson(request, outcome);
+    std::string damage;
+    for (int offset = 12; offset < 30; ++offset) {
+        damage += (offset > 12 ? ", " : "") + std::string("{\"offset\": ") +
+                  std::to_string(offset) + ", \"time\": 9.5}";
+    }
+    EXPECT_NE(json.find("\"bytes\": 30, \"damaged_frames\": 18, \"damage\": [" + damage + "], "),
+              std::string::npos)
+        << json;
+}
+
 }  // namespace

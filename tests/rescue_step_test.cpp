@@ -229,6 +229,7 @@ TEST_F(RescueStepTest, FilesThatLackSomethingAreKeptAndSaidSo) {
               (std::vector<std::string>{
                   "■ BASIC file 1 \"LOST  \": a header block without its data block, nothing is "
                   "written for it; at 1200 baud, 0.50 s to 2.65 s",
+                  // Each byte that machine code lacks is damage, at the time of the cut.
                   "■ machine-code file 2 \"CODE  \": 60 damaged frames; 100 bytes at 1200 baud, "
                   "9000h to 9063h, exec 9000h, " + std::string(span),
                   "■ machine-code file 2 \"CODE  \", bytes 40 to 99 at " + std::string(cut) +
@@ -265,6 +266,52 @@ TEST_F(RescueStepTest, ABasicListingIsInTheDialectFound) {
     ASSERT_NE(wrote + 1, lines.end());
     EXPECT_TRUE(wrote[1].starts_with("■ Read " + folder + "01-HELLO.CAS as MSX BASIC:"))
         << wrote[1];
+}
+
+// Echoes of print-through are passed over in one line after the takes'; a block that its
+// header turned away is a file of its own, and both say so.
+TEST_F(RescueStepTest, EchoesArePassedOverAndATurnedAwayBlockStandsApart) {
+    TapeContents tape = FourFiles();
+    tape.Files.resize(3);
+    std::vector<RescuedBlock> blocks = TapeBlocks(tape);
+    for (RescuedBlock& block : blocks) block.Level = 0.1;
+    for (size_t header : {5, 2, 0}) {  // GAME's, README's and LOADER's headers, from the back
+        RescuedBlock echo = blocks[header];
+        echo.Start += 0.7;
+        echo.End += 0.7;
+        echo.Level = 0.1 / 31.6;  // 30 dB below
+        blocks.insert(blocks.begin() + ptrdiff_t(header) + 1, echo);
+    }
+    // GAME's data block far behind its header.
+    for (size_t i = 2; i < blocks.size(); ++i) {
+        blocks[i].Start += 40;
+        blocks[i].End += 40;
+    }
+    const std::string recording = Path("ECHO.wav");
+    RescueOutcome outcome = Rescue({MakeTake(recording, blocks)});
+    ASSERT_EQ(outcome.Files.size(), 4u);
+    const std::vector<std::string> lines = Lines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[2], "■ Passed over 3 echoes of blocks, 30 dB below them: print-through");
+    EXPECT_TRUE(outcome.Files[0].NoData);
+    EXPECT_TRUE(outcome.Files[1].NoHeader);
+    char start[16], end[16], leader[16];
+    std::snprintf(start, sizeof start, "%.2f", blocks[2].Start);
+    std::snprintf(end, sizeof end, "%.2f", blocks[2].End);
+    std::snprintf(leader, sizeof leader, "%.2f", blocks[2].Start - blocks[2].LeaderSeconds);
+    std::vector<std::string> warnings = WarningLines();
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(),
+                        "■ BASIC file 1 \"GAME  \": the block after it, at " +
+                            std::string(start) + " s, stands as a file of its own: it begins 41.00 s after the "
+                            "header"),
+              warnings.end())
+        << testing::PrintToString(warnings);
+    EXPECT_NE(std::find(warnings.begin(), warnings.end(),
+                        "■ custom block 2: a data block without its header, its kind and name "
+                        "not known; 16 bytes at 1200 baud, " + std::string(leader) + " s to " +
+                        end + " s"),
+              warnings.end())
+        << testing::PrintToString(warnings);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "container_support.h"
 #include "test_support.h"
 
-// Lays out the blocks of every file as the containers do, each behind its leader: a long
+// Lays out the blocks of every file as the encoders do, each behind its leader: a long
 // leader of two seconds ahead of a header, a short one of half a second ahead of a data block,
 // and a second of silence between the blocks.
 inline std::vector<RescuedBlock> TapeBlocks(const TapeContents& tape, double baud = 1200,
@@ -31,7 +31,10 @@ inline std::vector<RescuedBlock> TapeBlocks(const TapeContents& tape, double bau
             HeaderBlock header = HeaderBlockOf(file);
             add({header.begin(), header.end()}, 2.0);
         }
-        for (std::vector<uint8_t>& block : DataBlocksOf(file)) add(std::move(block), 0.5);
+        std::vector<std::vector<uint8_t>> data = DataBlocksOf(file);
+        // A text's last block ends with one more end mark, as the MSX and the encoders write it.
+        if (file.Kind == TapeFileKind::Text) data.back().push_back(cassette::kEndOfText);
+        for (std::vector<uint8_t>& block : data) add(std::move(block), 0.5);
     }
     return blocks;
 }

@@ -93,6 +93,8 @@ TEST(RescuedTape, DamageStandsAtItsPlaceInTheFile) {
     }
 }
 
+// A header is known by half of its type bytes read cleanly as one; a clean one that reads
+// otherwise makes its kind doubtful, and is damage.
 TEST(RescuedTape, AHeaderIsKnownByItsCleanTypeBytes) {
     struct Case {
         std::string What;
@@ -104,7 +106,10 @@ TEST(RescuedTape, AHeaderIsKnownByItsCleanTypeBytes) {
         {"one doubtful type byte", {0}, {}, true},
         {"five doubtful", {1, 3, 5, 7, 9}, {}, true},
         {"six doubtful", {0, 1, 3, 5, 7, 9}, {}, false},
-        {"one clean but wrong", {}, {4}, false},
+        {"one clean but wrong", {}, {4}, true},
+        {"two clean but wrong, three doubtful", {0, 1, 2}, {5, 9}, true},
+        {"five clean but wrong", {}, {0, 2, 4, 6, 8}, true},
+        {"six clean but wrong", {}, {0, 1, 2, 4, 6, 8}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
@@ -116,8 +121,30 @@ TEST(RescuedTape, AHeaderIsKnownByItsCleanTypeBytes) {
         std::vector<RescuedFile> files = RescueFiles({MakeTake("A.wav", blocks)});
         ASSERT_EQ(files.size(), c.Header ? 1u : 2u);
         EXPECT_EQ(files[0].File.Kind, c.Header ? TapeFileKind::Basic : TapeFileKind::Custom);
-        if (c.Header) {
-            EXPECT_EQ(files[0].File.Name, "GAME  ");
+        if (!c.Header) continue;
+        EXPECT_EQ(files[0].File.Name, "GAME  ");
+        // Every type byte that is not D3h is damage, at its place in the header.
+        std::vector<int64_t> damaged;
+        for (const FrameDamageAt& d : files[0].Damage) damaged.push_back(d.Offset);
+        std::vector<int64_t> expected;
+        for (size_t i = 0; i < 10; ++i) {
+            if (std::count(c.Doubtful.begin(), c.Doubtful.end(), i) +
+                    std::count(c.Wrong.begin(), c.Wrong.end(), i) > 0) {
+                expected.push_back(int64_t(i) - 16);
+            }
+        }
+        EXPECT_EQ(damaged, expected);
+        const std::vector<std::string> notes =
+            c.Wrong.empty() ? std::vector<std::string>{}
+                            : std::vector<std::string>{
+                                  "its kind is doubtful: " + std::to_string(c.Wrong.size()) +
+                                  " of its ten type bytes " +
+                                  (c.Wrong.size() == 1 ? "reads" : "read") +
+                                  " otherwise than D3h"};
+        EXPECT_EQ(files[0].Notes, notes);
+        for (const FrameDamageAt& d : files[0].Damage) {
+            const bool wrong = std::count(c.Wrong.begin(), c.Wrong.end(), size_t(d.Offset + 16));
+            EXPECT_EQ(d.Kind == FrameDamageKind::OutOfLayout, wrong) << d.Offset;
         }
     }
 }
@@ -150,11 +177,12 @@ TEST(RescuedTape, AFileKeepsWhatItHasAndSaysWhatItLacks) {
     std::vector<uint8_t> expected = PatternBytes(40);
     expected.resize(100, 0);
     EXPECT_EQ(code.File.Data, expected);
-    // Machine code knows its length: each byte written as zero is named.
+    // Each byte it lacks, at the time of the cut.
     ASSERT_EQ(code.Damage.size(), 60u);
     for (size_t i = 0; i < code.Damage.size(); ++i) {
         EXPECT_EQ(code.Damage[i].Offset, int64_t(40 + i));
         EXPECT_EQ(code.Damage[i].Kind, FrameDamageKind::Dropout);
+        EXPECT_DOUBLE_EQ(code.Damage[i].Time, blocks[2].End);
     }
     EXPECT_EQ(code.Notes, std::vector<std::string>{
                               "its data block ends after 40 of its 100 bytes; the rest is "
@@ -388,6 +416,240 @@ TEST(RescuedTape, AHeaderAtOneRateAndItsDataAtAnother) {
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].HeaderBaud, 1200);
     EXPECT_EQ(files[0].Baud, 2400);
+}
+
+}  // namespace
+
+namespace {
+
+// The offsets of a file's damage.
+std::vector<int64_t> DamagedOffsets(const RescuedFile& file) {
+    std::vector<int64_t> offsets;
+    for (const FrameDamageAt& damage : file.Damage) offsets.push_back(damage.Offset);
+    return offsets;
+}
+
+std::vector<int64_t> OffsetsFrom(int64_t first, int64_t end) {
+    std::vector<int64_t> offsets;
+    for (int64_t offset = first; offset < end; ++offset) offsets.push_back(offset);
+    return offsets;
+}
+
+// A text of 600 bytes in three blocks, the last with its end marks.
+TapeContents LongText() {
+    TapeContents tape;
+    tape.Files.push_back(MakeFile(TapeFileKind::Text, "NOTES ", PatternBytes(600)));
+    for (uint8_t& byte : tape.Files[0].Data) byte = static_cast<uint8_t>('a' + byte % 26);
+    return tape;
+}
+
+// A text's blocks are 256 bytes: one of another length lost or gained frames, and every byte
+// from its first damaged frame to its end is damage, the missing ones among them; the text
+// goes on from 256, so the bytes after it stand where they stood on tape.
+TEST(RescuedTape, ATextBlockOfAnotherLengthIsDamageFromItsFirstDamagedFrame) {
+    struct Case {
+        std::string What;
+        std::function<void(std::vector<RescuedBlock>&)> Harm;
+        std::vector<int64_t> Damaged;
+        size_t Missing;  // written as zeros
+        std::string Note;
+    };
+    const Case cases[] = {
+        {"a gap of half a second: 166 frames lost",
+         [](std::vector<RescuedBlock>& b) {
+             b[1].Bytes.resize(90);
+             Damage(b[1], 85, 'x', FrameDamageKind::Dropout);
+         },
+         OffsetsFrom(85, 256), 166,
+         "its data block 1 holds 90 of its 256 bytes: bytes 85 to 255 are damage, the 166 "
+         "missing written as zeros"},
+        {"a frame gained",
+         [](std::vector<RescuedBlock>& b) {
+             b[2].Bytes.insert(b[2].Bytes.begin() + 100, 'x');
+             b[2].Damage.push_back(
+                 {100, FrameTime(b[2], 100), FrameDamageKind::BadStartBit, nullptr});
+         },
+         OffsetsFrom(356, 512), 0,
+         "its data block 2 holds 257 of its 256 bytes: bytes 356 to 511 are damage"},
+        {"a frame lost ahead of the end mark",
+         [](std::vector<RescuedBlock>& b) {
+             b[3].Bytes.erase(b[3].Bytes.begin() + 10);
+             Damage(b[3], 10, b[3].Bytes[10], FrameDamageKind::UnclearBit);
+         },
+         OffsetsFrom(522, 600), 1,
+         "its data block 3 holds 256 of its 256 bytes: bytes 522 to 599 are damage, the 1 "
+         "missing written as zeros"},
+        {"damage among the end marks only", [](std::vector<RescuedBlock>& b) {
+             Damage(b[3], 200, 0x1A);
+         }, {}, 0, ""},
+        // A last block of 256 with no end mark after it, read cleanly, lacks nothing.
+        {"a last block without the extra end mark",
+         [](std::vector<RescuedBlock>& b) { b[3].Bytes.pop_back(); }, {}, 0, ""},
+    };
+    const TapeContents tape = LongText();
+    const std::vector<uint8_t>& text = tape.Files[0].Data;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::vector<RescuedBlock> blocks = TapeBlocks(tape);
+        c.Harm(blocks);
+        std::vector<RescuedFile> files = RescueFiles({MakeTake("A.wav", blocks)});
+        ASSERT_EQ(files.size(), 1u);
+        const RescuedFile& file = files[0];
+        ASSERT_EQ(file.File.Data.size(), text.size());
+        EXPECT_EQ(DamagedOffsets(file), c.Damaged);
+        // Every byte off the damage is the tape's; the missing ones are zeros.
+        size_t zeros = 0;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const bool damaged = std::count(c.Damaged.begin(), c.Damaged.end(), int64_t(i)) > 0;
+            if (!damaged) {
+                EXPECT_EQ(file.File.Data[i], text[i]) << "byte " << i;
+            }
+            zeros += damaged && file.File.Data[i] == 0;
+        }
+        EXPECT_EQ(zeros, c.Missing);
+        EXPECT_EQ(file.Notes, c.Note.empty() ? std::vector<std::string>{}
+                                             : std::vector<std::string>{c.Note});
+    }
+}
+
+// Machine code knows its length: each byte it lacks is damage, and a frame lost ahead of
+// them puts the bytes after it out of place; damage past its end address is not the file's.
+TEST(RescuedTape, MachineCodeCountsWhatItLacksAndOnlyWhatItHolds) {
+    TapeContents tape;
+    tape.Files.push_back(MakeBinary("CODE  ", 0x9000, 0x9000, PatternBytes(100)));
+    {
+        std::vector<RescuedBlock> blocks = TapeBlocks(tape);
+        blocks[1].Bytes.erase(blocks[1].Bytes.begin() + 26);  // image byte 20 lost
+        Damage(blocks[1], 26, blocks[1].Bytes[26], FrameDamageKind::BadStopBit);
+        std::vector<RescuedFile> files = RescueFiles({MakeTake("A.wav", blocks)});
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(DamagedOffsets(files[0]), OffsetsFrom(20, 100));
+        EXPECT_EQ(files[0].Damage.back().Kind, FrameDamageKind::Dropout);
+        EXPECT_EQ(files[0].Damage[1].Kind, FrameDamageKind::OutOfLayout);
+    }
+    {
+        std::vector<RescuedBlock> blocks = TapeBlocks(tape);
+        for (uint8_t byte : {0x00, 0x00}) blocks[1].Bytes.push_back(byte);  // noise past its end
+        Damage(blocks[1], 106, 0x00);
+        Damage(blocks[1], 107, 0x00);
+        std::vector<RescuedFile> files = RescueFiles({MakeTake("A.wav", blocks)});
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_FALSE(files[0].Damaged());
+    }
+}
+
+// A header's data block follows it closely and is laid out for its kind; otherwise the
+// header is one without its data, and the block a file of its own that says so.
+TEST(RescuedTape, AHeaderTakesOnlyANearBlockLaidOutForItsKind) {
+    TapeContents basic;
+    basic.Files.push_back(MakeFile(TapeFileKind::Basic, "PROG  ", {}));
+    const std::vector<RescuedBlock> header = TapeBlocks(basic);
+    const std::vector<RescuedBlock> text = TapeBlocks(LongText());
+    struct Case {
+        std::string What;
+        double Late;  // seconds later than the encoders' gap
+        std::string Why;
+    };
+    const Case cases[] = {
+        {"a text block 40 s later", 40.0, "it begins 41.00 s after the header"},
+        {"a text block right after", 0.0, "it is not laid out as BASIC data"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::vector<RescuedBlock> blocks = {header[0], text[1]};
+        blocks[1].Start = blocks[0].End + 1.0 + blocks[1].LeaderSeconds + c.Late;
+        blocks[1].End = blocks[1].Start + 256 * 11 / 1200.0;
+        std::vector<RescuedFile> files = RescueFiles({MakeTake("A.wav", blocks)});
+        ASSERT_EQ(files.size(), 2u);
+        EXPECT_TRUE(files[0].NoData);
+        EXPECT_EQ(files[0].File.Name, "PROG  ");
+        char start[16];
+        std::snprintf(start, sizeof start, "%.2f s", blocks[1].Start);
+        EXPECT_EQ(files[0].Notes, std::vector<std::string>{"the block after it, at " +
+                                                           std::string(start) +
+                                                           ", stands as a file of its own: " +
+                                                           c.Why});
+        EXPECT_EQ(files[1].File.Kind, TapeFileKind::Custom);
+        EXPECT_TRUE(files[1].NoHeader);
+        EXPECT_TRUE(files[1].Damaged());
+        EXPECT_EQ(files[1].File.Data, text[1].Bytes);
+    }
+}
+
+// A text block lost amid a text leaves a silence as long as it and its leader: the text ends
+// there, its end gone, and the blocks after stand apart.
+TEST(RescuedTape, ATextBlockLostAmidATextEndsItThere) {
+    std::vector<RescuedBlock> blocks = TapeBlocks(LongText());
+    blocks.erase(blocks.begin() + 2);
+    std::vector<RescuedFile> files = RescueFiles({MakeTake("A.wav", blocks)});
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].File.Data.size(), 256u);
+    EXPECT_EQ(DamagedOffsets(files[0]), std::vector<int64_t>{256});  // the cut
+    ASSERT_EQ(files[0].Notes.size(), 2u);
+    EXPECT_TRUE(files[0].Notes[0].starts_with("a text block may be lost before the block at "))
+        << files[0].Notes[0];
+    EXPECT_TRUE(files[1].NoHeader);
+    EXPECT_EQ(files[1].File.Data, blocks[2].Bytes);
+}
+
+// A BASIC image whose links break after its second line lost or gained a frame: from its
+// first damaged frame near there to its end it is damage; one whose links run past its block
+// lost its end.
+TEST(RescuedTape, ABasicImageIsCheckedByItsLinks) {
+    const std::vector<uint8_t> program = {
+        0x09, 0x80, 0x0A, 0x00, 0x91, ' ', '1', 0x00,       // 8001h: 10 PRINT 1
+        0x12, 0x80, 0x14, 0x00, 0x91, ' ', '2', '2', 0x00,  // 8009h: 20 PRINT 22
+        0x1A, 0x80, 0x1E, 0x00, 0x91, ' ', '3', 0x00,       // 8012h: 30 PRINT 3
+        0x20, 0x80, 0x28, 0x00, 0x81, 0x00,                 // 801Ah: 40 END
+        0x00, 0x00, 0x00, 0x00, 0x00};
+    TapeContents tape;
+    tape.Files.push_back(MakeFile(TapeFileKind::Basic, "GAME  ", program));
+    {
+        std::vector<RescuedBlock> blocks = TapeBlocks(tape);
+        blocks[1].Bytes.erase(blocks[1].Bytes.begin() + 21);  // in its third line
+        Damage(blocks[1], 21, blocks[1].Bytes[21], FrameDamageKind::Dropout);
+        std::vector<RescuedFile> files = RescueFiles({MakeTake("A.wav", blocks)});
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(DamagedOffsets(files[0]), OffsetsFrom(21, 35));
+        EXPECT_EQ(files[0].Notes, std::vector<std::string>{
+                                      "the link of its line at byte 17 leads to no line: a "
+                                      "frame was lost or gained; bytes 21 to 34 are out of "
+                                      "place"});
+    }
+    {
+        std::vector<RescuedBlock> blocks = TapeBlocks(tape);
+        blocks[1].Bytes.resize(28);  // inside its fourth line
+        std::vector<RescuedFile> files = RescueFiles({MakeTake("A.wav", blocks)});
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(DamagedOffsets(files[0]), std::vector<int64_t>{28});
+        EXPECT_EQ(files[0].Damage[0].Kind, FrameDamageKind::Dropout);
+    }
+}
+
+// An echo 30 dB below the block it copies, a fraction of a second after it, is left out and
+// counted; a quiet block of its own is kept.
+TEST(RescuedTape, EchoesOfPrintThroughAreLeftOut) {
+    std::vector<RescuedBlock> blocks = TapeBlocks(FourFiles());
+    for (RescuedBlock& block : blocks) block.Level = 0.1;
+    std::vector<RescuedBlock> withEchoes;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        withEchoes.push_back(blocks[i]);
+        if (i == kGameHeader || i == kLoaderHeader) {
+            RescuedBlock echo = blocks[i];
+            echo.Start += 0.7;
+            echo.End += 0.7;
+            echo.Level = 0.1 / 31.6;  // 30 dB
+            Damage(echo, 3, 0x00);
+            withEchoes.push_back(echo);
+        }
+    }
+    withEchoes[kReadme1 + 1].Level = 0.1 / 10;  // 20 dB down, no copy: kept
+    PrintThrough echoes;
+    std::vector<RescuedFile> files = RescueFiles({MakeTake("A.wav", withEchoes)}, &echoes);
+    ExpectSameFiles(FilesOf(files), FourFiles());
+    EXPECT_EQ(echoes.Echoes, 2u);
+    EXPECT_NEAR(echoes.Decibels, 30, 0.1);
+    for (const RescuedFile& file : files) EXPECT_FALSE(file.Damaged());
 }
 
 }  // namespace

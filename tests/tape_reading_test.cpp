@@ -53,9 +53,10 @@ TEST_F(TapeReadingTest, ReadsTheFilesAndLevelsAndWritesNothing) {
                            "■ Found 1 file on " + recording + ", none damaged"}));
     EXPECT_EQ(Report.Events[1], "begin:Tape view");
 
-    // A hole in its text: the file is damaged, and the line says how much.
+    // A hole in its text (a second and a half before the end, ahead of the last block's
+    // end marks): the file is damaged, and the line says how much.
     std::string raw = ReadFileText(recording);
-    std::fill(raw.end() - 44100, raw.end() - 44100 + 4410, '\0');
+    std::fill(raw.end() - 3 * 44100, raw.end() - 3 * 44100 + 4410, '\0');
     WriteFileText(Path("HOLE.RAW"), raw);
     tape = Read(Path("HOLE.RAW"));
     EXPECT_EQ(tape.Result, RescueResult::Damaged);

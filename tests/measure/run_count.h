@@ -39,6 +39,8 @@ inline Take TruthTake(const Recording& recording, const std::function<bool(size_
         RescuedBlock block;
         block.Bytes = recording.Blocks[b].Payload;
         block.Baud = recording.Blocks[b].Baud;
+        // Its leader, so that a file's blocks stand as near each other as on the tape.
+        block.LeaderSeconds = recording.Blocks[b].LeaderBits / block.Baud;
         block.Start = recording.Frames[b].front().Start;
         block.End = recording.Frames[b].back().End;
         take.Blocks.push_back(std::move(block));
@@ -81,6 +83,9 @@ inline void CountFiles(const std::vector<std::vector<RescuedFile>>& truths,
             if (Overlap(file, t) > 0 && (!best || Overlap(file, t) > Overlap(file, *best))) best = &t;
         }
         const std::string name = "file \"" + file.File.Name + "\"";
+        // A data block without its header says that its kind and name are not known; its
+        // bytes are a block's, counted with the blocks.
+        if (file.NoHeader) continue;
         if (!best) {
             if (!file.Damaged()) fault(1, name + " is not on the tape, and is not called damaged");
             continue;
