@@ -75,14 +75,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const double seconds = static_cast<double>(samples.size()) / rate + 1;
     double last = 0;
     for (const RescuedBlock& block : blocks) {
-        if (block.Bytes.empty() || block.Damage.size() > block.Bytes.size()) std::abort();
+        if (block.Bytes.empty() || block.Damage.size() > block.Bytes.size() + 1) std::abort();
         if (!(block.Start >= last && block.Start <= block.End && block.End <= seconds)) std::abort();
         if (!(block.Baud > 500 && block.Baud < 5000) || !std::isfinite(block.Level)) std::abort();
         if (!std::isfinite(block.SignalToNoise) || block.LeaderSeconds < 0) std::abort();
         uint64_t previous = 0;
         for (size_t i = 0; i < block.Damage.size(); ++i) {
             const FrameDamage& damage = block.Damage[i];
-            if (damage.Offset >= block.Bytes.size() || (i > 0 && damage.Offset <= previous)) std::abort();
+            // A block cut short names its cut at the first byte it lacks, as its last entry.
+            const bool cut = damage.Offset == block.Bytes.size() && i + 1 == block.Damage.size() &&
+                             damage.Kind == FrameDamageKind::Dropout;
+            if ((damage.Offset >= block.Bytes.size() && !cut) || (i > 0 && damage.Offset <= previous)) {
+                std::abort();
+            }
             if (!(damage.Time >= block.Start - 1e-6 && damage.Time <= block.End)) std::abort();
             previous = damage.Offset;
             // A waveform lies in the recording, with its cells and crossings inside it.

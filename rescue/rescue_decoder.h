@@ -26,7 +26,7 @@ enum class FrameDamageKind : uint8_t {
 };
 
 struct FrameDamage {
-    uint64_t Offset = 0;  // of the byte in its block
+    uint64_t Offset = 0;  // of the byte in its block; a block cut short names its cut at its size
     double Time = 0;      // seconds from the start of the recording
     FrameDamageKind Kind = FrameDamageKind::UnclearBit;
     // The signal around the frame, kept for the first kMaxWaveforms damaged frames of a
