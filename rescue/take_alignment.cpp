@@ -295,6 +295,13 @@ MergedBlock Merge(const std::vector<Reading>& readings) {
         // No reading is clean: the best one is the first take's, where it has the frame.
         auto reading = std::find_if(readings.begin(), readings.end(),
                                     [&](const Reading& r) { return r.FrameAt(frame).has_value(); });
+        if (reading == readings.end()) {
+            // Between readings that stand apart no take has the frame: a zero, named lost.
+            merged.Bytes.push_back(0);
+            merged.Damage.push_back({offset, block.Start + double(frame) * frameSeconds, base.Take,
+                                     FrameDamageKind::Dropout, nullptr});
+            continue;
+        }
         const size_t i = *reading->FrameAt(frame);
         const Copy& from = *reading->Of;
         merged.Bytes.push_back(from.Block->Bytes[i]);
