@@ -186,6 +186,11 @@ constexpr double kWaveHistorySeconds = kLossSeconds + 0.2;
 // A frame at the end of a block whose pilot is weaker than this on average was read where
 // the signal had gone: it lies past the block's end. One cut off halfway is kept.
 constexpr double kLastFramePilot = 0.5;
+// A frame past the end whose start bit and the cells after it, this many in a row, hold the
+// signal at kLastFramePilot or more was cut partway through: the signal of a block's last stop
+// bit, ringing on, holds one cell at most, and noise in the gap after it hardly ever three.
+// A tuning.
+constexpr int kCutFrameCells = 3;
 // So does a frame that begins less than this many quarters (half a cell) ahead of the next
 // leader's start as its run of half-waves times it. A tuning.
 constexpr double kLeaderCutQuarters = 2;
@@ -266,8 +271,10 @@ struct FrameRecord {
     bool StartPresent = false;
     bool AllOnes = false;
     bool Damaged = false;
+    bool StartOk = false;     // its start bit read as a '0', however weakly
     bool Framed = false;      // its start and stop bits read right, however weakly
     bool FramedWell = false;  // and strongly enough to count for alignment
+    int LeadingCells = 0;     // its cells from the start bit on whose pilot is strong, in a row
 };
 
 enum class Reading { Search, Leader, Data };
@@ -1145,8 +1152,14 @@ void RescueDecoder::State::EmitFrame(uint64_t f, bool heard) {
     record.StartPresent = Cells[f].Present;
     record.AllOnes = allOnes;
     record.Damaged = damaged;
+    record.StartOk = startOk;
     record.Framed = startOk && stopsOk;
     record.FramedWell = FramingOk(f);
+    record.LeadingCells = 0;
+    while (record.LeadingCells < kFrameCells &&
+           Cells[f + uint64_t(record.LeadingCells)].Pilot >= kLastFramePilot) {
+        ++record.LeadingCells;
+    }
 }
 
 void RescueDecoder::State::HoldFrame(uint64_t f, uint8_t byte) {
@@ -1213,7 +1226,10 @@ void RescueDecoder::State::FinishBlock(double cut) {
         if (ahead && record.Pilot >= kLastFramePilot && (record.StartPresent || record.Framed)) {
             break;
         }
-        cutInside |= ahead && (record.FramedWell || record.Pilot >= kLastFramePilot);
+        // A frame that framed well or held the signal may have been the block's; one whose
+        // start bit and the cells after it hold the signal was cut partway.
+        const bool begun = record.LeadingCells >= kCutFrameCells && record.StartOk;
+        cutInside |= ahead && (record.FramedWell || record.Pilot >= kLastFramePilot || begun);
         Block.Bytes.pop_back();
         if (record.Damaged) {
             // The earliest damaged frame read past the end shows where the block was cut.
