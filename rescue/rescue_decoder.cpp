@@ -196,6 +196,11 @@ constexpr double kWaveHistorySeconds = kLossSeconds + 0.2;
 // A frame at the end of a block whose pilot is weaker than this on average was read where
 // the signal had gone: it lies past the block's end. One cut off halfway is kept.
 constexpr double kLastFramePilot = 0.5;
+// A frame past the end whose start bit and the cells after it, this many in a row, hold the
+// signal at kLastFramePilot or more was cut partway through: the signal of a block's last stop
+// bit, ringing on, holds one cell at most, and noise in the gap after it hardly ever three.
+// A tuning.
+constexpr int kCutFrameCells = 3;
 // So does a frame that begins less than this many quarters (half a cell) ahead of the next
 // leader's start as its run of half-waves times it. A tuning.
 constexpr double kLeaderCutQuarters = 2;
@@ -282,6 +287,10 @@ struct FrameRecord {
     bool StartPresent = false;
     bool AllOnes = false;
     bool Damaged = false;
+    bool StartOk = false;     // its start bit read as a '0', however weakly
+    bool Framed = false;      // its start and stop bits read right, however weakly
+    bool FramedWell = false;  // and strongly enough to count for alignment
+    int LeadingCells = 0;     // its cells from the start bit on whose pilot is strong, in a row
 };
 
 enum class Reading { Search, Leader, Data };
@@ -302,8 +311,14 @@ struct RescueDecoder::State {
     void StopClock();
     void LeaderSlot();
     bool IsStart(uint64_t k) const;
-    uint64_t LeaderEnd(uint64_t k, double polarity) const;
-    void BeginData(uint64_t k, double polarity);
+    // Where data begins after a leader, and whether the leader's last '1's stand right before
+    // it.
+    struct DataStart {
+        uint64_t Slot = 0;
+        bool Vouched = false;
+    };
+    DataStart LeaderEnd(uint64_t k, double polarity) const;
+    void BeginData(DataStart start, double polarity);
     void DataSlots();
     void MakeCell(uint64_t k);
     int TimedBit(double start) const;
@@ -425,6 +440,8 @@ struct RescueDecoder::State {
     double SpreadSum = 0;
     double LevelSum = 0;
     uint64_t MeasuredCells = 0;
+    // The leader's end stood right before the first start bit: no frame was skipped there.
+    bool StartVouched = true;
     RescuedBlock Block;
 
     std::vector<RescuedBlock> Done;
@@ -698,9 +715,10 @@ bool RescueDecoder::State::IsStart(uint64_t k) const {
 }
 
 // A start found at slot k with cells ahead of it that are no leader's: its first start bit,
-// too weak to be found, lies earlier (a frame or more, when the first frames were too weak), in the cell right after the leader's last '1' (four
-// of them in a row), if that cell and its stop bits frame; else k.
-uint64_t RescueDecoder::State::LeaderEnd(uint64_t k, double polarity) const {
+// too weak to be found, lies earlier (a frame or more, when the first frames were too weak),
+// in the cell right after the leader's last '1' (four of them in a row), if that cell and its
+// stop bits frame; else k, not vouched for: a frame may have been skipped there.
+RescueDecoder::State::DataStart RescueDecoder::State::LeaderEnd(uint64_t k, double polarity) const {
     auto cellAt = [&](uint64_t c) {
         const double q0 = polarity * Slots[c].Value / Strength;
         const double q1 = polarity * Slots[c + 1].Value / Strength;
@@ -719,15 +737,24 @@ uint64_t RescueDecoder::State::LeaderEnd(uint64_t k, double polarity) const {
         bool afterLeader = true;
         for (uint64_t j = 1; j <= kLeaderOnes; ++j) afterLeader &= leaderOne(c - j * kSlotsPerCell);
         if (!afterLeader) continue;
-        // Its stop bits must frame; its start bit may read either way, too weak.
-        const bool frames = cellAt(c + kFirstStopCell * kSlotsPerCell).first < 0 &&
-                            cellAt(c + (kFirstStopCell + 1) * kSlotsPerCell).first < 0;
-        return frames ? c : k;
+        // Its stop bits must frame; its start bit may read either way, too weak. The leader's
+        // last '1' may itself read too weak to count as one: then the cell after it begins the
+        // frame, a '0'.
+        auto frames = [&](uint64_t at) {
+            return cellAt(at + kFirstStopCell * kSlotsPerCell).first < 0 &&
+                   cellAt(at + (kFirstStopCell + 1) * kSlotsPerCell).first < 0;
+        };
+        if (frames(c)) return {c, true};
+        const uint64_t next = c + kSlotsPerCell;
+        if (next < k && cellAt(next).first > 0 && frames(next)) return {next, true};
+        return {k, back == 0};
     }
-    return k;
+    return {k, false};
 }
 
-void RescueDecoder::State::BeginData(uint64_t k, double polarity) {
+void RescueDecoder::State::BeginData(DataStart start, double polarity) {
+    const uint64_t k = start.Slot;
+    StartVouched = start.Vouched;
     Polarity = polarity;
     Mode = Reading::Data;
     Cursor = k;
@@ -1167,6 +1194,12 @@ void RescueDecoder::State::EmitFrame(uint64_t f, bool heard) {
     } else if (!unclear) {
         damaged = false;
     }
+    // The first frame, where the leader's last '1's did not stand right before it: a frame may
+    // have been skipped ahead of it, and the block's bytes stand a place off.
+    if (!damaged && Block.Bytes.size() == 1 && !StartVouched) {
+        damaged = true;
+        damage.Kind = FrameDamageKind::Slipped;
+    }
     if (damaged) {
         damage.Waveform = KeepWaveform(f);
         Block.Damage.push_back(std::move(damage));
@@ -1178,6 +1211,14 @@ void RescueDecoder::State::EmitFrame(uint64_t f, bool heard) {
     record.StartPresent = Cells[f].Present;
     record.AllOnes = allOnes;
     record.Damaged = damaged;
+    record.StartOk = startOk;
+    record.Framed = startOk && stopsOk;
+    record.FramedWell = FramingOk(f);
+    record.LeadingCells = 0;
+    while (record.LeadingCells < kFrameCells &&
+           Cells[f + uint64_t(record.LeadingCells)].Pilot >= kLastFramePilot) {
+        ++record.LeadingCells;
+    }
 }
 
 void RescueDecoder::State::HoldFrame(uint64_t f, uint8_t byte) {
@@ -1225,8 +1266,9 @@ void RescueDecoder::State::EndBlock(double cut) {
 // Ends the block: the frames still waiting are read without looking ahead, then the frames
 // at its end that lie past it are taken off (read where the signal had gone, or where the
 // next leader had begun: `cut`, in samples). Frames held in a long loss are dropped. Where
-// the recording ended with the signal still there, well after the last frame kept, the
-// block was cut by that end, and says so at the first byte it lacks.
+// a frame taken off may have been the block's (it framed well, or the signal was there but
+// for its start bit), or the recording ended with the signal still there, well after the last
+// frame kept, the block was cut, and says so at the first byte it lacks.
 void RescueDecoder::State::FinishBlock(double cut) {
     while (FrameStart + kFrameCells <= CellCount) DecideFrame(false);
     Holding = false;
@@ -1234,12 +1276,19 @@ void RescueDecoder::State::FinishBlock(double cut) {
     EndFramingRun(Framings.size());
     const double cutAt = cut - kLeaderCutQuarters * Quarter;
     uint64_t kept = FrameCount;
+    bool cutInside = false;
     while (kept > 0 && FrameCount - kept < Frames.Size) {
         const FrameRecord& record = Frames[kept - 1];
-        if (record.Start < cutAt && record.Pilot >= kLastFramePilot && record.StartPresent &&
-            !record.AllOnes) {
+        const bool ahead = record.Start < cutAt && !record.AllOnes;
+        // A weak start bit in a frame that frames and holds the signal is the smear of the
+        // block's own last frames (dull edges), not the silence after it.
+        if (ahead && record.Pilot >= kLastFramePilot && (record.StartPresent || record.Framed)) {
             break;
         }
+        // A frame that framed well or held the signal may have been the block's; one whose
+        // start bit and the cells after it hold the signal was cut partway.
+        const bool begun = record.LeadingCells >= kCutFrameCells && record.StartOk;
+        cutInside |= ahead && (record.FramedWell || record.Pilot >= kLastFramePilot || begun);
         Block.Bytes.pop_back();
         if (record.Damaged) {
             // The earliest damaged frame read past the end shows where the block was cut.
@@ -1254,7 +1303,10 @@ void RescueDecoder::State::FinishBlock(double cut) {
     const bool allDamaged = Block.Damage.size() == Block.Bytes.size();
     if (!Block.Bytes.empty() && !(allDamaged && Block.Bytes.size() <= kMostNoiseBytes)) {
         Block.End = Frames[kept - 1].End / Rate;
-        if (EndedLive && Frames[kept - 1].End < RecordingEnd - kSlotsPerCell * Quarter) {
+        Block.TimedFrames = static_cast<uint64_t>(
+            std::llround((Block.End - Block.Start) * Block.Baud / kFrameCells));
+        const bool endCut = EndedLive && Frames[kept - 1].End < RecordingEnd - kSlotsPerCell * Quarter;
+        if (cutInside || endCut) {
             Block.Damage.push_back({Block.Bytes.size(), Block.End, FrameDamageKind::Dropout,
                                     Block.CutWaveform});
         }

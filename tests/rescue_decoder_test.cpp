@@ -252,6 +252,92 @@ TEST_F(RescueCorpusTest, ABlockTheRecordingsEndCutsNamesItsCut) {
     }
 }
 
+// Bytes of the tape's block that the block read lacks or reads wrong, and that no damage
+// names: a block cut short names its cut as a dropout at the first byte it lacks.
+size_t UnnamedFaults(const RescuedBlock& block, const Bytes& payload) {
+    std::vector<bool> named(std::max(block.Bytes.size(), payload.size()) + 1);
+    for (const FrameDamage& damage : block.Damage) {
+        if (damage.Offset < named.size()) named[damage.Offset] = true;
+    }
+    const bool cutNamed = !block.Damage.empty() && block.Damage.back().Kind == FrameDamageKind::Dropout &&
+                          block.Damage.back().Offset == block.Bytes.size();
+    size_t faults = 0;
+    for (size_t i = 0; i < std::max(block.Bytes.size(), payload.size()); ++i) {
+        const bool same = i < block.Bytes.size() && i < payload.size() && block.Bytes[i] == payload[i];
+        if (!same && !named[i] && !(i >= block.Bytes.size() && cutNamed)) ++faults;
+    }
+    return faults;
+}
+
+// A block's end is never silent: frames of its end that fade under a smear (their start
+// bits dull, or the whole frame faint) are kept or name the cut, and a recording that ends
+// inside a block names the cut though silence follows it. Each block carries the frames its
+// time holds.
+TEST_F(RescueCorpusTest, ABlocksEndIsNeverSilent) {
+    struct Case {
+        const char* Name;
+        size_t Frames;   // at the end of the data block
+        double Gain;     // of their start bits, or of them whole
+        bool WholeFrames;
+    };
+    for (Case c : {Case{"dull start bits", 2, 0.1, false}, Case{"a fade", 2, 0.4, true},
+                   Case{"a deep fade", 3, 0.25, true}}) {
+        SCOPED_TRACE(c.Name);
+        Recording recording = Notes();
+        const std::vector<rescue_corpus::FramePlace>& frames = recording.Frames[1];
+        for (size_t i = frames.size() - c.Frames; i < frames.size(); ++i) {
+            const double to = c.WholeFrames ? frames[i].End : frames[i].Start + 1 / kStandardBaud;
+            for (auto s = static_cast<size_t>(frames[i].Start * recording.Rate);
+                 s < static_cast<size_t>(to * recording.Rate); ++s) {
+                recording.Samples[s] *= static_cast<float>(c.Gain);
+            }
+        }
+        std::vector<RescuedBlock> blocks = Rescue(recording.Samples, recording.Rate);
+        ASSERT_EQ(blocks.size(), 4u);
+        EXPECT_EQ(UnnamedFaults(blocks[1], recording.Blocks[1].Payload), 0u);
+        EXPECT_GE(blocks[1].Bytes.size(), frames.size() - c.Frames);
+        for (const RescuedBlock& block : blocks) EXPECT_EQ(block.TimedFrames, block.Bytes.size());
+    }
+    // Cut inside a frame, then silence (a coder's delay that the recording's length did not
+    // make up for): the frames are gone, and the block says so where they went.
+    for (double silence : {0.0, 1.0}) {
+        SCOPED_TRACE(silence);
+        Recording recording = Synthesize(CodeTape());
+        const std::vector<rescue_corpus::FramePlace>& frames = recording.Frames[1];
+        recording.Samples.resize(static_cast<size_t>((frames[300].Start + 0.004) * recording.Rate));
+        recording.Samples.resize(recording.Samples.size() + static_cast<size_t>(silence * recording.Rate));
+        std::vector<RescuedBlock> blocks = Rescue(recording.Samples, recording.Rate);
+        ASSERT_EQ(blocks.size(), 2u);
+        EXPECT_EQ(UnnamedFaults(blocks[1], recording.Blocks[1].Payload), 0u);
+        EXPECT_GE(blocks[1].Bytes.size(), 300u);
+        EXPECT_EQ(blocks[1].TimedFrames, blocks[1].Bytes.size());
+    }
+}
+
+// A block's start is never silent: where the leader's last '1' reads too weak to count and the
+// first start bit too weak to be found, the frame after the leader is still the first; where
+// frames after the leader are lost in a hole, the first frame read says that one may be
+// missing ahead of it.
+TEST_F(RescueCorpusTest, ABlocksStartIsNeverSilent) {
+    Recording recording = Synthesize(FileBlocks(cassette::kTypeText, "WEAK", {NoteText()}));
+    const rescue_corpus::FramePlace first = recording.Frames[1][0];
+    const double cell = 1 / kStandardBaud;
+    const auto from = static_cast<size_t>((first.Start - cell) * recording.Rate);
+    const auto to = static_cast<size_t>((first.Start + cell) * recording.Rate);
+    for (size_t i = from; i < to; ++i) recording.Samples[i] *= 0.1f;
+    std::vector<RescuedBlock> blocks = Rescue(recording.Samples, recording.Rate);
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(UnnamedFaults(blocks[1], recording.Blocks[1].Payload), 0u);
+    EXPECT_EQ(blocks[1].Bytes.size(), recording.Blocks[1].Payload.size());
+
+    Recording holed = Synthesize(FileBlocks(cassette::kTypeText, "HOLE", {NoteText()}));
+    CutHole(holed, holed.Frames[1][0].Start, holed.Frames[1][3].Start - holed.Frames[1][0].Start);
+    blocks = Rescue(holed.Samples, holed.Rate);
+    ASSERT_EQ(blocks.size(), 2u);
+    ASSERT_FALSE(blocks[1].Damage.empty());
+    EXPECT_EQ(blocks[1].Damage.front().Offset, 0u);
+}
+
 // Framing that may have slipped is reported, never handed over as clean.
 
 // A header whose first start bit is too weak to be found: the start found later, in its
