@@ -256,6 +256,9 @@ private:
                                  std::to_string(kHeaderSize) +
                                  "; the rest of its tape name is taken as blanks");
             name.resize(cassette::kTapeNameLength, ' ');
+            for (auto i = int64_t(bytes.size()); i < kHeaderSize; ++i) {
+                AddCut(file, block, Parts.back().Origin + i);
+            }
         }
         if (bytes.size() > size_t(kHeaderSize) &&
             std::any_of(bytes.begin() + kHeaderSize, bytes.end(), [](uint8_t b) { return b; })) {

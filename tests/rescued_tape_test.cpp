@@ -197,6 +197,36 @@ TEST(RescuedTape, AFileKeepsWhatItHasAndSaysWhatItLacks) {
                                "its text has no end mark 1Ah; it ends with its last block"});
 }
 
+// A header cut inside its name: its name is filled up with blanks, and each byte it lacks
+// is damage at the time of the cut, ahead of BASIC's data and of machine code's addresses.
+TEST(RescuedTape, AHeaderCutInItsNameNamesEachByteItLacks) {
+    struct Case {
+        TapeFile File;
+        std::vector<int64_t> Damaged;
+    };
+    const Case cases[] = {
+        {MakeFile(TapeFileKind::Basic, "GAME  ", {1, 2, 0, 0, 0}), {-3, -2, -1}},
+        {MakeBinary("CODE  ", 0x9000, 0x9000, PatternBytes(10)), {-9, -8, -7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.File.Name);
+        TapeContents tape;
+        tape.Files.push_back(c.File);
+        std::vector<RescuedBlock> blocks = TapeBlocks(tape);
+        blocks[0].Bytes.resize(13);
+        blocks[0].End = FrameTime(blocks[0], 13);
+        std::vector<RescuedFile> files = RescueFiles({MakeTake("A.wav", blocks)});
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].File.Name, c.File.Name.substr(0, 3) + "   ");
+        std::vector<int64_t> offsets;
+        for (const FrameDamageAt& damage : files[0].Damage) {
+            offsets.push_back(damage.Offset);
+            EXPECT_DOUBLE_EQ(damage.Time, blocks[0].End);
+        }
+        EXPECT_EQ(offsets, c.Damaged);
+    }
+}
+
 TEST(RescuedTape, ADoubtfulEndMarkAmidATextIsText) {
     TapeContents tape;
     tape.Files.push_back(MakeFile(TapeFileKind::Text, "NOTES ", Bytes(std::string(100, 'n'))));
