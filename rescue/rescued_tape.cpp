@@ -269,9 +269,8 @@ private:
 
     // A BASIC image's links lead from line to line up to its end link: where one leads
     // nowhere, a frame was lost or gained ahead of it; where they lead past the block, its
-    // end is gone.
-    // Its links cannot see a frame lost in its last line or after its end link, nor in the
-    // line it is cut inside: there its time tells, when it holds more frames than bytes.
+    // end is gone. They cannot see a frame lost in its last line or after its end link, nor
+    // in the line it is cut inside: there its time tells, when it holds more frames.
     void ReadBasic(RescuedFile& file) {
         const MergedBlock& block = Take(file);
         file.File.Data = block.Bytes;
