@@ -1,6 +1,7 @@
 #include "rescue/rescued_tape.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <span>
 
@@ -97,6 +98,28 @@ constexpr size_t kMostFramesMissed = 8;
 size_t DoubtFrom(const MergedBlock& block, size_t from, size_t size, size_t expected) {
     if (std::optional<size_t> first = FirstDamageFrom(block, from)) return *first;
     return size < expected && size + kMostFramesMissed >= expected ? from : size;
+}
+
+// A block's time holds its bytes when the frames its rate fits between its start and end lie
+// within this of them. On the corpus's conditions without wow a whole block's time lies within
+// 0.35 frames of its bytes nearly always (up to 0.7 at 8 kHz in noise, when the time holds
+// more); a frame lost inside adds one. Wow and flutter move it by several: then it tells
+// nothing.
+constexpr double kFramesOffTime = 0.35;
+
+// What a block's time says of the frames it lacks: none went inside when its bytes fill it
+// (a shortfall lies at its end); one went inside when it holds a frame or a few beyond them.
+// Many more tell of its rate measured wrong, not of frames lost unnoticed.
+enum class BlockTime { FilledByItsBytes, HoldsMoreFrames, Unknown };
+
+BlockTime TimeOf(const MergedBlock& block) {
+    if (block.Baud <= 0 || block.End <= block.Start) return BlockTime::Unknown;
+    const double frames = (block.End - block.Start) * block.Baud / cassette::kFrameBits;
+    const double beyond = frames - double(block.Bytes.size());
+    if (std::abs(beyond) <= kFramesOffTime) return BlockTime::FilledByItsBytes;
+    return beyond >= 1 - kFramesOffTime && beyond <= kMostFramesMissed + kFramesOffTime
+               ? BlockTime::HoldsMoreFrames
+               : BlockTime::Unknown;
 }
 
 std::string BytesAre(uint64_t count) {
@@ -233,6 +256,9 @@ private:
                                  std::to_string(kHeaderSize) +
                                  "; the rest of its tape name is taken as blanks");
             name.resize(cassette::kTapeNameLength, ' ');
+            for (auto i = int64_t(bytes.size()); i < kHeaderSize; ++i) {
+                AddCut(file, block, Parts.back().Origin + i);
+            }
         }
         if (bytes.size() > size_t(kHeaderSize) &&
             std::any_of(bytes.begin() + kHeaderSize, bytes.end(), [](uint8_t b) { return b; })) {
@@ -243,17 +269,28 @@ private:
 
     // A BASIC image's links lead from line to line up to its end link: where one leads
     // nowhere, a frame was lost or gained ahead of it; where they lead past the block, its
-    // end is gone.
+    // end is gone. They cannot see a frame lost in its last line or after its end link, nor
+    // in the line it is cut inside: there its time tells, when it holds more frames.
     void ReadBasic(RescuedFile& file) {
         const MergedBlock& block = Take(file);
         file.File.Data = block.Bytes;
         const BasicLinks links = FollowBasicLinks(block.Bytes);
-        if (links.EndLink || links.Lines < 2) return;  // whole, or no program to follow
         const int64_t size = int64_t(block.Bytes.size());
-        if (links.Cut) {
-            file.Notes.push_back("its lines run on past the end of its block, at byte " +
-                                 std::to_string(links.Broken) + "; its end is lost");
-            AddCut(file, block, size);
+        const bool frameLost = TimeOf(block) == BlockTime::HoldsMoreFrames;
+        if (links.Lines < 2 && !links.EndLink) return;  // no program to follow
+        if (links.EndLink || links.Cut) {
+            if (links.Cut) {
+                file.Notes.push_back("its lines run on past the end of its block, at byte " +
+                                     std::to_string(links.Broken) + "; its end is lost");
+                AddCut(file, block, size);
+            }
+            if (!frameLost) return;
+            const size_t line = links.Cut ? links.Broken : links.Previous;
+            const size_t from = FirstDamageFrom(block, line).value_or(line);
+            AddDamageRun(file, int64_t(from), size + 1);
+            file.Notes.push_back("its block's time holds more frames than its " +
+                                 BytesText(block.Bytes.size()) + ": a frame was lost; " +
+                                 RunText(int64_t(from), size) + " out of place");
             return;
         }
         const size_t from = FirstDamageFrom(block, links.Previous).value_or(links.Broken);
@@ -287,10 +324,13 @@ private:
                 // The last block is 256 bytes and one more end mark, as the encoders write
                 // it, or the 256 alone: one a few frames shorter lost them, and the text lost
                 // them where its damage begins (or from its start), unless that is after the
-                // mark; one cut shorter lost end marks only. A whole 256 with no damage ahead
-                // of its mark lacks nothing.
+                // mark; one cut shorter lost end marks only, and so did one whose bytes fill
+                // its time. A 256 read cleanly lacks nothing, unless its time holds more.
+                const BlockTime time = TimeOf(block);
                 const size_t first = DoubtFrom(block, 0, size, kTextBlock + 1);
-                const bool whole = size == kTextBlock && !FirstDamageFrom(block, 0).has_value();
+                const bool whole = time == BlockTime::FilledByItsBytes ||
+                                   (size == kTextBlock && !FirstDamageFrom(block, 0) &&
+                                    time != BlockTime::HoldsMoreFrames);
                 if (!whole && size <= kTextBlock && size + kMostFramesMissed > kTextBlock &&
                     first < *mark) {
                     const size_t missing = kTextBlock + 1 - size;
@@ -306,9 +346,13 @@ private:
                 continue;
             }
             // One of another length amid the text lost or gained frames: its bytes from its
-            // first damaged frame on may be out of place, and the text goes on from 256.
+            // first damaged frame on may be out of place, and the text goes on from 256. One
+            // shorter whose bytes fill its time lacks its last frames only.
             const size_t held = std::min(size, kTextBlock);
-            const size_t from = std::min(DoubtFrom(block, 0, size, kTextBlock), held);
+            const bool shortAtItsEnd =
+                size < kTextBlock && TimeOf(block) == BlockTime::FilledByItsBytes;
+            const size_t from =
+                shortAtItsEnd ? held : std::min(DoubtFrom(block, 0, size, kTextBlock), held);
             data.insert(data.end(), block.Bytes.begin(), block.Bytes.begin() + ptrdiff_t(held));
             data.resize(size_t(origin) + kTextBlock, 0);
             AddDamageRun(file, origin + int64_t(from), origin + int64_t(kTextBlock));
@@ -329,7 +373,9 @@ private:
         if (bytes.size() < addresses) {
             file.Notes.push_back("its data block holds " + BytesText(bytes.size()) +
                                  ", too short for its three addresses; the missing ones are 0");
-            AddCut(file, block, int64_t(bytes.size()) - int64_t(addresses));
+            for (size_t i = bytes.size(); i < addresses; ++i) {
+                AddCut(file, block, int64_t(i) - int64_t(addresses));
+            }
         }
         tapeFile.Start = word(0);
         tapeFile.End = word(2);
@@ -351,8 +397,11 @@ private:
         auto image = std::span(bytes).subspan(std::min(bytes.size(), addresses));
         tapeFile.Data.assign(image.begin(), image.begin() + ptrdiff_t(std::min(length, held)));
         // Its addresses give its length: a block of another length lost or gained frames
-        // from its first damaged one on.
-        if (held != length && bytes.size() >= addresses) {
+        // from its first damaged one on, unless it is short and its bytes fill its time: then
+        // it lacks its last frames only.
+        const bool shortAtItsEnd =
+            held < length && TimeOf(block) == BlockTime::FilledByItsBytes;
+        if (held != length && bytes.size() >= addresses && !shortAtItsEnd) {
             const size_t from =
                 DoubtFrom(block, addresses, bytes.size(), addresses + length) - addresses;
             if (from < std::min(held, length)) {
@@ -367,9 +416,7 @@ private:
             file.Notes.push_back("its data block ends after " + std::to_string(held) + " of its " +
                                  BytesText(length) + "; the rest is written as zeros");
             tapeFile.Data.resize(length, 0);
-            if (bytes.size() >= addresses) {
-                for (size_t i = held; i < length; ++i) AddCut(file, block, int64_t(i));
-            }
+            for (size_t i = held; i < length; ++i) AddCut(file, block, int64_t(i));
         } else if (std::any_of(image.begin() + ptrdiff_t(length), image.end(),
                                [](uint8_t b) { return b; })) {
             file.Notes.push_back(BytesAre(held - length) + " after its end address " +

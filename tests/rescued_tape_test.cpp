@@ -197,6 +197,36 @@ TEST(RescuedTape, AFileKeepsWhatItHasAndSaysWhatItLacks) {
                                "its text has no end mark 1Ah; it ends with its last block"});
 }
 
+// A header cut inside its name: its name is filled up with blanks, and each byte it lacks
+// is damage at the time of the cut, ahead of BASIC's data and of machine code's addresses.
+TEST(RescuedTape, AHeaderCutInItsNameNamesEachByteItLacks) {
+    struct Case {
+        TapeFile File;
+        std::vector<int64_t> Damaged;
+    };
+    const Case cases[] = {
+        {MakeFile(TapeFileKind::Basic, "GAME  ", {1, 2, 0, 0, 0}), {-3, -2, -1}},
+        {MakeBinary("CODE  ", 0x9000, 0x9000, PatternBytes(10)), {-9, -8, -7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.File.Name);
+        TapeContents tape;
+        tape.Files.push_back(c.File);
+        std::vector<RescuedBlock> blocks = TapeBlocks(tape);
+        blocks[0].Bytes.resize(13);
+        blocks[0].End = FrameTime(blocks[0], 13);
+        std::vector<RescuedFile> files = RescueFiles({MakeTake("A.wav", blocks)});
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].File.Name, c.File.Name.substr(0, 3) + "   ");
+        std::vector<int64_t> offsets;
+        for (const FrameDamageAt& damage : files[0].Damage) {
+            offsets.push_back(damage.Offset);
+            EXPECT_DOUBLE_EQ(damage.Time, blocks[0].End);
+        }
+        EXPECT_EQ(offsets, c.Damaged);
+    }
+}
+
 TEST(RescuedTape, ADoubtfulEndMarkAmidATextIsText) {
     TapeContents tape;
     tape.Files.push_back(MakeFile(TapeFileKind::Text, "NOTES ", Bytes(std::string(100, 'n'))));
@@ -435,6 +465,12 @@ std::vector<int64_t> OffsetsFrom(int64_t first, int64_t end) {
     return offsets;
 }
 
+// The block read up to `size` bytes, its time up to there: it lost its last frames.
+void ShortenTo(RescuedBlock& block, size_t size) {
+    block.Bytes.resize(size);
+    block.End = FrameTime(block, size);
+}
+
 // A text of 600 bytes in three blocks, the last with its end marks.
 TapeContents LongText() {
     TapeContents tape;
@@ -484,7 +520,29 @@ TEST(RescuedTape, ATextBlockOfAnotherLengthIsDamageFromItsFirstDamagedFrame) {
          }, {}, 0, ""},
         // A last block of 256 with no end mark after it, read cleanly, lacks nothing.
         {"a last block without the extra end mark",
-         [](std::vector<RescuedBlock>& b) { b[3].Bytes.pop_back(); }, {}, 0, ""},
+         [](std::vector<RescuedBlock>& b) {
+             b[3].Bytes.pop_back();
+             b[3].End = FrameTime(b[3], 256);
+         },
+         {}, 0, ""},
+        // Where a block's bytes fill its time, what it lacks is at its end; where its time
+        // holds a frame more, one went inside, and where is not known.
+        {"the last two frames of a block amid the text lost",
+         [](std::vector<RescuedBlock>& b) { ShortenTo(b[2], 254); }, OffsetsFrom(510, 512), 2,
+         "its data block 2 holds 254 of its 256 bytes: bytes 510 to 511 are damage, the 2 "
+         "missing written as zeros"},
+        {"a frame lost inside a block amid the text, none damaged",
+         [](std::vector<RescuedBlock>& b) { b[2].Bytes.erase(b[2].Bytes.begin() + 100); },
+         OffsetsFrom(256, 512), 1,
+         "its data block 2 holds 255 of its 256 bytes: bytes 256 to 511 are damage, the 1 "
+         "missing written as zeros"},
+        {"the last block's last two end marks lost",
+         [](std::vector<RescuedBlock>& b) { ShortenTo(b[3], 255); }, {}, 0, ""},
+        {"a frame lost inside a last block of 256, none damaged",
+         [](std::vector<RescuedBlock>& b) { b[3].Bytes.erase(b[3].Bytes.begin() + 10); },
+         OffsetsFrom(512, 600), 1,
+         "its data block 3 holds 256 of its 256 bytes: bytes 512 to 599 are damage, the 1 "
+         "missing written as zeros"},
     };
     const TapeContents tape = LongText();
     const std::vector<uint8_t>& text = tape.Files[0].Data;
@@ -535,6 +593,52 @@ TEST(RescuedTape, MachineCodeCountsWhatItLacksAndOnlyWhatItHolds) {
         std::vector<RescuedFile> files = RescueFiles({MakeTake("A.wav", blocks)});
         ASSERT_EQ(files.size(), 1u);
         EXPECT_FALSE(files[0].Damaged());
+    }
+}
+
+// Machine code short of frames lacks them at its end when its bytes fill its time: only
+// those are damage, at the time of the cut; when its time holds a frame more, one went inside
+// and its bytes may all be out of place. Each byte it lacks is an entry, its addresses' too.
+TEST(RescuedTape, MachineCodeShortOfFramesLacksThemWhereItsTimeSays) {
+    TapeContents tape;
+    tape.Files.push_back(MakeBinary("CODE  ", 0x9000, 0x9000, PatternBytes(100)));
+    struct Case {
+        std::string What;
+        std::function<void(RescuedBlock&)> Harm;
+        std::vector<int64_t> Damaged;
+        std::vector<std::string> Notes;
+    };
+    const Case cases[] = {
+        {"its last three frames lost", [](RescuedBlock& b) { ShortenTo(b, 103); },
+         OffsetsFrom(97, 100),
+         {"its data block ends after 97 of its 100 bytes; the rest is written as zeros"}},
+        {"a frame lost inside, none damaged",
+         [](RescuedBlock& b) { b.Bytes.erase(b.Bytes.begin() + 50); }, OffsetsFrom(0, 100),
+         {"its block holds 99 of the 100 bytes its addresses give: bytes 0 to 98 are out of "
+          "place",
+          "its data block ends after 99 of its 100 bytes; the rest is written as zeros"}},
+        {"cut inside its addresses", [](RescuedBlock& b) { Cut(b, 4); }, OffsetsFrom(-2, 100),
+         {"its data block holds 4 bytes, too short for its three addresses; the missing ones "
+          "are 0",
+          "its data block ends after 0 of its 100 bytes; the rest is written as zeros"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::vector<RescuedBlock> blocks = TapeBlocks(tape);
+        c.Harm(blocks[1]);
+        std::vector<RescuedFile> files = RescueFiles({MakeTake("A.wav", blocks)});
+        ASSERT_EQ(files.size(), 1u);
+        const RescuedFile& file = files[0];
+        ASSERT_EQ(file.File.Data.size(), 100u);
+        EXPECT_EQ(DamagedOffsets(file), c.Damaged);
+        EXPECT_EQ(file.Notes, c.Notes);
+        // The bytes it lacks stand at the time of the cut.
+        const size_t held = blocks[1].Bytes.size() > 6 ? blocks[1].Bytes.size() - 6 : 0;
+        for (const FrameDamageAt& damage : file.Damage) {
+            if (damage.Offset < int64_t(held)) continue;
+            EXPECT_EQ(damage.Kind, FrameDamageKind::Dropout) << damage.Offset;
+            EXPECT_DOUBLE_EQ(damage.Time, blocks[1].End) << damage.Offset;
+        }
     }
 }
 
@@ -618,11 +722,23 @@ TEST(RescuedTape, ABasicImageIsCheckedByItsLinks) {
     }
     {
         std::vector<RescuedBlock> blocks = TapeBlocks(tape);
-        blocks[1].Bytes.resize(28);  // inside its fourth line
+        Cut(blocks[1], 28);  // inside its fourth line
         std::vector<RescuedFile> files = RescueFiles({MakeTake("A.wav", blocks)});
         ASSERT_EQ(files.size(), 1u);
         EXPECT_EQ(DamagedOffsets(files[0]), std::vector<int64_t>{28});
         EXPECT_EQ(files[0].Damage[0].Kind, FrameDamageKind::Dropout);
+    }
+    {
+        // A frame lost in its last line, where its links cannot see it: its time holds one
+        // more frame than its bytes, and its last line on, with the byte it lacks, is damage.
+        std::vector<RescuedBlock> blocks = TapeBlocks(tape);
+        blocks[1].Bytes.erase(blocks[1].Bytes.begin() + 29);
+        std::vector<RescuedFile> files = RescueFiles({MakeTake("A.wav", blocks)});
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(DamagedOffsets(files[0]), OffsetsFrom(25, 36));
+        EXPECT_EQ(files[0].Notes, std::vector<std::string>{
+                                      "its block's time holds more frames than its 35 bytes: "
+                                      "a frame was lost; bytes 25 to 34 are out of place"});
     }
 }
 
@@ -650,6 +766,42 @@ TEST(RescuedTape, EchoesOfPrintThroughAreLeftOut) {
     EXPECT_EQ(echoes.Echoes, 2u);
     EXPECT_NEAR(echoes.Decibels, 30, 0.1);
     for (const RescuedFile& file : files) EXPECT_FALSE(file.Damaged());
+}
+
+// An echo after its block, near the noise, may read several dB louder than it is; its leader
+// runs on from the block's end, where a block of the tape follows a gap: there it is passed
+// over from 20 dB down.
+TEST(RescuedTape, AnEchoWhoseLeaderRunsOnFromItsBlockIsPassedOverFromLessFarDown) {
+    struct Case {
+        std::string What;
+        double Silence;  // from the block's end to the echo's leader
+        size_t Echoes;
+    };
+    const Case cases[] = {
+        {"its leader runs on from the block's end", 0.004, 1},
+        {"three tenths of a second of silence ahead of its leader", 0.3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::vector<RescuedBlock> blocks = TapeBlocks(FourFiles());
+        for (RescuedBlock& block : blocks) block.Level = 0.1;
+        RescuedBlock echo = blocks[kLoaderHeader];
+        echo.LeaderSeconds = 0.55;
+        echo.Start = blocks[kLoaderHeader].End + c.Silence + echo.LeaderSeconds;
+        echo.End = echo.Start + double(echo.Bytes.size()) * 11 / echo.Baud;
+        echo.Level = 0.1 / 12.6;  // 22 dB
+        blocks.insert(blocks.begin() + kLoaderHeader + 1, echo);
+        PrintThrough echoes;
+        std::vector<RescuedFile> files = RescueFiles({MakeTake("A.wav", blocks)}, &echoes);
+        EXPECT_EQ(echoes.Echoes, c.Echoes);
+        if (c.Echoes == 1) {
+            ExpectSameFiles(FilesOf(files), FourFiles());
+        } else {
+            // Kept, it is a second LOADER header: the first has no data.
+            ASSERT_EQ(files.size(), 5u);
+            EXPECT_TRUE(files[2].NoData);
+        }
+    }
 }
 
 }  // namespace
