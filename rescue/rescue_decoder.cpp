@@ -425,11 +425,10 @@ RescueDecoder::State::State(double sampleRate)
 
 // The loop per sample keeps its state in locals, so that the filter's recurrences and the
 // level's sum stay in registers; it gives the calls out of the loop (a crossing, the end of a
-// quarter) what they read and takes back what they may change (the band, the quarter's sum,
-// the clock's next boundary), and the rest goes back to the members when it ends. The samples
-// come clamped.
+// quarter) what they read and takes back what they may change (the quarter's sum, the clock's
+// next boundary), and the rest goes back to the members when it ends. The band is read where
+// it is, since a call may change it. The samples come clamped.
 void RescueDecoder::State::Run(const float* in, size_t count) {
-    BandPass band = Band;
     BandPassState filter = Filter;
     double envelope = Envelope;
     double loudness = Loudness;
@@ -455,7 +454,6 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
         SlotSum = slotSum;
     };
     auto load = [&] {
-        band = Band;
         slotSum = SlotSum;
         boundary = ClockOn ? NextBoundary : std::numeric_limits<double>::infinity();
     };
@@ -482,7 +480,7 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
         const double x = held;
         loudness += envelopeStep * (size - loudness);
         slowLoudness += slowLoudnessStep * (size - slowLoudness);
-        const double y = band.Step(filter, x);
+        const double y = Band.Step(filter, x);
         envelope += envelopeStep * (std::fabs(y) - envelope);
         History.Add(history, n, y);
         const bool rising = y >= 0;
