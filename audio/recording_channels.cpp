@@ -22,16 +22,18 @@ struct RecordingChannels::State {
         std::span<const uint8_t> chunk = Raw->ReadChunk();
         if (chunk.empty()) return false;
         std::vector<float>& out = Channels[0];
-        out.clear();
-        size_t at = 0;
-        if (Carried >= 0) {
-            out.push_back(float(int16_t(Carried | chunk[0] << 8)) / kSampleScale);
-            Carried = -1;
-            at = 1;
+        const size_t carried = Carried >= 0 ? 1 : 0;
+        const size_t pairs = (chunk.size() - carried) / 2;
+        // Sized once and written in place, so that the loop over the samples vectorizes.
+        out.resize(carried + pairs);
+        float* sample = out.data();
+        if (carried) *sample++ = float(int16_t(Carried | chunk[0] << 8)) / kSampleScale;
+        Carried = -1;
+        const uint8_t* bytes = chunk.data() + carried;
+        for (size_t i = 0; i < pairs; ++i) {
+            sample[i] = float(int16_t(bytes[2 * i] | bytes[2 * i + 1] << 8)) / kSampleScale;
         }
-        for (; at + 1 < chunk.size(); at += 2) {
-            out.push_back(float(int16_t(chunk[at] | chunk[at + 1] << 8)) / kSampleScale);
-        }
+        const size_t at = carried + 2 * pairs;
         if (at < chunk.size()) Carried = chunk[at];  // a last odd byte is no sample
         Position = Raw->Position() / 2;
         return true;

@@ -462,11 +462,11 @@ RescueDecoder::State::State(double sampleRate)
 }
 
 // The loop per sample keeps its state in locals, so that the filter's recurrences and the
-// level's sum stay in registers; they go back to the members only around the calls out of
-// the loop (a crossing, the end of a quarter), which may read them or change the band. The
-// samples come clamped.
+// level's sum stay in registers; it gives the calls out of the loop (a crossing, the end of a
+// quarter) what they read and takes back what they may change (the quarter's sum, the clock's
+// next boundary), and the rest goes back to the members when it ends. The band is read where
+// it is, since a call may change it. The samples come clamped.
 void RescueDecoder::State::Run(const float* in, size_t count) {
-    BandPass band = Band;
     BandPassState filter = Filter;
     double envelope = Envelope;
     double loudness = Loudness;
@@ -475,29 +475,27 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
     int heldSamples = HeldSamples;
     double lastClick = LastClick;
     double previous = Previous;
+    bool previousRising = previous >= 0;
     double lastRise = LastRise;
     double lastFall = LastFall;
-    bool above = Above;
+    double side = Above ? -1 : 1;  // y * side beyond the threshold crosses to the other side
     double slotSum = SlotSum;
+    // With the clock off no boundary comes, and the sum is never read: StartClock begins it.
+    double boundary = 0;
     SignalHistory::Writer history = History.Take();
     uint64_t n = Samples;
     double t = static_cast<double>(Samples);
     auto store = [&] {
-        Filter = filter;
         Envelope = envelope;
-        Loudness = loudness;
-        SlowLoudness = slowLoudness;
-        Held = held;
-        HeldSamples = heldSamples;
         LastClick = lastClick;
-        Above = above;
         Now = t;
         SlotSum = slotSum;
     };
     auto load = [&] {
-        band = Band;
         slotSum = SlotSum;
+        boundary = ClockOn ? NextBoundary : std::numeric_limits<double>::infinity();
     };
+    load();
     const double envelopeStep = EnvelopeStep;
     const double slowLoudnessStep = SlowLoudnessStep;
     const int longestClick = LongestClick;
@@ -505,49 +503,61 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
         // A click: a sample far louder than the recording around it, before the band-pass
         // spreads it over the cells after it. The last sample before it stands in for it,
         // so that the band-pass hardly rings, and the cells after it read through.
-        const double size = std::fabs(in[i]);
-        const bool loud = size > kClickLoudness * std::max(loudness, slowLoudness) + kClickFloor;
-        heldSamples = loud ? heldSamples + 1 : 0;
-        const bool click = loud && heldSamples <= longestClick;
-        lastClick = click ? t : lastClick;
-        held = click ? held : in[i];
+        const float sample = in[i];
+        const double size = std::fabs(sample);
+        if (size > kClickLoudness * std::max(loudness, slowLoudness) + kClickFloor) [[unlikely]] {
+            if (++heldSamples <= longestClick) {
+                lastClick = t;
+            } else {
+                held = sample;
+            }
+        } else {
+            heldSamples = 0;
+            held = sample;
+        }
         const double x = held;
         loudness += envelopeStep * (size - loudness);
         slowLoudness += slowLoudnessStep * (size - slowLoudness);
-        const double y = band.Step(filter, x);
+        const double y = Band.Step(filter, x);
         envelope += envelopeStep * (std::fabs(y) - envelope);
         History.Add(history, n, y);
-        if ((y >= 0) != (previous >= 0)) {
+        const bool rising = y >= 0;
+        if (rising != previousRising) {
             const double at = t - 1 + previous / (previous - y);
-            if (y >= 0) {
+            if (rising) {
                 lastRise = at;
             } else {
                 lastFall = at;
             }
         }
         previous = y;
+        previousRising = rising;
         const double threshold = kHysteresis * envelope + kFloor;
-        if (above ? y < -threshold : y > threshold) {
-            above = !above;
+        if (side * y > threshold) {
+            side = -side;
             store();
-            OnCrossing(above ? lastRise : lastFall);
+            OnCrossing(side < 0 ? lastRise : lastFall);
             load();
         }
-        if (ClockOn) {
-            if (t + 0.5 > NextBoundary) {
-                store();
-                SplitSample(t, y);
-                load();
-            } else {
-                slotSum += y;
-            }
+        if (t + 0.5 > boundary) {
+            store();
+            SplitSample(t, y);
+            load();
+        } else {
+            slotSum += y;
         }
     }
     store();
     History.Put(history);
+    Filter = filter;
+    Loudness = loudness;
+    SlowLoudness = slowLoudness;
+    Held = held;
+    HeldSamples = heldSamples;
     Previous = previous;
     LastRise = lastRise;
     LastFall = lastFall;
+    Above = side < 0;
     Samples += count;
 }
 
