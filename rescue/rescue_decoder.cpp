@@ -295,6 +295,30 @@ struct FrameRecord {
 
 enum class Reading { Search, Leader, Data };
 
+// A header is its type byte ten times and a six-byte name. A block of one byte less whose
+// first nine bytes are one type byte and whose tenth is not lost one of the ten, most often
+// the first, whose start bit the leader's end hides: it is put back, and named, so that the
+// name stands at its place.
+void RestoreLostTypeByte(RescuedBlock& block) {
+    constexpr size_t kTypes = cassette::kTypeByteCount;
+    std::vector<uint8_t>& bytes = block.Bytes;
+    if (bytes.size() != kTypes + cassette::kTapeNameLength - 1) return;
+    const uint8_t type = bytes[0];
+    if (type != cassette::kTypeText && type != cassette::kTypeBasic && type != cassette::kTypeBinary) {
+        return;
+    }
+    if (!std::all_of(bytes.begin(), bytes.begin() + kTypes - 1, [&](uint8_t b) { return b == type; }) ||
+        bytes[kTypes - 1] == type) {
+        return;
+    }
+    bytes.insert(bytes.begin(), type);
+    for (FrameDamage& damage : block.Damage) ++damage.Offset;
+    const double frameSeconds = kFrameCells / block.Baud;
+    block.Start = std::max(0.0, block.Start - frameSeconds);
+    block.Damage.insert(block.Damage.begin(),
+                        FrameDamage{0, block.Start, FrameDamageKind::Slipped, nullptr});
+}
+
 }  // namespace
 
 struct RescueDecoder::State {
@@ -1313,6 +1337,7 @@ void RescueDecoder::State::FinishBlock(double cut) {
     const bool allDamaged = Block.Damage.size() == Block.Bytes.size();
     if (!Block.Bytes.empty() && !(allDamaged && Block.Bytes.size() <= kMostNoiseBytes)) {
         Block.End = Frames[kept - 1].End / Rate;
+        RestoreLostTypeByte(Block);
         Block.TimedFrames = static_cast<uint64_t>(
             std::llround((Block.End - Block.Start) * Block.Baud / kFrameCells));
         const bool endCut = EndedLive && Frames[kept - 1].End < RecordingEnd - kSlotsPerCell * Quarter;

@@ -344,16 +344,20 @@ TEST_F(RescueCorpusTest, ABlocksStartIsNeverSilent) {
 // type bytes, would read D3 from its fourth bit as valid frames of 7A; the start after the
 // leader's last '1' reads the header as it is.
 TEST_F(RescueCorpusTest, AHeaderWithAWeakFirstStartBitReadsFromTheLeadersEnd) {
-    for (double weakness : {0.3, 0.1}) {
-        SCOPED_TRACE(weakness);
-        Recording recording = Synthesize(FileBlocks(cassette::kTypeBasic, "PROG", {Bytes(40, 0x55)}));
-        const rescue_corpus::FramePlace first = recording.Frames[0][0];
-        const auto from = static_cast<size_t>(first.Start * recording.Rate);
-        const auto to = static_cast<size_t>((first.Start + 1 / kStandardBaud) * recording.Rate);
-        for (size_t i = from; i < to; ++i) recording.Samples[i] *= static_cast<float>(weakness);
-        std::vector<RescuedBlock> blocks = Rescue(recording.Samples, recording.Rate);
-        ASSERT_EQ(blocks.size(), 2u);
-        EXPECT_EQ(blocks[0].Bytes, recording.Blocks[0].Payload);
+    for (uint8_t type : {cassette::kTypeBasic, cassette::kTypeText, cassette::kTypeBinary}) {
+        for (double weakness : {0.3, 0.1, 0.0}) {
+            SCOPED_TRACE(std::to_string(type) + " at " + std::to_string(weakness));
+            Recording recording = Synthesize(FileBlocks(type, "PROG", {Bytes(40, 0x55)}));
+            const rescue_corpus::FramePlace first = recording.Frames[0][0];
+            const auto from = static_cast<size_t>(first.Start * recording.Rate);
+            const auto to = static_cast<size_t>((first.Start + 1 / kStandardBaud) * recording.Rate);
+            for (size_t i = from; i < to; ++i) recording.Samples[i] *= static_cast<float>(weakness);
+            std::vector<RescuedBlock> blocks = Rescue(recording.Samples, recording.Rate);
+            ASSERT_EQ(blocks.size(), 2u);
+            // Read as it is, or its first type byte put back and named: never one short.
+            EXPECT_EQ(blocks[0].Bytes, recording.Blocks[0].Payload);
+            for (const FrameDamage& damage : blocks[0].Damage) EXPECT_EQ(damage.Offset, 0u);
+        }
     }
 }
 
