@@ -139,7 +139,13 @@ int main(int argc, char** argv) {
     std::string table = Table(rows, seeds);
     if (!takeRows.empty()) table += "\n" + TakeTable(takeRows);
     std::cout << "\n" << table;
-    if (!tableFile.empty()) std::ofstream(tableFile) << table;
+    if (!tableFile.empty()) {
+        std::ofstream(tableFile) << "# The rescue decoder measured\n\nWritten by `make measure` "
+                                    "(tests/measure/rescue_measure): what the rescue hands over "
+                                    "unreported, the damage it claims on right bytes and the files "
+                                    "it reads whole, by condition.\n\n"
+                                 << table;
+    }
     std::cout << (sound ? "No run handed over a wrong byte unreported.\n"
                         : "Some runs handed over wrong bytes unreported.\n");
     return sound ? 0 : 1;
