@@ -45,6 +45,12 @@ inline std::vector<Bytes> CodeDataBlocks(const Bytes& image) {
     return {block};
 }
 
+// A machine-code file of `size` bytes, its image of every value.
+inline std::vector<SignalBlock> LongCodeTape(size_t size) {
+    Bytes image = PatternBytes(size);
+    return FileBlocks(cassette::kTypeBinary, "LONG", CodeDataBlocks(image));
+}
+
 inline std::vector<SignalBlock> NotesTape(double baud = kStandardBaud, bool inverted = false) {
     return FileBlocks(cassette::kTypeText, "NOTES", TextDataBlocks(NoteText()), baud, inverted);
 }
@@ -58,6 +64,19 @@ inline std::vector<SignalBlock> Joined(std::vector<SignalBlock> first, const std
     return first;
 }
 
+// What a condition lets the comparison pass over, besides its troubles.
+struct Allowance {
+    size_t Lost = 0;  // blocks at the start that the recording does not hold whole
+    // Frames after a trouble in which its damage may still show: the clock takes hold again
+    // in 3; after a long loss the framing moves, and the frames read since it last stood
+    // alone are called slipped after the fact.
+    double FramesAfterTrouble = 3;
+    size_t Echoes = 0;  // blocks of print-through read beside the tape's; the files pass them over
+    // Phase smeared at the tones (a worn head's azimuth): no polarity is the recording's, the
+    // decoder's is its own choice.
+    bool AnyPolarity = false;
+};
+
 // What the decoder made of a recording, set beside what it holds.
 struct Reading {
     bool SameBlocks = true;     // every block found, each as long as it is
@@ -69,17 +88,60 @@ struct Reading {
     std::string Text;
 };
 
-inline Reading Compare(const Recording& recording, const std::vector<RescuedBlock>& blocks, size_t skipped = 0) {
+inline double RecordingSeconds(const Recording& recording) {
+    return static_cast<double>(recording.Samples.size()) / recording.Rate;
+}
+
+// The frames of a block that the recording holds whole: a codec's delay can push the last
+// ones past its end.
+inline size_t FramesHeld(const Recording& recording, size_t block) {
+    const std::vector<FramePlace>& frames = recording.Frames[block];
+    const double end = RecordingSeconds(recording);
+    return static_cast<size_t>(std::count_if(frames.begin(), frames.end(),
+                                             [&](const FramePlace& f) { return f.End <= end; }));
+}
+
+// A block read that lies beside every block of the tape, in none of their frames' times.
+inline bool BesideTheTape(const Recording& recording, const RescuedBlock& block) {
+    return std::none_of(recording.Frames.begin(), recording.Frames.end(), [&](const auto& frames) {
+        return block.Start < frames.back().End && block.End > frames.front().Start;
+    });
+}
+
+// The blocks read that lie on the tape's blocks, the others (echoes) left out.
+inline std::vector<RescuedBlock> OnTheTape(const Recording& recording, std::vector<RescuedBlock> blocks) {
+    std::erase_if(blocks, [&](const RescuedBlock& b) { return BesideTheTape(recording, b); });
+    return blocks;
+}
+
+inline Reading Compare(const Recording& recording, const std::vector<RescuedBlock>& read,
+                       const Allowance& allowance = {}) {
     Reading reading;
     std::ostringstream text;
     std::ostringstream damageText;
+    const std::vector<RescuedBlock> blocks = OnTheTape(recording, read);
+    const size_t echoes = read.size() - blocks.size();
+    if (echoes != allowance.Echoes) reading.SameBlocks = false;
+    const size_t skipped = allowance.Lost;
     const size_t expected = recording.Blocks.size() - skipped;
     if (blocks.size() != expected) reading.SameBlocks = false;
-    text << blocks.size() << "/" << expected << " blocks";
+    text << blocks.size() << "/" << expected << " blocks, " << echoes << " beside them";
+    // The recording's end is a trouble where it cuts a frame off.
+    std::vector<std::pair<double, double>> troubles = recording.Troubles;
+    for (size_t b = 0; b < recording.Blocks.size(); ++b) {
+        const size_t held = FramesHeld(recording, b);
+        if (held < recording.Frames[b].size()) {
+            troubles.emplace_back(recording.Frames[b][held].Start, RecordingSeconds(recording));
+        }
+    }
     for (size_t b = 0; b < std::min(blocks.size(), expected); ++b) {
         const Bytes& truth = recording.Blocks[b + skipped].Payload;
         const RescuedBlock& block = blocks[b];
-        if (block.Bytes.size() != truth.size()) {
+        const bool cutNamed = std::any_of(block.Damage.begin(), block.Damage.end(),
+                                          [&](const FrameDamage& d) { return d.Offset == block.Bytes.size(); });
+        const bool cutByTheEnd = block.Bytes.size() < truth.size() &&
+                                 block.Bytes.size() >= FramesHeld(recording, b + skipped) && cutNamed;
+        if (block.Bytes.size() != truth.size() && !cutByTheEnd) {
             reading.SameBlocks = false;
             text << "; block " << b << " has " << block.Bytes.size() << " of " << truth.size() << " bytes";
         }
@@ -88,10 +150,11 @@ inline Reading Compare(const Recording& recording, const std::vector<RescuedBloc
         for (const FrameDamage& damage : block.Damage) {
             if (damage.Offset < reported.size()) reported[damage.Offset] = true;
             bool near = false;
-            for (auto [from, to] : recording.Troubles) {
+            for (auto [from, to] : troubles) {
                 // The frame the trouble begins in, to the frames in which the clock takes
                 // hold again after it.
-                near |= damage.Time > from - 1.5 * frameSeconds && damage.Time < to + 3 * frameSeconds;
+                near |= damage.Time > from - 1.5 * frameSeconds &&
+                        damage.Time < to + allowance.FramesAfterTrouble * frameSeconds;
             }
             if (!near) ++reading.DamageElsewhere;
             reading.DamageTimes.push_back(damage.Time);
@@ -129,13 +192,13 @@ struct Condition {
     const char* Name;
     std::function<Recording(const std::string& dir)> Make;
     Expect Outcome = Expect::Exact;
-    size_t Lost = 0;  // blocks at the start that the recording does not hold whole
+    Allowance Allows = {};
 };
 
 inline void PrintTo(const Condition& condition, std::ostream* out) {
     static const char* const kOutcomes[] = {"exact", "damage reported", "noisy"};
     *out << condition.Name << ", " << kOutcomes[size_t(condition.Outcome)];
-    if (condition.Lost > 0) *out << ", the first " << condition.Lost << " block(s) not whole";
+    if (condition.Allows.Lost > 0) *out << ", the first " << condition.Allows.Lost << " block(s) not whole";
 }
 
 inline Recording Notes() { return Synthesize(NotesTape()); }
@@ -311,14 +374,14 @@ inline const std::vector<Condition>& Conditions() {
              AddNoise(r, d, -15);
              return r;
          },
-         Expect::Exact, 2},
+         Expect::Exact, {2}},
         {"StartsInsideTheHeader",
          [](const std::string&) {
              Recording r = Synthesize(CodeTape());
              CutStart(r, r.Frames[0][3].Start + 0.0005);
              return r;
          },
-         Expect::Exact, 1},
+         Expect::Exact, {1}},
         {"HoleOfThirtyMilliseconds",
          [](const std::string&) {
              Recording r = Notes();
@@ -414,6 +477,109 @@ inline const std::vector<Condition>& Conditions() {
              return r;
          },
          Expect::Noisy},
+        // What users' tapes met. A worn head's azimuth: the treble gone steeply above the high
+        // tone, the phase smeared by allpass sections, which delay the signal. Its last frame
+        // runs past the recording's end.
+        {"AzimuthTrebleGoneAbove2500",
+         [](const std::string& d) {
+             const Recording before = Notes();
+             Recording r = WithSox(before, d,
+                                   {"sinc", "-2500", "lowpass", "2500", "lowpass", "2500", "allpass", "1200", "1q",
+                                    "allpass", "1800", "1q", "allpass", "2400", "1q", "allpass", "3000", "1q"});
+             FollowDelay(r, before);
+             AddNoise(r, d, -30);
+             return r;
+         },
+         Expect::Reported, {.AnyPolarity = true}},
+        {"DropoutsOf15MillisecondsAt20DecibelsDown",
+         [](const std::string&) {
+             Recording r = Notes();
+             AddDropouts(r, 3.1, 1.5, 0.015, 0.1);
+             return r;
+         },
+         Expect::Reported},
+        // The echoes are blocks of their own, which the files pass over.
+        {"PrintThrough30DecibelsDown",
+         [](const std::string& d) {
+             Recording r = Synthesize(Joined(NotesTape(), CodeTape()));
+             AddPrintThrough(r, 0.7, -30);
+             AddNoise(r, d, -45);
+             return r;
+         },
+         Expect::Exact, {.Echoes = 2}},
+        {"ClicksThreeASecondFourTimesThePeak",
+         [](const std::string& d) {
+             Recording r = Notes();
+             AddNoise(r, d, -30);
+             AddClicks(r, 3, 4);
+             return r;
+         }},
+        // A codec's delay pushes the last frames past the recording's end.
+        {"Mp3At32Kbps",
+         [](const std::string& d) {
+             const Recording before = Notes();
+             Recording r = WithSox(before, d, {}, 0, {"-t", "mp3", "-C", "32"});
+             FollowDelay(r, before);
+             return r;
+         },
+         Expect::Noisy},
+        {"Mp3At64KbpsCode",
+         [](const std::string& d) {
+             const Recording before = Synthesize(CodeTape());
+             Recording r = WithSox(before, d, {}, 0, {"-t", "mp3", "-C", "64"});
+             FollowDelay(r, before);
+             return r;
+         },
+         Expect::Reported},
+        {"OggAtItsLowestQuality",
+         [](const std::string& d) { return WithSox(Notes(), d, {}, 0, {"-t", "ogg", "-C", "-1"}); },
+         Expect::Noisy},
+        // Two seconds of lost framing: the frames read at the old shift before the framing
+        // stood alone again are slipped, up to six frames past the clog.
+        {"HeadClogForTwoSecondsInCode",
+         [](const std::string& d) {
+             Recording r = Synthesize(LongCodeTape(1000));
+             AddClog(r, r.Frames[1][300].Start, 2, 800, 0.1);
+             AddNoise(r, d, -30);
+             return r;
+         },
+         Expect::Reported, {.FramesAfterTrouble = 6}},
+        {"DropoutOfEightTenthsInCode",
+         [](const std::string& d) {
+             Recording r = Synthesize(LongCodeTape(1000));
+             AddDropouts(r, r.Frames[1][400].Start, 1000, 0.8, 0.01);
+             AddNoise(r, d, -30);
+             return r;
+         },
+         Expect::Reported},
+        {"MotorHumAt100HzWithTwoHarmonics",
+         [](const std::string& d) {
+             Recording r = Notes();
+             AddHum(r, 100, kAmplitude);
+             AddHum(r, 200, kAmplitude / 2);
+             AddHum(r, 300, kAmplitude / 3);
+             AddNoise(r, d, -30);
+             return r;
+         }},
+        {"NoiseAtTheEdgeTwoDecibelsBelow",
+         [](const std::string& d) {
+             Recording r = Notes();
+             AddNoise(r, d, -2);
+             return r;
+         },
+         Expect::Noisy},
+        {"AzimuthAt2400BaudTrebleGoneAbove5000",
+         [](const std::string& d) {
+             const Recording before = Synthesize(NotesTape(2400), 96000);
+             Recording r = WithSox(before, d,
+                                   {"sinc", "-5000", "lowpass", "5000", "lowpass", "5000", "allpass", "2400", "1q",
+                                    "allpass", "3600", "1q", "allpass", "4800", "1q", "allpass", "6000", "1q"},
+                                   48000);
+             FollowDelay(r, before);
+             AddNoise(r, d, -30);
+             return r;
+         },
+         Expect::Noisy, {.AnyPolarity = true}},
     };
     return conditions;
 }

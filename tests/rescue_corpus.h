@@ -317,6 +317,69 @@ inline void AddClog(Recording& recording, double at, double length, double hz, d
     recording.Troubles.emplace_back(at, at + length);
 }
 
+// A faint copy of the whole signal `delay` seconds later, `decibels` below it: the layer of
+// tape wound over it printed through.
+inline void AddPrintThrough(Recording& recording, double delay, double decibels) {
+    const auto shift = static_cast<size_t>(delay * recording.Rate);
+    const auto gain = static_cast<float>(std::pow(10, decibels / 20));
+    std::vector<float> copy = recording.Samples;
+    for (size_t i = shift; i < recording.Samples.size(); ++i) recording.Samples[i] += gain * copy[i - shift];
+}
+
+// Clicks: impulses of a few samples, `times` the signal's peak, `perSecond` at random places
+// (of the noise's seed, so that each run has its own).
+inline void AddClicks(Recording& recording, double perSecond, double times) {
+    std::mt19937_64 generator(Noise().Seed * 31 + 7);
+    const double seconds = static_cast<double>(recording.Samples.size()) / recording.Rate;
+    std::uniform_real_distribution<double> place(0, seconds);
+    const auto width = std::max<size_t>(1, static_cast<size_t>(recording.Rate / 20000));
+    for (int n = 0; n < static_cast<int>(perSecond * seconds); ++n) {
+        const auto at = static_cast<size_t>(place(generator) * recording.Rate);
+        const float sign = n % 2 ? 1.0f : -1.0f;
+        for (size_t i = at; i < std::min(recording.Samples.size(), at + width); ++i) {
+            recording.Samples[i] = sign * static_cast<float>(times * kAmplitude);
+        }
+    }
+}
+
+// A codec's or a filter's delay moves every frame: the frames follow the lag at which the
+// recording is most like `before` (what went into the codec or filter), turned over or not.
+// Only lags up to `longest` seconds later are tried, over the first block's frames, whose
+// name after the type bytes fixes the lag.
+inline void FollowDelay(Recording& recording, const Recording& before, double longest = 0.06) {
+    const std::vector<FramePlace>& header = recording.Frames.front();
+    const double from = header.front().Start;
+    const double to = header.back().End;
+    const double ratio = before.Rate / recording.Rate;
+    const auto first = static_cast<size_t>(from * recording.Rate);
+    const auto last = static_cast<size_t>(to * recording.Rate);
+    const auto lags = static_cast<size_t>(longest * recording.Rate);
+    double best = 0;
+    size_t bestLag = 0;
+    for (size_t lag = 0; lag <= lags && last + lag < recording.Samples.size(); ++lag) {
+        double sum = 0;
+        for (size_t i = first; i < last; ++i) {
+            const auto j = static_cast<size_t>(static_cast<double>(i) * ratio);
+            if (j < before.Samples.size()) sum += static_cast<double>(before.Samples[j]) * recording.Samples[i + lag];
+        }
+        if (std::abs(sum) > std::abs(best)) {
+            best = sum;
+            bestLag = lag;
+        }
+    }
+    const double delay = static_cast<double>(bestLag) / recording.Rate;
+    for (auto& frames : recording.Frames) {
+        for (FramePlace& frame : frames) {
+            frame.Start += delay;
+            frame.End += delay;
+        }
+    }
+    for (auto& [start, end] : recording.Troubles) {
+        start += delay;
+        end += delay;
+    }
+}
+
 // A hole: `length` seconds of zeros from `at` on.
 inline void CutHole(Recording& recording, double at, double length) {
     const auto from = static_cast<size_t>(at * recording.Rate);

@@ -15,6 +15,7 @@
 #include "encode/encoders.h"
 #include "rescue_conditions.h"
 #include "rescue_corpus.h"
+#include "rescue_run_count.h"
 #include "test_support.h"
 
 namespace {
@@ -49,9 +50,10 @@ class RescueConditionTest : public RescueCorpusTest, public ::testing::WithParam
 
 TEST_P(RescueConditionTest, ReadsTheTape) {
     const Condition& condition = GetParam();
+    const Allowance& allows = condition.Allows;
     Recording recording = condition.Make(Dir);
-    std::vector<RescuedBlock> blocks = Rescue(recording.Samples, recording.Rate);
-    Reading reading = Compare(recording, blocks, condition.Lost);
+    const std::vector<RescuedBlock> read = Rescue(recording.Samples, recording.Rate);
+    Reading reading = Compare(recording, read, allows);
     std::cout << "[ reading  ] " << condition.Name << ": " << reading.Text << "\n";
     EXPECT_TRUE(reading.SameBlocks) << reading.Text;
     EXPECT_EQ(reading.WrongUnreported, 0u) << reading.Text;
@@ -62,16 +64,31 @@ TEST_P(RescueConditionTest, ReadsTheTape) {
         EXPECT_EQ(reading.Wrong, 0u) << reading.Text;
         EXPECT_EQ(reading.Damaged, 0u) << reading.Text;
     }
-    for (size_t b = 0; b < std::min(blocks.size(), recording.Blocks.size() - condition.Lost); ++b) {
+    // The files built from the blocks hand over no byte wrong, missing or extra unreported,
+    // and pass over the echoes.
+    RunCount count;
+    CountBlocks(recording, read, count);
+    CountFiles(recording, read, [&](size_t b) { return b >= allows.Lost; }, count);
+    EXPECT_EQ(count.BlockUnreported + count.FileUnreported, 0u) << count.Worst;
+    EXPECT_EQ(count.ExtraFiles, 0u);
+    if (condition.Outcome == Expect::Exact) {
+        EXPECT_EQ(count.FilesWhole, count.Files);
+    }
+    const std::vector<RescuedBlock> blocks = OnTheTape(recording, read);
+    for (size_t b = 0; b < std::min(blocks.size(), recording.Blocks.size() - allows.Lost); ++b) {
         SCOPED_TRACE("block " + std::to_string(b));
-        const SignalBlock& truth = recording.Blocks[b + condition.Lost];
-        const std::vector<rescue_corpus::FramePlace>& frames = recording.Frames[b + condition.Lost];
-        EXPECT_EQ(blocks[b].Inverted, truth.Inverted);
+        const SignalBlock& truth = recording.Blocks[b + allows.Lost];
+        const std::vector<rescue_corpus::FramePlace>& frames = recording.Frames[b + allows.Lost];
+        if (!allows.AnyPolarity) {
+            EXPECT_EQ(blocks[b].Inverted, truth.Inverted);
+        }
         // Within the speed a condition changes, and a cell's length for the filters' delay.
         EXPECT_NEAR(blocks[b].Baud, truth.Baud, truth.Baud * 0.12);
         const double cell = 1 / truth.Baud;
         EXPECT_NEAR(blocks[b].Start, frames.front().Start, 1.2 * cell);
-        EXPECT_NEAR(blocks[b].End, frames.back().End, 1.2 * cell);
+        // A block cut by the recording's end ends at its last frame.
+        const size_t last = std::clamp<size_t>(blocks[b].Bytes.size(), 1, frames.size()) - 1;
+        EXPECT_NEAR(blocks[b].End, frames[last].End, 1.2 * cell);
     }
 }
 

@@ -25,7 +25,7 @@
 #include "rescue_conditions.h"
 #include "rescue_corpus.h"
 #include "rescue_trials.h"
-#include "run_count.h"
+#include "rescue_run_count.h"
 #include "take_measure.h"
 
 namespace {
@@ -37,7 +37,7 @@ RunCount Measure(const Condition& condition, const std::string& dir) {
     const std::vector<RescuedBlock> blocks = Rescue(recording.Samples, recording.Rate);
     RunCount count;
     CountBlocks(recording, blocks, count);
-    CountFiles(recording, blocks, [&](size_t b) { return b >= condition.Lost; }, count);
+    CountFiles(recording, blocks, [&](size_t b) { return b >= condition.Allows.Lost; }, count);
     return count;
 }
 

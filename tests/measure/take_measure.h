@@ -12,7 +12,7 @@
 
 #include "rescue/take_alignment.h"
 #include "rescue_take_trials.h"
-#include "run_count.h"
+#include "rescue_run_count.h"
 
 namespace rescue_corpus {
 
