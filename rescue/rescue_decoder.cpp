@@ -335,6 +335,7 @@ struct RescueDecoder::State {
     void StopClock();
     void LeaderSlot();
     bool IsStart(uint64_t k) const;
+    double StartStrength(uint64_t k) const;
     // Where data begins after a leader, and whether the leader's last '1's stand right before
     // it.
     struct DataStart {
@@ -721,12 +722,33 @@ void RescueDecoder::State::LeaderSlot() {
     }
     while (Scan + kStartLookahead <= SlotCount) {
         if (IsStart(Scan)) {
-            const double polarity = Slots[Scan].Value < 0 ? 1 : -1;
-            BeginData(LeaderEnd(Scan, polarity), polarity);
+            // A worn head's smear delays the low tone against the high one (by 0.28 of a quarter
+            // under the trials' smear), so the quarter after the start found may frame too,
+            // read the other way round: the one whose cells read the stronger is where the
+            // cells stand; a quarter off, half of them read a weak pilot.
+            if (Scan + 1 + kStartLookahead > SlotCount) return;
+            const uint64_t k = IsStart(Scan + 1) && StartStrength(Scan + 1) > StartStrength(Scan)
+                                   ? Scan + 1
+                                   : Scan;
+            const double polarity = Slots[k].Value < 0 ? 1 : -1;
+            BeginData(LeaderEnd(k, polarity), polarity);
             return;
         }
         ++Scan;
     }
+}
+
+// How strongly the cells of a start's frame and the one after it read, bit and pilot alike,
+// when the first start bit begins at slot k: cells a quarter off read a weak pilot or bit.
+double RescueDecoder::State::StartStrength(uint64_t k) const {
+    const double polarity = Slots[k].Value < 0 ? 1 : -1;
+    double sum = 0;
+    for (uint64_t c = k; c < k + kStartLookahead; c += kSlotsPerCell) {
+        const double bit = polarity * (Slots[c + 2].Value - Slots[c + 1].Value) / 2;
+        const double pilot = polarity * (Slots[c + 3].Value - Slots[c].Value) / 2;
+        sum += std::min(std::fabs(bit), pilot);
+    }
+    return sum;
 }
 
 // Slot k begins the first start bit: the cell there reads as a clear '0', the one ahead of
@@ -1179,13 +1201,19 @@ void RescueDecoder::State::EmitFrame(uint64_t f, bool heard) {
     bool unclear = false;
     bool allOnes = true;
     bool levelFell = false;
+    // A stop bit that reaches past the recording's end cannot be read: the delay of a filter
+    // on the way (a worn head's smear) pushed the block's last one there. It is taken as read.
+    auto pastEnd = [&](int j) {
+        return RecordingEnd > 0 && Cells[f + j].Start + kSlotsPerCell * Quarter > RecordingEnd;
+    };
+    auto stopOk = [&](int j) { return Cells[f + j].Bit < 0 || pastEnd(j); };
     for (int j = 0; j < kFrameCells; ++j) {
         const Cell& cell = Cells[f + j];
         if (!cell.Live && !heard) levelFell = true;
         // The stop bits carry no data: they count by their value, not their strength.
         if (cell.Present || cell.ClearAtLevel || j >= kFirstStopCell) ++present;
         pilot += cell.Pilot;
-        if (!cell.Clear) unclear = true;
+        if (!cell.Clear && !(j >= kFirstStopCell && pastEnd(j))) unclear = true;
         if (cell.Bit >= 0) allOnes = false;
     }
     for (int k = 0; k < kDataBits; ++k) {
@@ -1209,7 +1237,7 @@ void RescueDecoder::State::EmitFrame(uint64_t f, bool heard) {
         }
     }
     const bool startOk = Cells[f].Bit > 0;
-    const bool stopsOk = Cells[f + kFirstStopCell].Bit < 0 && Cells[f + kFirstStopCell + 1].Bit < 0;
+    const bool stopsOk = stopOk(kFirstStopCell) && stopOk(kFirstStopCell + 1);
     Block.Bytes.push_back(byte);
     bool damaged = true;
     FrameDamage damage{Block.Bytes.size() - 1, Cells[f].Start / Rate, FrameDamageKind::UnclearBit,

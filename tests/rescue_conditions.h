@@ -130,6 +130,9 @@ struct Condition {
     std::function<Recording(const std::string& dir)> Make;
     Expect Outcome = Expect::Exact;
     size_t Lost = 0;  // blocks at the start that the recording does not hold whole
+    // Its phase smeared (a worn head's azimuth): the filter delays the signal and turns the
+    // tones' phase, so the times and the polarity read are the filter's, not the tape's.
+    bool Smeared = false;
 };
 
 inline void PrintTo(const Condition& condition, std::ostream* out) {
@@ -414,6 +417,19 @@ inline const std::vector<Condition>& Conditions() {
              return r;
          },
          Expect::Noisy},
+        // A worn head's azimuth: the treble gone steeply above the high tone, the phase smeared
+        // by allpass sections. The smear delays the low tone against the high one, and the
+        // whole signal by a cell and a half, so that the last stop bits lie past the
+        // recording's end.
+        {"AzimuthTrebleGoneAbove2500",
+         [](const std::string& d) {
+             Recording r = WithSox(Notes(), d,
+                                   {"sinc", "-2500", "lowpass", "2500", "lowpass", "2500", "allpass", "1200", "1q",
+                                    "allpass", "1800", "1q", "allpass", "2400", "1q", "allpass", "3000", "1q"});
+             AddNoise(r, d, -30);
+             return r;
+         },
+         Expect::Exact, 0, true},
     };
     return conditions;
 }

@@ -47,16 +47,6 @@ inline void AddClicks(Recording& recording, double perSecond, double times) {
 
 inline const std::vector<Condition>& Trials() {
     static const std::vector<Condition> trials = {
-        // A worn head's azimuth: the treble gone steeply above the high tone, the phase smeared
-        // by allpass sections.
-        {"AzimuthTrebleGoneAbove2500",
-         [](const std::string& d) {
-             Recording r = WithSox(Notes(), d,
-                                   {"sinc", "-2500", "lowpass", "2500", "lowpass", "2500", "allpass", "1200", "1q",
-                                    "allpass", "1800", "1q", "allpass", "2400", "1q", "allpass", "3000", "1q"});
-             AddNoise(r, d, -30);
-             return r;
-         }},
         {"DropoutsOf15MillisecondsAt20DecibelsDown",
          [](const std::string&) {
              Recording r = Notes();
