@@ -1007,18 +1007,33 @@ bool RescueDecoder::State::ClearByTiming(const Cell& before, const Cell& cell, c
 // signal is whole (the signal's own shape there, which shrinks with the level, and noise,
 // which does not). Its level is the weakest pilot of it and the cells either side, so that a
 // cell where the level falls or rises (the band-pass still ringing from the level before, or
-// not yet risen) is judged by the weaker.
+// not yet risen) is judged by the weaker; a change of the level is no noise where it cannot
+// garble the reading.
 bool RescueDecoder::State::ClearAtItsLevel(const Cell& before, const Cell& cell, const Cell& after,
                                            double mean) const {
-    const double level = std::min({1.0, before.Pilot, cell.Pilot, after.Pilot});
     const double strength = std::fabs(cell.Bit);
+    auto clearAt = [&](double level, double scatter) {
+        return level > 0 && strength >= kClearFloor * level &&
+               2 * mean * level * strength >= kClearLikelihood * std::max(Spread, scatter);
+    };
+    // The band-pass rings on after the level changes, not ahead of it, and the middle quarters
+    // are of opposite signs in both bits: where the level rises into the next cell, or inside
+    // this one, from a weak one before it, they keep their signs, at least as strong as the
+    // level before.
+    if (after.Pilot > std::max(before.Pilot, cell.Pilot)) {
+        return clearAt(std::min({1.0, before.Pilot, cell.Pilot}), 0);
+    }
+    // Where it falls from the cell before, the band-pass rings on into this one: its pilot
+    // tells as much only where it agrees with the one after it.
+    if (before.Pilot > std::max(cell.Pilot, after.Pilot)) {
+        return clearAt(std::min({1.0, cell.Pilot, after.Pilot}), Square(cell.Pilot - after.Pilot) / 2);
+    }
     // The pilots of a steady level are alike: how far they scatter is the noise around it
     // (and a level that changes there, which makes it no clearer).
     const double around = (before.Pilot + cell.Pilot + after.Pilot) / 3;
     const double scatter = (Square(before.Pilot - around) + Square(cell.Pilot - around) +
                             Square(after.Pilot - around)) / 2;
-    return level > 0 && strength >= kClearFloor * level &&
-           2 * mean * level * strength >= kClearLikelihood * std::max(Spread, scatter);
+    return clearAt(std::min({1.0, before.Pilot, cell.Pilot, after.Pilot}), scatter);
 }
 
 // Sets the cells `kShiftCells` back beside the same cells moved by one or two quarters
@@ -1225,13 +1240,13 @@ void RescueDecoder::State::EmitFrame(uint64_t f, bool heard) {
     }
     // Three cells in a row, two of them the frame's start and data bits, that are weak
     // together: a dropout begins or ends there, though each cell alone may have passed,
-    // unless each reads clearly at its level.
+    // unless each reads clearly at its level or, where the level is back, alone.
     const auto first = static_cast<int64_t>(std::max(f, FirstCell + 1)) - 1;
     const auto last = std::min<int64_t>(static_cast<int64_t>(f) + kFirstStopCell - 2,
                                         static_cast<int64_t>(CellCount) - 3);
     for (int64_t j = first; j <= last; ++j) {
         const auto at = static_cast<uint64_t>(j);
-        const bool clear = Cells[at].ClearAtLevel && Cells[at + 1].ClearAtLevel && Cells[at + 2].ClearAtLevel;
+        const bool clear = Cells[at].Heard() && Cells[at + 1].Heard() && Cells[at + 2].Heard();
         if (Cells[at].Pilot + Cells[at + 1].Pilot + Cells[at + 2].Pilot < 3 * kPresentAround && !clear) {
             levelFell = true;
         }
