@@ -1026,7 +1026,8 @@ bool RescueDecoder::State::ClearAtItsLevel(const Cell& before, const Cell& cell,
     // Where it falls from the cell before, the band-pass rings on into this one: its pilot
     // tells as much only where it agrees with the one after it.
     if (before.Pilot > std::max(cell.Pilot, after.Pilot)) {
-        return clearAt(std::min({1.0, cell.Pilot, after.Pilot}), Square(cell.Pilot - after.Pilot) / 2);
+        return clearAt(std::min({1.0, cell.Pilot, after.Pilot}),
+                       Square(cell.Pilot - after.Pilot) / 2);
     }
     // The pilots of a steady level are alike: how far they scatter is the noise around it
     // (and a level that changes there, which makes it no clearer).

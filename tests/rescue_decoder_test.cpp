@@ -444,7 +444,8 @@ TEST_F(RescueCorpusTest, AFadeWithoutNoiseIsDamagedOnlyWhereItBegins) {
             for (const FrameDamage& damage : blocks[2].Damage) {
                 const rescue_corpus::FramePlace& frame = frames[damage.Offset];
                 EXPECT_TRUE(frame.Start <= from + 0.001 && frame.End >= from - 0.001)
-                    << damage.Offset << " at " << damage.Time - from << " s, kind " << int(damage.Kind);
+                    << damage.Offset << " at " << damage.Time - from << " s, kind "
+                    << int(damage.Kind);
             }
         }
     }
