@@ -335,6 +335,7 @@ struct RescueDecoder::State {
     void StopClock();
     void LeaderSlot();
     bool IsStart(uint64_t k) const;
+    double StartStrength(uint64_t k) const;
     // Where data begins after a leader, and whether the leader's last '1's stand right before
     // it.
     struct DataStart {
@@ -721,12 +722,33 @@ void RescueDecoder::State::LeaderSlot() {
     }
     while (Scan + kStartLookahead <= SlotCount) {
         if (IsStart(Scan)) {
-            const double polarity = Slots[Scan].Value < 0 ? 1 : -1;
-            BeginData(LeaderEnd(Scan, polarity), polarity);
+            // A worn head's smear delays the low tone against the high one (by 0.28 of a quarter
+            // under the trials' smear), so the quarter after the start found may frame too,
+            // read the other way round: the one whose cells read the stronger is where the
+            // cells stand; a quarter off, half of them read a weak pilot.
+            if (Scan + 1 + kStartLookahead > SlotCount) return;
+            const uint64_t k = IsStart(Scan + 1) && StartStrength(Scan + 1) > StartStrength(Scan)
+                                   ? Scan + 1
+                                   : Scan;
+            const double polarity = Slots[k].Value < 0 ? 1 : -1;
+            BeginData(LeaderEnd(k, polarity), polarity);
             return;
         }
         ++Scan;
     }
+}
+
+// How strongly the cells of a start's frame and the one after it read, bit and pilot alike,
+// when the first start bit begins at slot k: cells a quarter off read a weak pilot or bit.
+double RescueDecoder::State::StartStrength(uint64_t k) const {
+    const double polarity = Slots[k].Value < 0 ? 1 : -1;
+    double sum = 0;
+    for (uint64_t c = k; c < k + kStartLookahead; c += kSlotsPerCell) {
+        const double bit = polarity * (Slots[c + 2].Value - Slots[c + 1].Value) / 2;
+        const double pilot = polarity * (Slots[c + 3].Value - Slots[c].Value) / 2;
+        sum += std::min(std::fabs(bit), pilot);
+    }
+    return sum;
 }
 
 // Slot k begins the first start bit: the cell there reads as a clear '0', the one ahead of
@@ -985,18 +1007,34 @@ bool RescueDecoder::State::ClearByTiming(const Cell& before, const Cell& cell, c
 // signal is whole (the signal's own shape there, which shrinks with the level, and noise,
 // which does not). Its level is the weakest pilot of it and the cells either side, so that a
 // cell where the level falls or rises (the band-pass still ringing from the level before, or
-// not yet risen) is judged by the weaker.
+// not yet risen) is judged by the weaker; a change of the level is no noise where it cannot
+// garble the reading.
 bool RescueDecoder::State::ClearAtItsLevel(const Cell& before, const Cell& cell, const Cell& after,
                                            double mean) const {
-    const double level = std::min({1.0, before.Pilot, cell.Pilot, after.Pilot});
     const double strength = std::fabs(cell.Bit);
+    auto clearAt = [&](double level, double scatter) {
+        return level > 0 && strength >= kClearFloor * level &&
+               2 * mean * level * strength >= kClearLikelihood * std::max(Spread, scatter);
+    };
+    // The band-pass rings on after the level changes, not ahead of it, and the middle quarters
+    // are of opposite signs in both bits: where the level rises into the next cell, or inside
+    // this one, from a weak one before it, they keep their signs, at least as strong as the
+    // level before.
+    if (after.Pilot > std::max(before.Pilot, cell.Pilot)) {
+        return clearAt(std::min({1.0, before.Pilot, cell.Pilot}), 0);
+    }
+    // Where it falls from the cell before, the band-pass rings on into this one: its pilot
+    // tells as much only where it agrees with the one after it.
+    if (before.Pilot > std::max(cell.Pilot, after.Pilot)) {
+        return clearAt(std::min({1.0, cell.Pilot, after.Pilot}),
+                       Square(cell.Pilot - after.Pilot) / 2);
+    }
     // The pilots of a steady level are alike: how far they scatter is the noise around it
     // (and a level that changes there, which makes it no clearer).
     const double around = (before.Pilot + cell.Pilot + after.Pilot) / 3;
     const double scatter = (Square(before.Pilot - around) + Square(cell.Pilot - around) +
                             Square(after.Pilot - around)) / 2;
-    return level > 0 && strength >= kClearFloor * level &&
-           2 * mean * level * strength >= kClearLikelihood * std::max(Spread, scatter);
+    return clearAt(std::min({1.0, before.Pilot, cell.Pilot, after.Pilot}), scatter);
 }
 
 // Sets the cells `kShiftCells` back beside the same cells moved by one or two quarters
@@ -1179,13 +1217,19 @@ void RescueDecoder::State::EmitFrame(uint64_t f, bool heard) {
     bool unclear = false;
     bool allOnes = true;
     bool levelFell = false;
+    // A stop bit that reaches past the recording's end cannot be read: the delay of a filter
+    // on the way (a worn head's smear) pushed the block's last one there. It is taken as read.
+    auto pastEnd = [&](int j) {
+        return RecordingEnd > 0 && Cells[f + j].Start + kSlotsPerCell * Quarter > RecordingEnd;
+    };
+    auto stopOk = [&](int j) { return Cells[f + j].Bit < 0 || pastEnd(j); };
     for (int j = 0; j < kFrameCells; ++j) {
         const Cell& cell = Cells[f + j];
         if (!cell.Live && !heard) levelFell = true;
         // The stop bits carry no data: they count by their value, not their strength.
         if (cell.Present || cell.ClearAtLevel || j >= kFirstStopCell) ++present;
         pilot += cell.Pilot;
-        if (!cell.Clear) unclear = true;
+        if (!cell.Clear && !(j >= kFirstStopCell && pastEnd(j))) unclear = true;
         if (cell.Bit >= 0) allOnes = false;
     }
     for (int k = 0; k < kDataBits; ++k) {
@@ -1197,19 +1241,19 @@ void RescueDecoder::State::EmitFrame(uint64_t f, bool heard) {
     }
     // Three cells in a row, two of them the frame's start and data bits, that are weak
     // together: a dropout begins or ends there, though each cell alone may have passed,
-    // unless each reads clearly at its level.
+    // unless each reads clearly at its level or, where the level is back, alone.
     const auto first = static_cast<int64_t>(std::max(f, FirstCell + 1)) - 1;
     const auto last = std::min<int64_t>(static_cast<int64_t>(f) + kFirstStopCell - 2,
                                         static_cast<int64_t>(CellCount) - 3);
     for (int64_t j = first; j <= last; ++j) {
         const auto at = static_cast<uint64_t>(j);
-        const bool clear = Cells[at].ClearAtLevel && Cells[at + 1].ClearAtLevel && Cells[at + 2].ClearAtLevel;
+        const bool clear = Cells[at].Heard() && Cells[at + 1].Heard() && Cells[at + 2].Heard();
         if (Cells[at].Pilot + Cells[at + 1].Pilot + Cells[at + 2].Pilot < 3 * kPresentAround && !clear) {
             levelFell = true;
         }
     }
     const bool startOk = Cells[f].Bit > 0;
-    const bool stopsOk = Cells[f + kFirstStopCell].Bit < 0 && Cells[f + kFirstStopCell + 1].Bit < 0;
+    const bool stopsOk = stopOk(kFirstStopCell) && stopOk(kFirstStopCell + 1);
     Block.Bytes.push_back(byte);
     bool damaged = true;
     FrameDamage damage{Block.Bytes.size() - 1, Cells[f].Start / Rate, FrameDamageKind::UnclearBit,

@@ -478,8 +478,9 @@ inline const std::vector<Condition>& Conditions() {
          },
          Expect::Noisy},
         // What users' tapes met. A worn head's azimuth: the treble gone steeply above the high
-        // tone, the phase smeared by allpass sections, which delay the signal. Its last frame
-        // runs past the recording's end.
+        // tone, the phase smeared by allpass sections. The smear delays the low tone against
+        // the high one, and the whole signal by a cell and a half, so that the last stop bits
+        // lie past the recording's end.
         {"AzimuthTrebleGoneAbove2500",
          [](const std::string& d) {
              const Recording before = Notes();
@@ -490,7 +491,7 @@ inline const std::vector<Condition>& Conditions() {
              AddNoise(r, d, -30);
              return r;
          },
-         Expect::Reported, {.AnyPolarity = true}},
+         Expect::Exact, {.AnyPolarity = true}},
         {"DropoutsOf15MillisecondsAt20DecibelsDown",
          [](const std::string&) {
              Recording r = Notes();

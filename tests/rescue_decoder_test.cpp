@@ -355,6 +355,31 @@ TEST_F(RescueCorpusTest, ABlocksStartIsNeverSilent) {
     EXPECT_EQ(blocks[1].Damage.front().Offset, 0u);
 }
 
+// A worn head's smear delays the low tone against the high one: the first start bit frames at
+// the quarter after the one found first too, read the other way round. Under noises where the
+// one found first is the wrong one (a quarter off, every other cell's pilot reads weak), the
+// blocks read from the quarter where the cells read strongly: every byte, none damaged.
+TEST_F(RescueCorpusTest, UnderASmearTheCellsStandWhereTheyReadStrongly) {
+    const std::vector<Condition>& conditions = Conditions();
+    const auto smeared = std::find_if(conditions.begin(), conditions.end(), [](const Condition& c) {
+        return std::string(c.Name) == "AzimuthTrebleGoneAbove2500";
+    });
+    ASSERT_NE(smeared, conditions.end());
+    for (uint64_t seed : {2, 4, 7}) {
+        SCOPED_TRACE(seed);
+        Noise() = {seed, 0};
+        Recording recording = smeared->Make(Dir);
+        Noise() = {};
+        std::vector<RescuedBlock> blocks = Rescue(recording.Samples, recording.Rate);
+        ASSERT_EQ(blocks.size(), recording.Blocks.size());
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            SCOPED_TRACE("block " + std::to_string(b));
+            EXPECT_EQ(blocks[b].Bytes, recording.Blocks[b].Payload);
+            EXPECT_TRUE(blocks[b].Damage.empty());
+        }
+    }
+}
+
 // Framing that may have slipped is reported, never handed over as clean.
 
 // A header whose first start bit is too weak to be found: the start found later, in its
@@ -413,29 +438,32 @@ TEST_F(RescueCorpusTest, ASlipInARunOfFillIsReported) {
     }
 }
 
-// A fade to a tenth for 40 ms with no noise: every byte reads, and of the frames inside it
-// only those that hold its start or its end (where the band-pass rings, or the level rises
-// within a cell) may be called damaged; the frames between read clearly at their level.
-TEST_F(RescueCorpusTest, AFadeWithoutNoiseIsDamagedOnlyAtItsEdges) {
-    Recording recording = Notes();
-    const std::vector<rescue_corpus::FramePlace>& frames = recording.Frames[2];
-    const double from = frames[120].Start + 0.0031;
-    const double to = from + 0.04;
-    const auto first = static_cast<size_t>(from * recording.Rate);
-    const auto last = static_cast<size_t>(to * recording.Rate);
-    for (size_t i = first; i < last; ++i) recording.Samples[i] *= 0.1f;
-    const std::vector<RescuedBlock> blocks = Rescue(recording.Samples, recording.Rate);
-    ASSERT_EQ(blocks.size(), 4u);
-    EXPECT_EQ(blocks[2].Bytes, recording.Blocks[2].Payload);
-    size_t inside = 0;
-    for (const rescue_corpus::FramePlace& frame : frames) inside += frame.Start > from && frame.End < to ? 1 : 0;
-    ASSERT_GE(inside, 2u);
-    for (const FrameDamage& damage : blocks[2].Damage) {
-        const rescue_corpus::FramePlace& frame = frames[damage.Offset];
-        const bool edge = (frame.Start <= from + 0.001 && frame.End >= from - 0.001) ||
-                          (frame.Start <= to + 0.001 && frame.End >= to - 0.001);
-        EXPECT_TRUE(edge) << damage.Offset << " at " << damage.Time - from << " s, kind "
-                          << int(damage.Kind);
+// A fade to a tenth with no noise, of 15 or 40 ms, its ends anywhere in a cell: every byte
+// reads, and of the frames inside it only those that hold its start (where the level falls
+// within a cell and the band-pass rings on from the level before) may be called damaged; the
+// frames between read clearly at their level, and so does the frame where the level comes back.
+TEST_F(RescueCorpusTest, AFadeWithoutNoiseIsDamagedOnlyWhereItBegins) {
+    const double cell = 1 / kStandardBaud;
+    for (double length : {0.015, 0.04}) {
+        for (double into : {0.0, 0.25, 0.5, 0.75}) {
+            SCOPED_TRACE(std::to_string(length) + " s, " + std::to_string(into) + " of a cell in");
+            Recording recording = Notes();
+            const std::vector<rescue_corpus::FramePlace>& frames = recording.Frames[2];
+            const double from = frames[120].Start + 0.0031;
+            const double to = from + length + into * cell;
+            const auto first = static_cast<size_t>(from * recording.Rate);
+            const auto last = static_cast<size_t>(to * recording.Rate);
+            for (size_t i = first; i < last; ++i) recording.Samples[i] *= 0.1f;
+            const std::vector<RescuedBlock> blocks = Rescue(recording.Samples, recording.Rate);
+            ASSERT_EQ(blocks.size(), 4u);
+            EXPECT_EQ(blocks[2].Bytes, recording.Blocks[2].Payload);
+            for (const FrameDamage& damage : blocks[2].Damage) {
+                const rescue_corpus::FramePlace& frame = frames[damage.Offset];
+                EXPECT_TRUE(frame.Start <= from + 0.001 && frame.End >= from - 0.001)
+                    << damage.Offset << " at " << damage.Time - from << " s, kind "
+                    << int(damage.Kind);
+            }
+        }
     }
 }
 
