@@ -1382,8 +1382,6 @@ void RescueDecoder::State::FinishBlock(double cut) {
     if (!Block.Bytes.empty() && !(allDamaged && Block.Bytes.size() <= kMostNoiseBytes)) {
         Block.End = Frames[kept - 1].End / Rate;
         RestoreLostTypeByte(Block);
-        Block.TimedFrames = static_cast<uint64_t>(
-            std::llround((Block.End - Block.Start) * Block.Baud / kFrameCells));
         const bool endCut = EndedLive && Frames[kept - 1].End < RecordingEnd - kSlotsPerCell * Quarter;
         if (cutInside || endCut) {
             Block.Damage.push_back({Block.Bytes.size(), Block.End, FrameDamageKind::Dropout,

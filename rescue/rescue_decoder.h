@@ -40,11 +40,6 @@ struct RescuedBlock {
     double Start = 0;  // seconds: the end of its leader, where its first start bit begins
     double End = 0;    // seconds: after its last stop bit
     double Baud = 0;   // the bit rate measured from its leader
-    // The frames its time holds, (End - Start) x Baud / 11 rounded: the decoder's own evidence
-    // of how many frames it read. Fewer bytes than these lost frames inside the block (every
-    // later byte stands out of place); as many, with the tape's block longer, lost them at its
-    // end.
-    uint64_t TimedFrames = 0;
     double LeaderSeconds = 0;  // how long its leader was
     bool Inverted = false;     // the recording's polarity was the other way round here
     std::vector<FrameDamage> Damage;  // in the order of the bytes

@@ -22,6 +22,12 @@ namespace {
 
 using namespace rescue_corpus;
 
+// The frames a block's time holds at its rate, as the files reckon them.
+size_t FramesItsTimeHolds(const RescuedBlock& block) {
+    return static_cast<size_t>(
+        std::llround((block.End - block.Start) * block.Baud / cassette::kFrameBits));
+}
+
 class RescueCorpusTest : public TempDirTest {
 protected:
     // The encoders' own recording of a text file and of a machine-code file.
@@ -313,7 +319,7 @@ TEST_F(RescueCorpusTest, ABlocksEndIsNeverSilent) {
         ASSERT_EQ(blocks.size(), 4u);
         EXPECT_EQ(UnnamedFaults(blocks[1], recording.Blocks[1].Payload), 0u);
         EXPECT_GE(blocks[1].Bytes.size(), frames.size() - c.Frames);
-        for (const RescuedBlock& block : blocks) EXPECT_EQ(block.TimedFrames, block.Bytes.size());
+        for (const RescuedBlock& block : blocks) EXPECT_EQ(FramesItsTimeHolds(block), block.Bytes.size());
     }
     // Cut inside a frame, then silence (a coder's delay that the recording's length did not
     // make up for): the frames are gone, and the block says so where they went.
@@ -327,7 +333,7 @@ TEST_F(RescueCorpusTest, ABlocksEndIsNeverSilent) {
         ASSERT_EQ(blocks.size(), 2u);
         EXPECT_EQ(UnnamedFaults(blocks[1], recording.Blocks[1].Payload), 0u);
         EXPECT_GE(blocks[1].Bytes.size(), 300u);
-        EXPECT_EQ(blocks[1].TimedFrames, blocks[1].Bytes.size());
+        EXPECT_EQ(FramesItsTimeHolds(blocks[1]), blocks[1].Bytes.size());
     }
 }
 
