@@ -88,6 +88,21 @@ constexpr double kSameLeader = 0.05;
 constexpr double kPhaseGain = 0.08;
 constexpr double kRateGain = 0.0035;
 constexpr double kFarFromGrid = 0.3;  // of a quarter: such a crossing does not steer
+// Where the tones come through with different delays (a worn head's azimuth, a deck's band
+// edge), each tone's crossings keep an offset of their own from the grid, and a stretch of one
+// bit would pull the clock to its tone's, and through the rate beyond it. The grid stands on the
+// high tone's crossings: its half-waves are a quarter long, so an offset costs its reading twice
+// what it costs the low tone's, whose half-waves are two quarters (between the tones, or on the
+// low tone's, the corpus's azimuth at 2400 baud read far worse under rescue_measure). A low
+// tone's crossing steers by its distance from where the low tone's crossings stand against the
+// high tone's. A crossing is the low tone's when the half-wave it ends is longer than
+// kLowToneQuarters, half-way between the tones' two quarters and one. The tones' mean offsets
+// follow over kToneOffsetCrossings crossings each, about two frames, where the signal is there
+// (and only there do they steer): slower than the clock's own loop, so that a real drift moves
+// the grid, not them, and quick enough to take up a change of the tones' delays (a head clog
+// ending). A tuning: 256 read the azimuth at 2400 baud and the clog's end worse.
+constexpr double kLowToneQuarters = 1.5;
+constexpr double kToneOffsetCrossings = 64;
 
 // The smoothing of what the decoder follows, as the number of slots or cells that a step
 // of its input takes to come 63 % of the way (a share of 1/N of the distance per slot or
@@ -330,7 +345,7 @@ struct RescueDecoder::State {
     void OnCrossing(double at);
     void FollowLeader(double halfWave, double at);
     void LeaderFound(double at);
-    void Steer(double at);
+    void Steer(double at, double halfWave);
     void StartClock(double quarter, double at);
     void StopClock();
     void LeaderSlot();
@@ -404,6 +419,8 @@ struct RescueDecoder::State {
     // The clock and the quarter being summed.
     bool ClockOn = false;
     bool ClockSteered = false;
+    // The mean offset from the grid of the high tone's crossings and of the low tone's.
+    std::array<double, 2> ToneOffset{};
     double NextBoundary = 0;
     double Quarter = 0;
     double SlotSum = 0;
@@ -626,7 +643,7 @@ void RescueDecoder::State::OnCrossing(double at) {
         }
         FollowLeader(halfWave, at);
     }
-    if (ClockOn && ClockSteered) Steer(at);
+    if (ClockOn && ClockSteered) Steer(at, halfWave);
 }
 
 // Counts half-waves of one length. A half-wave that noise cut in two or three is put
@@ -676,6 +693,7 @@ void RescueDecoder::State::StartClock(double quarter, double at) {
                                  std::min(kHighCornerPerBaud * baud, kHighestCornerPerRate * Rate));
     ClockOn = true;
     ClockSteered = true;
+    ToneOffset = {};
     Quarter = quarter;
     NextBoundary = at + quarter;
     SlotStart = at;
@@ -695,13 +713,19 @@ void RescueDecoder::State::StopClock() {
                                  std::min(kSearchHighHz, kHighestCornerPerRate * Rate));
 }
 
-// A crossing moves the grid by a share of its distance from the nearest grid line, and the
-// quarter's length by a smaller share: late crossings mean a slower tape.
-void RescueDecoder::State::Steer(double at) {
+// A crossing moves the grid by a share of its distance from the nearest grid line (a low tone's
+// from where that tone's crossings stand against the high tone's), and the quarter's length by a
+// smaller share: late crossings mean a slower tape.
+void RescueDecoder::State::Steer(double at, double halfWave) {
     const double ahead = (NextBoundary - at) / Quarter;  // a few quarters at most
     const auto lines = static_cast<double>(static_cast<int64_t>(ahead + (ahead < 0 ? -0.5 : 0.5)));
-    const double offset = (at - (NextBoundary - lines * Quarter)) / Quarter;
+    double offset = (at - (NextBoundary - lines * Quarter)) / Quarter;
     if (std::fabs(offset) > kFarFromGrid) return;
+    const size_t tone = halfWave > kLowToneQuarters * Quarter ? 1 : 0;
+    if (Mode == Reading::Data && SignalLive) {
+        ToneOffset[tone] += (offset - ToneOffset[tone]) / kToneOffsetCrossings;
+        offset -= ToneOffset[tone] - ToneOffset[0];
+    }
     NextBoundary += kPhaseGain * offset * Quarter;
     Quarter = std::clamp(Quarter * (1 + kRateGain * offset), MinQuarter, MaxQuarter);
 }

@@ -580,7 +580,7 @@ inline const std::vector<Condition>& Conditions() {
              AddNoise(r, d, -30);
              return r;
          },
-         Expect::Noisy, {.AnyPolarity = true}},
+         Expect::Exact, {.AnyPolarity = true}},
     };
     return conditions;
 }
