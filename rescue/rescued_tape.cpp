@@ -62,6 +62,16 @@ std::optional<HeaderReading> HeaderOf(const MergedBlock& block) {
     return best;
 }
 
+// Some of the bytes where a header's type bytes stand were not read cleanly: the block may be a
+// header that HeaderOf could not tell.
+bool TypeBytesDoubtful(const MergedBlock& block) {
+    const size_t count = std::min<size_t>(block.Bytes.size(), cassette::kTypeByteCount);
+    for (size_t i = 0; i < count; ++i) {
+        if (!block.Clean(i)) return true;
+    }
+    return false;
+}
+
 // Where a text block's end mark stands: the first 1Ah that was read cleanly, or that only
 // end marks follow; a doubtful 1Ah amid the text is taken for text.
 std::optional<size_t> EndMarkAt(const MergedBlock& block) {
@@ -140,7 +150,11 @@ public:
             std::optional<HeaderReading> header = HeaderOf(Blocks[At]);
             if (!header) {
                 file.File.Kind = TapeFileKind::Custom;
-                file.File.Data = Take(file).Bytes;
+                const MergedBlock& block = Take(file);
+                file.File.Data = block.Bytes;
+                // A header whose type bytes read doubtfully is no header by them: the kind and
+                // name of this block and of the blocks after it are not known.
+                if (TypeBytesDoubtful(block)) Orphan = true;
                 file.NoHeader = Orphan;
             } else {
                 Orphan = false;

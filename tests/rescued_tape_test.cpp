@@ -121,7 +121,12 @@ TEST(RescuedTape, AHeaderIsKnownByItsCleanTypeBytes) {
         std::vector<RescuedFile> files = RescueFiles({MakeTake("A.wav", blocks)});
         ASSERT_EQ(files.size(), c.Header ? 1u : 2u);
         EXPECT_EQ(files[0].File.Kind, c.Header ? TapeFileKind::Basic : TapeFileKind::Custom);
-        if (!c.Header) continue;
+        if (!c.Header) {
+            // Doubtful type bytes may hide a header: neither its block nor the data after it
+            // knows its kind and name. Type bytes read cleanly otherwise make a custom block.
+            for (const RescuedFile& file : files) EXPECT_EQ(file.NoHeader, !c.Doubtful.empty());
+            continue;
+        }
         EXPECT_EQ(files[0].File.Name, "GAME  ");
         // Every type byte that is not D3h is damage, at its place in the header.
         std::vector<int64_t> damaged;
