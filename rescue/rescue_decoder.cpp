@@ -98,9 +98,10 @@ constexpr double kFarFromGrid = 0.3;  // of a quarter: such a crossing does not 
 // high tone's. A crossing is the low tone's when the half-wave it ends is longer than
 // kLowToneQuarters, half-way between the tones' two quarters and one. The tones' mean offsets
 // follow over kToneOffsetCrossings crossings each, about two frames, where the signal is there
-// (and only there do they steer): slower than the clock's own loop, so that a real drift moves
-// the grid, not them, and quick enough to take up a change of the tones' delays (a head clog
-// ending). A tuning: 256 read the azimuth at 2400 baud and the clog's end worse.
+// and the frames stand (only there do they steer; through a loss and until the frames stand
+// again every crossing steers alike): slower than the clock's own loop, so that a real drift
+// moves the grid, not them, and quick enough to take up a change of the tones' delays (a head
+// clog ending). A tuning: 256 read the azimuth at 2400 baud and the clog's end worse.
 constexpr double kLowToneQuarters = 1.5;
 constexpr double kToneOffsetCrossings = 64;
 
@@ -146,6 +147,9 @@ constexpr double kTimedFloor = 0.1;
 constexpr double kTimedLikelihood = 2;
 constexpr double kTimedTolerance = 0.3;
 constexpr double kSpreadAtStart = 0.01;
+// A second-order Butterworth low-pass overshoots a step by 4 %: a quarter where the level falls
+// may ring by that share of the fall. Taken at half again as much.
+constexpr double kFallRinging = 0.06;
 // A quarter this many times the largest quarter of a cell (followed) is a click. The largest
 // quarter is about the strength where both tones come through alike, up to four times it where
 // the treble is gone (a worn head's azimuth: the high tone weak, the low one whole).
@@ -364,6 +368,8 @@ struct RescueDecoder::State {
     int TimedBit(double start) const;
     bool ClearByTiming(const Cell& before, const Cell& cell, const Cell& after, double mean) const;
     bool ClearAtItsLevel(const Cell& before, const Cell& cell, const Cell& after, double mean) const;
+    bool ClearAcrossAFall(const Cell& before, const Cell& cell, const Cell& after,
+                          double mean) const;
     void FindQuarterShift(uint64_t k);
     bool FramingOk(uint64_t f) const;
     int FramesWell(uint64_t g) const;
@@ -722,7 +728,7 @@ void RescueDecoder::State::Steer(double at, double halfWave) {
     double offset = (at - (NextBoundary - lines * Quarter)) / Quarter;
     if (std::fabs(offset) > kFarFromGrid) return;
     const size_t tone = halfWave > kLowToneQuarters * Quarter ? 1 : 0;
-    if (Mode == Reading::Data && SignalLive) {
+    if (Mode == Reading::Data && SignalLive && !Reacquiring && !Holding) {
         ToneOffset[tone] += (offset - ToneOffset[tone]) / kToneOffsetCrossings;
         offset -= ToneOffset[tone] - ToneOffset[0];
     }
@@ -1051,7 +1057,8 @@ bool RescueDecoder::State::ClearAtItsLevel(const Cell& before, const Cell& cell,
     // tells as much only where it agrees with the one after it.
     if (before.Pilot > std::max(cell.Pilot, after.Pilot)) {
         return clearAt(std::min({1.0, cell.Pilot, after.Pilot}),
-                       Square(cell.Pilot - after.Pilot) / 2);
+                       Square(cell.Pilot - after.Pilot) / 2) ||
+               ClearAcrossAFall(before, cell, after, mean);
     }
     // The pilots of a steady level are alike: how far they scatter is the noise around it
     // (and a level that changes there, which makes it no clearer).
@@ -1059,6 +1066,33 @@ bool RescueDecoder::State::ClearAtItsLevel(const Cell& before, const Cell& cell,
     const double scatter = (Square(before.Pilot - around) + Square(cell.Pilot - around) +
                             Square(after.Pilot - around)) / 2;
     return clearAt(std::min({1.0, before.Pilot, cell.Pilot, after.Pilot}), scatter);
+}
+
+// A cell where the level falls, from at most the pilot before it to at least the one after it,
+// each quarter's level at most the one before. The band-pass's slow tail after the fall adds an
+// offset and a slope to the quarters: the bit (in units of a whole reading) less a third of the
+// pilot is free of both. Over every way the level can fall in the cell, a '1' leaves that at
+// -4/3 of the level after or below, a '0' at (5 times the level after less the one before) / 6
+// or above. The reading is clear where it lies on its own bit's side and the other bit's bound,
+// less kFallRinging of the fall, lies far off against the noise of the reading and the bound.
+bool RescueDecoder::State::ClearAcrossAFall(const Cell& before, const Cell& cell, const Cell& after,
+                                            double mean) const {
+    const double high = before.Pilot;
+    const double low = after.Pilot;
+    if (!(low > 0 && mean > 0)) return false;
+    const double reading = cell.Bit / mean - cell.Pilot / 3;
+    const double oneAtMost = -4 * low / 3;
+    const double zeroAtLeast = (5 * low - high) / 6;
+    const double margin = kFallRinging * (high - low);
+    // The variances of the reading less each bound, in units of the spread: the bit's, a ninth
+    // for the pilot's third, and the bound's pilots'.
+    constexpr double kOneVariance = 1 + 1.0 / 9 + 16.0 / 9;
+    constexpr double kZeroVariance = 1 + 1.0 / 9 + 26.0 / 36;
+    const double apart =
+        (cell.Bit < 0 ? zeroAtLeast - reading : reading - oneAtMost) - margin;
+    const double variance = (cell.Bit < 0 ? kZeroVariance : kOneVariance) * Spread;
+    const bool inside = cell.Bit < 0 ? reading <= oneAtMost : reading >= zeroAtLeast;
+    return inside && apart > 0 && Square(apart) >= 2 * kClearLikelihood * variance;
 }
 
 // Sets the cells `kShiftCells` back beside the same cells moved by one or two quarters
