@@ -56,6 +56,26 @@ constexpr double kSearchHighHz = 9000;
 constexpr double kLowCornerPerBaud = 0.25;
 constexpr double kHighCornerPerBaud = 3.5;
 constexpr double kHighestCornerPerRate = 0.42;
+// A motor's hum as users met it, at the signal's level with harmonics up to 1 kHz, hides the
+// tones in both bands: where the recording's own zero crossings (before the band-pass) spend
+// most of the time in half-waves too long for any tone, the bands' low corners rise above the
+// hum. The search's stays below the slowest leader's tone (1500 Hz at kLowestBaud); the
+// block's, a share of its rate, is a tuning: measured on that hum, where a lower corner lets
+// enough of it through to garble cells.
+constexpr double kHumSearchLowHz = 1000;
+constexpr double kHumLowCornerPerBaud = 0.8;
+// A hum's half-wave is longer than the longest tone's (0.74 ms: the low tone at kLowestBaud,
+// 10 % slow) and shorter than a 20 Hz one's; a longer stretch without a crossing is silence.
+constexpr double kHumHalfWaveSeconds = 0.001;
+constexpr double kLongestHumHalfWaveSeconds = 0.025;
+// The share of the samples that lie deeper than kHumHalfWaveSeconds into such a half-wave is
+// followed over this (a tenth of a data block's leader, kShortLeaderBits at 1225 baud), and
+// means hum above kHumOn until it falls below kHumOff. Tunings: where a block's data begins,
+// the tones and noise of every condition of the corpus keep it at 0.000, the trial's hum at
+// the signal's level at 0.14 to 0.17 and the milder one with two harmonics at 0.10 to 0.12.
+constexpr double kHumShareSeconds = 0.1;
+constexpr double kHumOn = 0.05;
+constexpr double kHumOff = 0.02;
 
 constexpr double kEnvelopeSeconds = 0.002;
 constexpr double kHysteresis = 0.25;    // of the followed level
@@ -352,6 +372,8 @@ struct RescueDecoder::State {
     void Steer(double at, double halfWave);
     void StartClock(double quarter, double at);
     void StopClock();
+    void FollowHum(double at);
+    void SetBand();
     void LeaderSlot();
     bool IsStart(uint64_t k) const;
     double StartStrength(uint64_t k) const;
@@ -408,6 +430,18 @@ struct RescueDecoder::State {
     double LastRise = 0;
     double LastFall = 0;
     bool Above = false;  // the hysteresis side the signal is on
+    // The recording's own half-waves, before the band-pass, for a hum that hides the tones:
+    // the samples since its last crossing, and those since the last crossing of the band
+    // that lay deeper than a hum's shortest half-wave into one no longer than its longest.
+    bool RawAbove = false;
+    uint32_t RawRun = 0;
+    uint32_t HumSamples = 0;
+    double LastHumFold = 0;
+    double HumShare = 0;  // of the time, followed
+    bool Hum = false;
+    uint32_t HumHalfWave;
+    uint32_t LongestHumHalfWave;
+    double HumShareStep;  // per sample
     double Now = 0;      // the sample being filtered, while the loop calls out
     // The crossings of the last cells, for the cells' timed reading.
     Ring<double, kRecentCrossings> Crossings;
@@ -505,8 +539,10 @@ RescueDecoder::State::State(double sampleRate)
     EnvelopeStep = 1 / (kEnvelopeSeconds * sampleRate);
     SlowLoudnessStep = 1 / (kSlowLoudnessSeconds * sampleRate);
     LongestClick = std::max(1, static_cast<int>(kLongestClickSeconds * sampleRate));
-    Band = BandPass::Butterworth(Rate, kSearchLowHz,
-                                 std::min(kSearchHighHz, kHighestCornerPerRate * Rate));
+    HumHalfWave = static_cast<uint32_t>(kHumHalfWaveSeconds * sampleRate);
+    LongestHumHalfWave = static_cast<uint32_t>(kLongestHumHalfWaveSeconds * sampleRate);
+    HumShareStep = 1 / (kHumShareSeconds * sampleRate);
+    SetBand();
 }
 
 // The loop per sample keeps its state in locals, so that the filter's recurrences and the
@@ -527,6 +563,11 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
     double lastRise = LastRise;
     double lastFall = LastFall;
     double side = Above ? -1 : 1;  // y * side beyond the threshold crosses to the other side
+    bool rawAbove = RawAbove;
+    uint32_t rawRun = RawRun;
+    uint32_t humSamples = HumSamples;
+    const uint32_t humHalfWave = HumHalfWave;
+    const uint32_t longestHumHalfWave = LongestHumHalfWave;
     double slotSum = SlotSum;
     // With the clock off no boundary comes, and the sum is never read: StartClock begins it.
     double boundary = 0;
@@ -538,9 +579,11 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
         LastClick = lastClick;
         Now = t;
         SlotSum = slotSum;
+        HumSamples = humSamples;
     };
     auto load = [&] {
         slotSum = SlotSum;
+        humSamples = HumSamples;
         boundary = ClockOn ? NextBoundary : std::numeric_limits<double>::infinity();
     };
     load();
@@ -564,6 +607,12 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
             held = sample;
         }
         const double x = held;
+        // Counted without a branch: noise crosses at random.
+        const bool rawSide = x >= 0;
+        rawRun = rawSide == rawAbove ? rawRun + 1 : 0;
+        rawAbove = rawSide;
+        humSamples += static_cast<uint32_t>(rawRun > humHalfWave) &
+                      static_cast<uint32_t>(rawRun <= longestHumHalfWave);
         loudness += envelopeStep * (size - loudness);
         slowLoudness += slowLoudnessStep * (size - slowLoudness);
         const double y = Band.Step(filter, x);
@@ -606,6 +655,8 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
     LastRise = lastRise;
     LastFall = lastFall;
     Above = side < 0;
+    RawAbove = rawAbove;
+    RawRun = rawRun;
     Samples += count;
 }
 
@@ -643,6 +694,7 @@ void RescueDecoder::State::OnCrossing(double at) {
     LastCrossing = at;
     Crossings[CrossingCount++] = at;
     History.AddCrossing(at);
+    FollowHum(at);
     if (halfWave > 0) {
         if (Mode == Reading::Data) {
             ++Block.HalfWaves[HalfWaveBin(halfWave / Rate)];
@@ -694,13 +746,11 @@ void RescueDecoder::State::LeaderFound(double at) {
 }
 
 void RescueDecoder::State::StartClock(double quarter, double at) {
-    const double baud = Rate / (kSlotsPerCell * quarter);
-    Band = BandPass::Butterworth(Rate, kLowCornerPerBaud * baud,
-                                 std::min(kHighCornerPerBaud * baud, kHighestCornerPerRate * Rate));
     ClockOn = true;
     ClockSteered = true;
     ToneOffset = {};
     Quarter = quarter;
+    SetBand();
     NextBoundary = at + quarter;
     SlotStart = at;
     SlotFrom = Now - 0.5;
@@ -715,8 +765,35 @@ void RescueDecoder::State::StartClock(double quarter, double at) {
 void RescueDecoder::State::StopClock() {
     ClockOn = false;
     Mode = Reading::Search;
-    Band = BandPass::Butterworth(Rate, kSearchLowHz,
-                                 std::min(kSearchHighHz, kHighestCornerPerRate * Rate));
+    SetBand();
+}
+
+// The search's wide band, or the one around the tones of the clock's rate; both above a hum.
+void RescueDecoder::State::SetBand() {
+    const double highest = kHighestCornerPerRate * Rate;
+    if (!ClockOn) {
+        Band = BandPass::Butterworth(Rate, Hum ? kHumSearchLowHz : kSearchLowHz,
+                                     std::min(kSearchHighHz, highest));
+        return;
+    }
+    const double baud = Rate / (kSlotsPerCell * Quarter);
+    Band = BandPass::Butterworth(Rate, (Hum ? kHumLowCornerPerBaud : kLowCornerPerBaud) * baud,
+                                 std::min(kHighCornerPerBaud * baud, highest));
+}
+
+// At each crossing of the band the samples since the last one join the share of hum; the
+// bands follow a hum found or gone while no block is being read, so that a block keeps its
+// band to its end.
+void RescueDecoder::State::FollowHum(double at) {
+    const double elapsed = at - LastHumFold;
+    LastHumFold = at;
+    if (elapsed <= 0) return;
+    const double share = std::min(1.0, HumSamples / elapsed);
+    HumSamples = 0;
+    HumShare += std::min(1.0, elapsed * HumShareStep) * (share - HumShare);
+    if (Hum ? HumShare >= kHumOff : HumShare < kHumOn) return;
+    Hum = !Hum;
+    if (Mode != Reading::Data) SetBand();
 }
 
 // A crossing moves the grid by a share of its distance from the nearest grid line (a low tone's

@@ -504,6 +504,12 @@ private:
                 file.HalfWaves[bin] += part.Block->HalfWaves[bin];
             }
         }
+        // A header whose data block is gone lacks its data from the first byte on: that byte
+        // is damage at the time of the cut, the end of the blocks it has.
+        const int64_t addresses =
+            file.File.Kind == TapeFileKind::Binary ? int64_t(kBinaryAddressBytes) : 0;
+        const int64_t firstMissing = Parts.size() > 1 ? 0 : -addresses;
+        if (file.NoData) AddCut(file, last, firstMissing);
         // The frames that the reading doubted, then the ones that the layout shows.
         std::vector<FrameDamageAt> damage;
         for (const Part& part : Parts) {
@@ -521,11 +527,9 @@ private:
                          [](const auto& a, const auto& b) { return a.Offset < b.Offset; });
         // Each frame once, and only the frames of the file: a text or a program may name the
         // byte after its end (its cut, or a doubtful end mark); machine code holds its length.
-        const int64_t addresses =
-            file.File.Kind == TapeFileKind::Binary ? int64_t(kBinaryAddressBytes) : 0;
         const int64_t firstOffset = header ? -kHeaderSize - addresses : 0;
         const int64_t size = int64_t(file.File.Data.size());
-        const int64_t end = file.NoData                               ? 0
+        const int64_t end = file.NoData                               ? firstMissing + 1
                             : file.File.Kind == TapeFileKind::Binary ? size
                                                                      : size + 1;
         file.Damage.clear();

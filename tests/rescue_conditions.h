@@ -561,7 +561,9 @@ inline const std::vector<Condition>& Conditions() {
              AddHum(r, 300, kAmplitude / 3);
              AddNoise(r, d, -30);
              return r;
-         }},
+         },
+         // Read in the band above the hum, as the harsher one below.
+         Expect::Exact, {.AnyPolarity = true}},
         {"NoiseAtTheEdgeTwoDecibelsBelow",
          [](const std::string& d) {
              Recording r = Notes();
@@ -580,6 +582,20 @@ inline const std::vector<Condition>& Conditions() {
              AddNoise(r, d, -30);
              return r;
          },
+         Expect::Exact, {.AnyPolarity = true}},
+        // As users met it: a motor's hum at the signal's level, its harmonics up to 1 kHz
+        // (falling as a sawtooth's), and the mains under it.
+        {"MotorHumAt100HzWithHarmonicsAtTheSignalsLevel",
+         [](const std::string& d) {
+             Recording r = Notes();
+             for (int harmonic = 1; harmonic <= 10; ++harmonic) {
+                 AddHum(r, 100 * harmonic, kAmplitude / harmonic);
+             }
+             AddHum(r, 50, kAmplitude / 3);
+             AddNoise(r, d, -30);
+             return r;
+         },
+         // The band above the hum leads the low tone against the high one, as a smear does.
          Expect::Exact, {.AnyPolarity = true}},
     };
     return conditions;

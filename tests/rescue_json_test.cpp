@@ -77,8 +77,10 @@ TEST_F(RescueJsonFiles, AFileWithoutDataHasNoPathAndNothingFoundNoFiles) {
     std::string json = RescueJson(request, outcome);
     EXPECT_NE(json.find("\"recordings\": [\"" + Path("A.wav") + "\", \"" + Path("B.wav") + "\"]"),
               std::string::npos);
+    // Its data block is gone: its first byte is missing, at the header's end.
     EXPECT_NE(json.find("\"name\": \"LOST  \", \"baud\": 1200, \"start\": 0.5, \"end\": 2.647, "
-                        "\"bytes\": 0, \"damaged_frames\": 0, \"damage\": [], "
+                        "\"bytes\": 0, \"damaged_frames\": 1, "
+                        "\"damage\": [{\"offset\": 0, \"time\": 2.647}], "
                         "\"mended_frames\": 0, \"path\": null}"),
               std::string::npos)
         << json;

@@ -222,13 +222,16 @@ TEST_F(RescueStepTest, FilesThatLackSomethingAreKeptAndSaidSo) {
     const std::string folder = recording + ".files/";
     EXPECT_EQ(DirEntries(folder), (std::set<std::string>{"02-CODE.BIN", "03-CUSTOM.DAT",
                                                          "tape.cas", "tape.tsx"}));
-    char cut[32], span[64];
+    char header[32], cut[32], span[64];
+    std::snprintf(header, sizeof header, "%.3f", blocks[0].End);
     std::snprintf(cut, sizeof cut, "%.3f", blocks[2].End);
     std::snprintf(span, sizeof span, "%.2f s to %.2f s", blocks[1].Start - 2.0, blocks[2].End);
     EXPECT_EQ(WarningLines(),
               (std::vector<std::string>{
                   "■ BASIC file 1 \"LOST  \": a header block without its data block, nothing is "
                   "written for it; at 1200 baud, 0.50 s to 2.65 s",
+                  // Its first byte is missing, at the header's end.
+                  "■ BASIC file 1 \"LOST  \", byte 0 at " + std::string(header) + " s: cut by a dropout",
                   // Each byte that machine code lacks is damage, at the time of the cut.
                   "■ machine-code file 2 \"CODE  \": 60 damaged frames; 100 bytes at 1200 baud, "
                   "9000h to 9063h, exec 9000h, " + std::string(span),
@@ -236,7 +239,7 @@ TEST_F(RescueStepTest, FilesThatLackSomethingAreKeptAndSaidSo) {
                       " s: cut by a dropout",
                   "■ machine-code file 2 \"CODE  \": its data block ends after 40 of its 100 "
                   "bytes; the rest is written as zeros",
-                  "■ Rescued 3 files from " + recording + ", 2 of them damaged (60 frames)"}));
+                  "■ Rescued 3 files from " + recording + ", 2 of them damaged (61 frames)"}));
     std::vector<std::string> warnings;
     TapeContents written = ReadCas(ReadFileBytes(folder + "tape.cas"), warnings);
     ASSERT_EQ(written.Files.size(), 2u);

@@ -175,6 +175,11 @@ TEST(RescuedTape, AFileKeepsWhatItHasAndSaysWhatItLacks) {
     EXPECT_TRUE(files[0].Damaged());
     EXPECT_EQ(files[0].File.Name, "LOST  ");
     EXPECT_TRUE(files[0].File.Data.empty());
+    // Its first byte is missing, at the time of the cut.
+    ASSERT_EQ(files[0].Damage.size(), 1u);
+    EXPECT_EQ(files[0].Damage[0].Offset, 0);
+    EXPECT_EQ(files[0].Damage[0].Kind, FrameDamageKind::Dropout);
+    EXPECT_DOUBLE_EQ(files[0].Damage[0].Time, blocks[0].End);
 
     const RescuedFile& code = files[1];
     EXPECT_EQ(code.File.Start, 0x9000);
@@ -805,6 +810,43 @@ TEST(RescuedTape, AnEchoWhoseLeaderRunsOnFromItsBlockIsPassedOverFromLessFarDown
             // Kept, it is a second LOADER header: the first has no data.
             ASSERT_EQ(files.size(), 5u);
             EXPECT_TRUE(files[2].NoData);
+        }
+    }
+}
+
+// A header whose data block is gone, before the next file or at the recording's end, of
+// every kind: its data lacks its first byte (machine code its first address byte), which is
+// damage at the header's end, and the damage of its header stays.
+TEST(RescuedTape, AHeaderWithoutItsDataLacksItsFirstByte) {
+    struct Case {
+        TapeFile File;
+        int64_t FirstMissing;
+    };
+    const Case cases[] = {
+        {MakeFile(TapeFileKind::Basic, "PROG  ", {1, 2, 3}), 0},
+        {MakeFile(TapeFileKind::Text, "NOTES ", Bytes(std::string(300, 'n'))), 0},
+        {MakeBinary("CODE  ", 0x9000, 0x9000, PatternBytes(100)), -6},
+    };
+    for (const Case& c : cases) {
+        for (bool atTheEnd : {false, true}) {
+            SCOPED_TRACE(std::string(KindText(c.File.Kind)) + (atTheEnd ? " at the end" : " before a file"));
+            TapeContents tape;
+            tape.Files.push_back(c.File);
+            if (!atTheEnd) tape.Files.push_back(MakeFile(TapeFileKind::Basic, "NEXT  ", {1}));
+            std::vector<RescuedBlock> blocks = TapeBlocks(tape);
+            const size_t header = 0;
+            blocks[header].Damage = {{3, blocks[header].Start, FrameDamageKind::UnclearBit, nullptr}};
+            // Its data blocks, up to the next header.
+            const size_t data = c.File.Kind == TapeFileKind::Text ? 2 : 1;
+            blocks.erase(blocks.begin() + 1, blocks.begin() + 1 + ptrdiff_t(data));
+            const std::vector<RescuedFile> files = RescueFiles({MakeTake("A.wav", blocks)});
+            ASSERT_EQ(files.size(), atTheEnd ? 1u : 2u);
+            const RescuedFile& file = files[0];
+            EXPECT_TRUE(file.NoData);
+            EXPECT_EQ(DamagedOffsets(file), (std::vector<int64_t>{c.FirstMissing - 16 + 3, c.FirstMissing}));
+            ASSERT_EQ(file.Damage.size(), 2u);
+            EXPECT_EQ(file.Damage[1].Kind, FrameDamageKind::Dropout);
+            EXPECT_DOUBLE_EQ(file.Damage[1].Time, blocks[header].End);
         }
     }
 }

@@ -13,16 +13,6 @@ namespace rescue_corpus {
 
 inline const std::vector<Condition>& Trials() {
     static const std::vector<Condition> trials = {
-        // As users met it: a motor's hum at the signal's level, its harmonics up to 1 kHz
-        // (falling as a sawtooth's), and the mains under it.
-        {"MotorHumAt100HzWithHarmonicsAtTheSignalsLevel",
-         [](const std::string& d) {
-             Recording r = Notes();
-             for (int harmonic = 1; harmonic <= 10; ++harmonic) AddHum(r, 100 * harmonic, kAmplitude / harmonic);
-             AddHum(r, 50, kAmplitude / 3);
-             AddNoise(r, d, -30);
-             return r;
-         }},
     };
     return trials;
 }
