@@ -29,6 +29,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 #include "audio/butterworth.h"
@@ -198,6 +199,10 @@ constexpr double kLeaderCell = 0.4;
 constexpr uint64_t kLeaderOnes = 4;
 // How many cells back it looks: two frames.
 constexpr uint64_t kStartLookback = 2 * kFrameCells;
+// A first byte whose low bits are '1's reads, past a start bit lost in noise, as the leader's
+// last '1's and a start at its first '0': a start is vouched for only where no cell this far
+// back (its start bit and seven data bits) could begin a frame.
+constexpr uint64_t kVouchingOnes = kDataBits;
 // A slot of the leader whose alternation is above this share of the strength is clean: the
 // strength follows it quickly.
 constexpr double kCleanLeaderSlot = 0.4;
@@ -252,7 +257,7 @@ constexpr size_t kMostNoiseBytes = 2;
 // ahead of it; the quarter shift looks kShiftCells cells back, two quarters either way.
 constexpr uint64_t kSlotsKept = 512;
 static_assert(kSlotsKept >= kStartLookahead + kSlotsPerCell);
-static_assert(kSlotsKept >= kStartLookahead + (kStartLookback + kLeaderOnes) * kSlotsPerCell);
+static_assert(kSlotsKept >= kStartLookahead + (kStartLookback + kVouchingOnes) * kSlotsPerCell);
 static_assert(kSlotsKept >= (kShiftCells + 1) * kSlotsPerCell + 2);
 // The crossings: a block's first cell is made up to kStartLookahead and kStartLookback cells
 // behind the newest slot, each cell with its four crossings and the noise's.
@@ -880,7 +885,9 @@ bool RescueDecoder::State::IsStart(uint64_t k) const {
 // A start found at slot k with cells ahead of it that are no leader's: its first start bit,
 // too weak to be found, lies earlier (a frame or more, when the first frames were too weak),
 // in the cell right after the leader's last '1' (four of them in a row), if that cell and its
-// stop bits frame; else k, not vouched for: a frame may have been skipped there.
+// stop bits frame, or within a byte's bits before one that does not (those '1's were the
+// first byte's); else k, not vouched for: a frame may have been skipped there. Nor is a
+// start with a cell a byte's bits before it that could begin the first frame.
 RescueDecoder::State::DataStart RescueDecoder::State::LeaderEnd(uint64_t k, double polarity) const {
     auto cellAt = [&](uint64_t c) {
         const double q0 = polarity * Slots[c].Value / Strength;
@@ -893,6 +900,7 @@ RescueDecoder::State::DataStart RescueDecoder::State::LeaderEnd(uint64_t k, doub
         const auto [bit, pilot] = cellAt(c);
         return bit <= -kLeaderCell && pilot >= kLeaderCell;
     };
+    std::optional<uint64_t> firstCandidate;
     for (uint64_t back = 0; back <= kStartLookback; ++back) {
         const uint64_t c = k - back * kSlotsPerCell;
         if (c < LeaderFirstSlot + kLeaderOnes * kSlotsPerCell) break;
@@ -907,10 +915,31 @@ RescueDecoder::State::DataStart RescueDecoder::State::LeaderEnd(uint64_t k, doub
             return cellAt(at + kFirstStopCell * kSlotsPerCell).first < 0 &&
                    cellAt(at + (kFirstStopCell + 1) * kSlotsPerCell).first < 0;
         };
-        if (frames(c)) return {c, true};
+        // A cell that far back that is no leader's '1' and whose stop bits frame may be the
+        // first start bit.
+        bool vouched = c >= LeaderFirstSlot + kVouchingOnes * kSlotsPerCell;
+        for (uint64_t j = kLeaderOnes + 1; vouched && j <= kVouchingOnes; ++j) {
+            const uint64_t earlier = c - j * kSlotsPerCell;
+            if (leaderOne(earlier)) continue;
+            vouched = !frames(earlier);
+            break;
+        }
+        // Further back than the first '1's after no leader, a noisy '1' of the leader would
+        // frame too: there the frame after it must frame, with its start bit, as well.
+        auto nextFrames = [&](uint64_t at) {
+            const uint64_t after = at + kFrameCells * kSlotsPerCell;
+            if (after + (kFirstStopCell + 2) * kSlotsPerCell > k + kStartLookahead) return false;
+            return cellAt(after).first > 0 && frames(after);
+        };
+        if (frames(c) && (!firstCandidate || nextFrames(c))) return {c, vouched};
         const uint64_t next = c + kSlotsPerCell;
-        if (next < k && cellAt(next).first > 0 && frames(next)) return {next, true};
-        return {k, back == 0};
+        if (next < k && cellAt(next).first > 0 && frames(next) && (!firstCandidate || nextFrames(next))) {
+            return {next, vouched};
+        }
+        // The '1's may be the first byte's low bits after a start bit lost: it lies within
+        // a byte's bits further back.
+        if (!firstCandidate) firstCandidate = back;
+        if (back >= *firstCandidate + kVouchingOnes) break;
     }
     return {k, false};
 }

@@ -361,6 +361,30 @@ TEST_F(RescueCorpusTest, ABlocksStartIsNeverSilent) {
     EXPECT_EQ(blocks[1].Damage.front().Offset, 0u);
 }
 
+// A first byte whose low bits are '1's, its start bit lost: those bits read as the leader's
+// last '1's, and its first '0' as a start bit whose frame frames (0Fh and 4Fh before 'N'), or
+// does not (1Fh and 7Fh). The block reads from its real start, or its first frame says that
+// one may be missing ahead of it; never a byte short.
+TEST_F(RescueCorpusTest, AFirstByteOfOnesPastALostStartBitIsNeverSilent) {
+    for (uint8_t first : {0x0F, 0x1F, 0x4F, 0x7F}) {
+        for (double weakness : {0.3, 0.1, 0.0}) {
+            SCOPED_TRACE(std::to_string(first) + " at " + std::to_string(weakness));
+            Bytes text = NoteText();
+            text[0] = first;
+            text[1] = 'N';
+            Recording recording = Synthesize(FileBlocks(cassette::kTypeText, "ONES", TextDataBlocks(text)));
+            const rescue_corpus::FramePlace start = recording.Frames[1][0];
+            const auto from = static_cast<size_t>(start.Start * recording.Rate);
+            const auto to = static_cast<size_t>((start.Start + 1 / kStandardBaud) * recording.Rate);
+            for (size_t i = from; i < to; ++i) recording.Samples[i] *= static_cast<float>(weakness);
+            std::vector<RescuedBlock> blocks = Rescue(recording.Samples, recording.Rate);
+            ASSERT_EQ(blocks.size(), recording.Blocks.size());
+            EXPECT_EQ(UnnamedFaults(blocks[1], recording.Blocks[1].Payload), 0u);
+            EXPECT_EQ(blocks[1].Bytes.size(), recording.Blocks[1].Payload.size());
+        }
+    }
+}
+
 // A worn head's smear delays the low tone against the high one: the first start bit frames at
 // the quarter after the one found first too, read the other way round. Under noises where the
 // one found first is the wrong one (a quarter off, every other cell's pilot reads weak), the

@@ -19,8 +19,9 @@ namespace rescue_corpus {
 struct TakeRow {
     std::string Name;
     int Runs = 0;
-    int RunsUnreported = 0;     // of the merged files
+    int RunsUnreported = 0;     // of the merged files or of a take's alone
     size_t Unreported = 0;      // bytes of the merged files
+    size_t AloneUnreported = 0; // bytes of each take's files alone, summed over the takes
     size_t Damaged = 0;         // frames of the merged files
     size_t BestDamaged = 0;     // frames of the better take's files alone
     size_t FilesWhole = 0;      // merged
@@ -77,11 +78,20 @@ inline void MeasureTakeRun(const TakeTrial& trial, const std::string& dir, uint6
     row.Damaged += merged.Damaged;
     row.FilesWhole += merged.FilesWhole;
     row.Doubled += doubled;
+    bool unreported = merged.FileUnreported > 0;
     if (merged.FileUnreported > 0) {
-        ++row.RunsUnreported;
         row.Unreported += merged.FileUnreported;
         std::cout << trial.Name << " seed " << seed << ": merged " << merged.Worst << "\n";
     }
+    // A take alone is a rescue of its own: what it hands over unreported is a fault too.
+    for (size_t t = 0; t < alone.size(); ++t) {
+        if (alone[t].FileUnreported == 0) continue;
+        unreported = true;
+        row.AloneUnreported += alone[t].FileUnreported;
+        std::cout << trial.Name << " seed " << seed << ": take " << t + 1 << " alone " << alone[t].Worst
+                  << "\n";
+    }
+    if (unreported) ++row.RunsUnreported;
     std::string worse = doubled > 0 ? std::to_string(doubled) + " blocks twice" : "";
     if (best) {
         row.BestDamaged += best->Damaged;
@@ -104,13 +114,13 @@ inline std::string TakeTable(const std::vector<TakeRow>& rows) {
     std::ostringstream out;
     out << "Two takes of one tape rescued together, beside the better take alone (the one that "
            "holds the whole tape with the least harm):\n\n"
-           "| trial | runs | runs with unreported faults | unreported bytes | damaged frames a run, "
-           "merged / better take | files read whole, merged / better take | blocks twice | runs "
-           "worse than the better take |\n|---|---|---|---|---|---|---|---|\n";
+           "| trial | runs | runs with unreported faults | unreported bytes | unreported bytes of the "
+           "takes alone | damaged frames a run, merged / better take | files read whole, merged / better take | blocks twice | runs "
+           "worse than the better take |\n|---|---|---|---|---|---|---|---|---|\n";
     for (const TakeRow& row : rows) {
         const double runs = row.Runs;
         out << "| " << row.Name << " | " << row.Runs << " | " << row.RunsUnreported << " | " << row.Unreported
-            << " | " << std::fixed << std::setprecision(1) << static_cast<double>(row.Damaged) / runs << " / "
+            << " | " << row.AloneUnreported << " | " << std::fixed << std::setprecision(1) << static_cast<double>(row.Damaged) / runs << " / "
             << static_cast<double>(row.BestDamaged) / runs << " | "
             << Percent(static_cast<double>(row.FilesWhole), static_cast<double>(row.Files)) << " / "
             << Percent(static_cast<double>(row.BestFilesWhole), static_cast<double>(row.Files)) << " | "
