@@ -23,6 +23,11 @@ inline const std::vector<Condition>& Trials() {
              AddNoise(r, d, -30);
              return r;
          }},
+        // Lossy codecs between the lowest quality and the ones that read clean.
+        {"OggAtQualityZero",
+         [](const std::string& d) { return WithSox(Notes(), d, {}, 0, {"-t", "ogg", "-C", "0"}); }},
+        {"OggAtQualityOne",
+         [](const std::string& d) { return WithSox(Notes(), d, {}, 0, {"-t", "ogg", "-C", "1"}); }},
     };
     return trials;
 }
