@@ -157,16 +157,10 @@ constexpr double kPresentAround = 0.5;  // and so do three cells whose pilots ar
 // reading this close to nothing is never clear.
 constexpr double kClearLikelihood = 7;
 constexpr double kClearFloor = 0.15;
-// A second reading of the bit, from the zero crossings' timing within the cell: a '1' crosses
-// near its first, second and third quarter lines and nowhere else inside, a '0' only near its
-// second. A reading that is not clear alone is clear where the timing reads the same bit, the
-// reading stands this far from nothing and is e^this likelier than the other value. A
-// crossing counts as near a line within kTimedTolerance of a quarter. Tunings: measured on the
-// corpus's conditions and trials under ten noises each (rescue_measure), where no reading so
-// vouched for was wrong; OGG at its lowest quality scatters right readings down to nothing.
-constexpr double kTimedFloor = 0.1;
-constexpr double kTimedLikelihood = 2;
-constexpr double kTimedTolerance = 0.3;
+// No second reading vouches for a weak one: where a lossy codec draws the other bit's
+// waveform in a cell (OGG and MP3 at 32 to 45 kbps over a deck's hiss), the zero crossings'
+// timing, the quarters' shape beside the neighbours' bits and the tones' strengths read that
+// other bit too, as surely as they read the right one in the cells it only blurs.
 constexpr double kSpreadAtStart = 0.01;
 // A second-order Butterworth low-pass overshoots a step by 4 %: a quarter where the level falls
 // may ring by that share of the fall. Taken at half again as much.
@@ -259,10 +253,6 @@ constexpr uint64_t kSlotsKept = 512;
 static_assert(kSlotsKept >= kStartLookahead + kSlotsPerCell);
 static_assert(kSlotsKept >= kStartLookahead + (kStartLookback + kVouchingOnes) * kSlotsPerCell);
 static_assert(kSlotsKept >= (kShiftCells + 1) * kSlotsPerCell + 2);
-// The crossings: a block's first cell is made up to kStartLookahead and kStartLookback cells
-// behind the newest slot, each cell with its four crossings and the noise's.
-constexpr uint64_t kRecentCrossings = 1024;
-static_assert(kRecentCrossings >= 2 * kSlotsKept);
 // The cells: a frame is decided kFrameLookahead cells behind the newest, and read up to
 // kShiftsTried cells earlier, with the cell ahead of it.
 constexpr uint64_t kCellsKept = 512;
@@ -295,8 +285,6 @@ struct Cell {
     bool Rings = false; // a click is in it, or the band-pass still rings from one
     bool Measured = false;  // its reading may count for the bits' means and their spread
     bool ClearAtLevel = false;  // clear against the noise at its own level, however weak
-    bool ClearAlone = false;  // its reading alone is clear
-    int Timed = 0;  // the bit its crossings' timing tells: 1 a '0', -1 a '1', 0 neither
     // The signal is there and tells the bit: a pilot strong enough and a clear reading, or a
     // weak one that reads clearly at its level.
     bool Heard() const { return (Present && Clear) || ClearAtLevel; }
@@ -392,8 +380,6 @@ struct RescueDecoder::State {
     void BeginData(DataStart start, double polarity);
     void DataSlots();
     void MakeCell(uint64_t k);
-    int TimedBit(double start) const;
-    bool ClearByTiming(const Cell& before, const Cell& cell, const Cell& after, double mean) const;
     bool ClearAtItsLevel(const Cell& before, const Cell& cell, const Cell& after, double mean) const;
     bool ClearAcrossAFall(const Cell& before, const Cell& cell, const Cell& after,
                           double mean) const;
@@ -448,9 +434,6 @@ struct RescueDecoder::State {
     uint32_t LongestHumHalfWave;
     double HumShareStep;  // per sample
     double Now = 0;      // the sample being filtered, while the loop calls out
-    // The crossings of the last cells, for the cells' timed reading.
-    Ring<double, kRecentCrossings> Crossings;
-    uint64_t CrossingCount = 0;
 
     // The leader search on half-wave lengths.
     double LastCrossing = -1;
@@ -697,7 +680,6 @@ void RescueDecoder::State::EmitSlot(double end) {
 void RescueDecoder::State::OnCrossing(double at) {
     const double halfWave = at - LastCrossing;
     LastCrossing = at;
-    Crossings[CrossingCount++] = at;
     History.AddCrossing(at);
     FollowHum(at);
     if (halfWave > 0) {
@@ -1078,12 +1060,10 @@ void RescueDecoder::State::MakeCell(uint64_t k) {
     const double strength = std::fabs(cell.Bit);
     const double mean = (BitMean[0] + BitMean[1]) / 2;
     cell.Clear = strength >= kClearFloor && 2 * mean * strength >= kClearLikelihood * Spread && !ringing;
-    cell.ClearAlone = cell.Clear;
-    cell.Timed = TimedBit(cell.Start);
     if (CellCount >= FirstCell + 3) {
         Cell& before = Cells[CellCount - 2];
         before.ClearAtLevel = !before.Rings && ClearAtItsLevel(Cells[CellCount - 3], before, cell, mean);
-        before.Clear |= before.ClearAtLevel || ClearByTiming(Cells[CellCount - 3], before, cell, mean);
+        before.Clear |= before.ClearAtLevel;
     }
     // The readings are measured a cell late, where the signal is there in the cells either side
     // too: the cell where a dropout begins is garbled by the band-pass ringing from the level
@@ -1100,41 +1080,6 @@ void RescueDecoder::State::MakeCell(uint64_t k) {
         LevelSum += Strength;
         ++MeasuredCells;
     }
-}
-
-// The bit that the crossings inside the cell beginning at `start` tell by their timing, as
-// Cell::Timed: three near the quarter lines for a '1', one near the middle for a '0'; any
-// other pattern tells neither. The crossings within half a quarter of the cell's edges (both
-// bits have them) are left out.
-int RescueDecoder::State::TimedBit(double start) const {
-    const double from = start + Quarter / 2;
-    const double to = start + (kSlotsPerCell - 0.5) * Quarter;
-    std::array<double, 3> near{};
-    int inside = 0;
-    for (uint64_t c = CrossingCount; c > 0 && CrossingCount - c < Crossings.Size; --c) {
-        const double at = Crossings[c - 1];
-        if (at < start) break;
-        if (at <= from || at >= to) continue;
-        if (inside == 3) return 0;
-        near[static_cast<size_t>(inside++)] = (at - start) / Quarter;
-    }
-    // Newest first: the last crossing found is the earliest.
-    auto nearLine = [](double at, double line) { return std::fabs(at - line) < kTimedTolerance; };
-    if (inside == 1 && nearLine(near[0], 2)) return 1;
-    if (inside == 3 && nearLine(near[2], 1) && nearLine(near[1], 2) && nearLine(near[0], 3)) return -1;
-    return 0;
-}
-
-// A reading that is not clear alone is clear where the crossings' timing reads the same bit, the
-// reading stands far enough from nothing, and the cells either side read clearly alone: a weak
-// reading amid a signal that is there, not one of a run of noise (which times like a bit now
-// and then).
-bool RescueDecoder::State::ClearByTiming(const Cell& before, const Cell& cell, const Cell& after,
-                                         double mean) const {
-    const double strength = std::fabs(cell.Bit);
-    return !cell.Rings && cell.Present && cell.Live && before.ClearAlone && after.ClearAlone &&
-           before.Live && after.Live && strength >= kTimedFloor &&
-           2 * mean * strength >= kTimedLikelihood * Spread && cell.Timed == (cell.Bit > 0 ? 1 : -1);
 }
 
 // A cell read where the signal is weaker for a moment (a dropout with no noise, dull edges) is

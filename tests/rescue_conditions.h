@@ -203,6 +203,16 @@ inline void PrintTo(const Condition& condition, std::ostream* out) {
 
 inline Recording Notes() { return Synthesize(NotesTape()); }
 
+// The silence a recording runs on with after the tape's signal: ten times an MP3 encoder's and
+// decoder's delay together (about 25 ms at 44100 Hz, as FollowDelay measures it).
+constexpr double kTrailingSilence = 0.25;
+
+inline Recording WithSilenceAfter(Recording recording) {
+    const auto silence = static_cast<size_t>(kTrailingSilence * recording.Rate);
+    recording.Samples.resize(recording.Samples.size() + silence);
+    return recording;
+}
+
 inline Recording WithSox(Recording recording, const std::string& dir, std::vector<std::string> effects,
                   double rate = 0, const std::vector<std::string>& format = {}) {
     Sox(recording, dir, effects, rate, format);
@@ -532,6 +542,22 @@ inline const std::vector<Condition>& Conditions() {
              return r;
          },
          Expect::Reported},
+        // Recordings that run on past the tape's last block: the codec's delay cuts nothing,
+        // and the frames that Mp3At32Kbps and Mp3At64KbpsCode lack are read.
+        {"Mp3At48KbpsWithSilenceAfter",
+         [](const std::string& d) {
+             const Recording before = WithSilenceAfter(Notes());
+             Recording r = WithSox(before, d, {}, 0, {"-t", "mp3", "-C", "48"});
+             FollowDelay(r, before);
+             return r;
+         }},
+        {"Mp3At64KbpsCodeWithSilenceAfter",
+         [](const std::string& d) {
+             const Recording before = WithSilenceAfter(Synthesize(CodeTape()));
+             Recording r = WithSox(before, d, {}, 0, {"-t", "mp3", "-C", "64"});
+             FollowDelay(r, before);
+             return r;
+         }},
         {"OggAtItsLowestQuality",
          [](const std::string& d) { return WithSox(Notes(), d, {}, 0, {"-t", "ogg", "-C", "-1"}); },
          Expect::Noisy},

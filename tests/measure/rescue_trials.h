@@ -13,6 +13,41 @@ namespace rescue_corpus {
 
 inline const std::vector<Condition>& Trials() {
     static const std::vector<Condition> trials = {
+        // Lossy codecs between the lowest quality and the ones that read clean.
+        {"OggAtQualityZero",
+         [](const std::string& d) { return WithSox(Notes(), d, {}, 0, {"-t", "ogg", "-C", "0"}); }},
+        {"OggAtQualityOne",
+         [](const std::string& d) { return WithSox(Notes(), d, {}, 0, {"-t", "ogg", "-C", "1"}); }},
+        // The lossy codecs over a deck's hiss: the codec's quantisation differs with each noise,
+        // so that the cells it draws wrong are measured under many noises, not one.
+        {"OggAtItsLowestQualityOverHiss",
+         [](const std::string& d) {
+             Recording r = Notes();
+             AddNoise(r, d, -30);
+             return WithSox(r, d, {}, 0, {"-t", "ogg", "-C", "-1"});
+         }},
+        {"OggAtQualityZeroOverHiss",
+         [](const std::string& d) {
+             Recording r = Notes();
+             AddNoise(r, d, -30);
+             return WithSox(r, d, {}, 0, {"-t", "ogg", "-C", "0"});
+         }},
+        {"Mp3At32KbpsOverHissWithSilenceAfter",
+         [](const std::string& d) {
+             Recording before = WithSilenceAfter(Notes());
+             AddNoise(before, d, -30);
+             Recording r = WithSox(before, d, {}, 0, {"-t", "mp3", "-C", "32"});
+             FollowDelay(r, before);
+             return r;
+         }},
+        {"Mp3At40KbpsOverHissWithSilenceAfter",
+         [](const std::string& d) {
+             Recording before = WithSilenceAfter(Notes());
+             AddNoise(before, d, -30);
+             Recording r = WithSox(before, d, {}, 0, {"-t", "mp3", "-C", "40"});
+             FollowDelay(r, before);
+             return r;
+         }},
     };
     return trials;
 }
