@@ -112,8 +112,7 @@ bool TConverterApp::ChooseFile(const std::string& wildcard, std::string& name) {
 
 void TConverterApp::ReplaceLogWindow() {
     if (LogWindow) DeskTop->Destroy(LogWindow);
-    LogWindow =
-        new TLogWindow(Names.FileName, LogWindowRows(Display.IsTallScreen(), DeskTop->Size.Y));
+    LogWindow = new TLogWindow(Names.FileName, Display, DeskTop->Size.Y);
     LogWindow->HelpCtx = hcLogWindow;
     InsertWindow(LogWindow);
 }

@@ -156,8 +156,9 @@ void DrawCells(TPage& page, int top, const FrameWaveform& waveform, const TTimeA
         const std::string name = CellName(cell);
         std::string bit = std::to_string(waveform.CellBit(cell));
         if (waveform.CellUnclear(cell)) bit += "?";
-        char reading[16];
-        std::snprintf(reading, sizeof reading, "%+.1f", waveform.Bits[size_t(cell)]);
+        const double bitValue = waveform.Bits[size_t(cell)];
+        std::string reading = FixedText(bitValue, 1);
+        if (!std::signbit(bitValue)) reading.insert(reading.begin(), '+');
         // Each centred in the cell, where it fits between the cell's edges.
         const int room = to - from - 1;
         auto centred = [&](int row, const std::string& text) {

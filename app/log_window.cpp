@@ -10,15 +10,12 @@
 
 namespace {
 
-// Failure and warning lines carry their reason at the end: they are kept whole and wrap.
-bool Wraps(std::string_view line) { return IsFailureLine(line) || IsWarningLine(line); }
-
-std::string Kept(std::string_view text) {
-    return std::string(Wraps(text) ? text : CutToChars(text, kLogLineLength));
-}
-
-// Further rows of a wrapped line start under the text after the bullet and its blank.
+// Further rows of a line too wide for the view start under the text after the bullet and
+// its blank.
 constexpr int kWrapIndent = 2;
+
+// The window's width on every screen: the 80 columns of the PC's text screen.
+constexpr int kLogWindowColumns = 80;
 
 struct TShownChar {
     std::string_view Bytes;  // one character
@@ -38,7 +35,7 @@ std::vector<TShownChar> ShownChars(std::string_view line, uint8_t baseAttribute)
     return chars;
 }
 
-// Where each row of a wrapped line starts among its characters, in a view `width` wide:
+// Where each row of a line starts among its characters, in a view `width` wide:
 // the first row takes the width, each further one the width less the indent. A row ends
 // after its last blank when that leaves it at least half full; a longer word, such as a
 // path, is cut at the edge. The blanks at a break are not carried to the next row.
@@ -78,7 +75,7 @@ void TLogView::ChangeBounds(const TRect& bounds) {
 
 void TLogView::SetLine(int index, std::string_view text) {
     if (index < 1 || index > kLogCapacity) return;
-    Lines[size_t(index - 1)] = Kept(text);
+    Lines[size_t(index - 1)] = text;
     if (index > Count) {
         for (int i = Count + 1; i < index; ++i) Lines[size_t(i - 1)].clear();
         Count = static_cast<int16_t>(index);
@@ -93,7 +90,7 @@ void TLogView::AddLine(std::string_view text) {
         return;
     }
     for (size_t i = 1; i < Lines.size(); ++i) Lines[i - 1] = std::move(Lines[i]);
-    Lines.back() = Kept(text);
+    Lines.back() = text;
     DrawView();
 }
 
@@ -107,15 +104,10 @@ void TLogView::FormatLine(TDrawBuffer& buffer, std::string_view text) const {
 }
 
 int TLogView::RowsOf(std::string_view text) const {
-    if (!Wraps(text)) return 1;
     return static_cast<int>(RowStarts(ShownChars(text, BaseColor), Size.X).size());
 }
 
 void TLogView::FormatRow(TDrawBuffer& buffer, std::string_view text, int row) const {
-    if (!Wraps(text)) {
-        FormatLine(buffer, row == 0 ? text : "");
-        return;
-    }
     buffer.MoveChar(0, U' ', BaseColor, buffer.Width());
     const std::vector<TShownChar> chars = ShownChars(text, BaseColor);
     const std::vector<size_t> starts = RowStarts(chars, Size.X);
@@ -191,12 +183,29 @@ int LogWindowRows(bool tall, int deskTopRows) {
     return tall ? std::min(49, deskTopRows + 1) : 23;
 }
 
-TLogWindow::TLogWindow(std::string_view fileName, int rows)
-    : TWindow(TRect(0, 0, 80, rows), "Reading file " + FileNameToText(fileName), wnNoNumber) {
+TRect LogWindowBounds(const TScreen& screen, int deskTopRows) {
+    return TRect(0, 0, kLogWindowColumns, LogWindowRows(screen.IsTallScreen(), deskTopRows));
+}
+
+TLogWindow::TLogWindow(std::string_view fileName, const TScreen& screen, int deskTopRows)
+    : TWindow(LogWindowBounds(screen, deskTopRows), "Reading file " + FileNameToText(fileName),
+              wnNoNumber),
+      Display(screen),
+      RuleBounds(GetBounds()) {
     Flags = wfClose;  // it cannot be moved, resized or zoomed
     TScrollBar* bar = StandardScrollBar(sbVertical | sbHandleKeyboard);
     LogView = new TLogView(TRect(2, 1, Size.X - 1, Size.Y - 1), bar);
     Insert(LogView);
+}
+
+void TLogWindow::CalcBounds(TRect& bounds) {
+    if (!Owner || IntendedBounds != RuleBounds) {
+        TWindow::CalcBounds(bounds);
+        return;
+    }
+    // Not squeezed by the size limits: on a tall screen the bottom line lies below the
+    // desktop, and on a narrow one the right edge beyond it, as at a fresh start.
+    bounds = LogWindowBounds(Display, Owner->Size.Y);
 }
 
 void TLogWindow::Draw() {

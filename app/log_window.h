@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "tv/screen.h"
 #include "tv/scroll_bar.h"
 #include "tv/scroller.h"
 #include "tv/window.h"
@@ -26,15 +27,14 @@ public:
     // Keeps the scroll bar on the log's lines: the scroller's own limits would reset it.
     void ChangeBounds(const TRect& bounds) override;
     // Stores a line (1..200), emptying the lines between; the view scrolls to show it.
-    // A line keeps its first 100 characters, markup included; a failure or warning line
-    // keeps all of them, so that its reason is never lost.
+    // A line is kept whole, so that nothing of it is lost at the window's edge.
     virtual void SetLine(int index, std::string_view text);
     // Appends a line; when 200 are stored, the oldest goes.
     virtual void AddLine(std::string_view text);
     // One stored line as a row of cells, its colour markup applied.
     void FormatLine(TDrawBuffer& buffer, std::string_view text) const;
-    // The rows a stored line takes in the view: one, but a failure or warning line too wide
-    // for the view goes on in further rows, indented under the text after its bullet.
+    // The rows a stored line takes in the view: one, but a line too wide for the view goes
+    // on in further rows, indented under the text after its bullet.
     int RowsOf(std::string_view text) const;
     // Row `row` of those (0 is the first) as cells.
     void FormatRow(TDrawBuffer& buffer, std::string_view text, int row) const;
@@ -53,13 +53,25 @@ public:
 // log stays visible.
 int LogWindowRows(bool tall, int deskTopRows);
 
+// The log window on a desktop of `deskTopRows` rows on `screen`: 80 columns and
+// LogWindowRows at the desktop's origin, whatever sizes the screen had before.
+TRect LogWindowBounds(const TScreen& screen, int deskTopRows);
+
 class TLogWindow : public TWindow {
 public:
-    // 80 columns and `rows` rows at the desktop's origin.
-    TLogWindow(std::string_view fileName, int rows);
+    // At LogWindowBounds on `screen`, whose desktop has `deskTopRows` rows.
+    TLogWindow(std::string_view fileName, const TScreen& screen, int deskTopRows);
 
     void Draw() override;
+    // On a change of the desktop's size the window takes LogWindowBounds again, as a fresh
+    // start at that size would. Once Tile or Cascade has placed it, it follows the desktop
+    // as the other windows do, in proportion, so that tiled windows stay tiled.
+    void CalcBounds(TRect& bounds) override;
     void AddLine(std::string_view text) { LogView->AddLine(text); }
 
     TLogView* LogView = nullptr;
+
+private:
+    const TScreen& Display;
+    TRect RuleBounds;  // where it was made; intended bounds elsewhere were the user's choice
 };

@@ -1,7 +1,7 @@
 #include "core/number_text.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 std::string IntToText(int32_t value) { return std::to_string(value); }
 
@@ -12,7 +12,10 @@ std::string ByteToHex(uint8_t value) {
 
 std::string FixedText(double value, int decimals) {
     if (!std::isfinite(value)) value = 0;
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
+    // to_chars knows no locale: the point stays a point whatever LC_NUMERIC says. 400
+    // characters hold the largest double with the decimals any line asks for.
+    char text[400];
+    const auto [end, error] =
+        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+    return error == std::errc() ? std::string(text, end) : std::string("0");
 }

@@ -6,7 +6,8 @@
 
 std::string IntToText(int32_t value);
 
-// A number with `decimals` digits after the point ("12.50"); one that is no number is 0.
+// A number with `decimals` digits after the point ("12.50"), a point whatever the locale;
+// one that is no number is 0.
 std::string FixedText(double value, int decimals);
 
 // Two uppercase hexadecimal digits, the high one first: 0xA5 gives "A5".

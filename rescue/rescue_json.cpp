@@ -1,8 +1,8 @@
 #include "rescue/rescue_json.h"
 
 #include <cmath>
-#include <cstdio>
 
+#include "core/number_text.h"
 #include "text/cp866.h"
 
 namespace {
@@ -76,9 +76,7 @@ std::string JsonString(std::string_view text) {
 
 std::string JsonSeconds(double seconds) {
     if (!std::isfinite(seconds)) return "0";
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3f", seconds);
-    std::string number = text;
+    std::string number = FixedText(seconds, 3);
     number.erase(number.find_last_not_of('0') + 1);
     if (number.back() == '.') number.pop_back();
     if (number == "-0") number = "0";

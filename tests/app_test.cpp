@@ -760,15 +760,18 @@ TEST_F(ConverterAppTest, ALongFailureLineShowsItsReason) {
                                 ": it has 28673 bytes, a machine-code file loaded at 9000h holds "
                                 "at most 28672";
     EXPECT_EQ(lines.back(), failure);
-    // Twelve rows of the steps' lines, then the failure from row 12 of the view.
+    // The steps' lines, the long names among them on two rows, then the failure.
+    int first = 0;
+    while (first < 21 && !Screen->Text(2, 2 + first, 77).starts_with("■ Cannot convert")) ++first;
+    ASSERT_LT(first, 21) << "no failure on the screen";
     std::string shown;
-    int row = 12;
+    int row = first;
     for (; row < 21 && !Trim(Screen->Text(2, 2 + row, 77)).empty(); ++row) {
         std::string text = Trim(Screen->Text(2, 2 + row, 77));
         shown += shown.empty() ? text : " " + text;
-        EXPECT_EQ(Screen->Attr(row == 12 ? 2 : 4, 2 + row), 0x1C) << "row " << row;
+        EXPECT_EQ(Screen->Attr(row == first ? 2 : 4, 2 + row), 0x1C) << "row " << row;
     }
-    EXPECT_GT(row, 13) << "on more than one row";
+    EXPECT_GT(row, first + 1) << "on more than one row";
     EXPECT_TRUE(shown.ends_with("holds at most 28672")) << shown;
     EXPECT_FALSE(fs::exists(dir + "/GAME.RAW"));
 }

@@ -1,6 +1,6 @@
 // TLogWindow and TLogView on the in-memory screen: the window's place and size on a
 // 25- and a 50-row screen, the rows as lines arrive, the 200-line limit, the colour
-// markup, the cut at 100 characters, and scrolling back by keys, mouse and new lines.
+// markup, long lines kept whole and wrapped, and scrolling back by keys, mouse and new lines.
 #include "app/log_window.h"
 
 #include <gtest/gtest.h>
@@ -41,8 +41,7 @@ protected:
     void Start(int rows = 25) {
         Screen = std::make_unique<TMemoryScreen>(TPoint{80, rows});
         App = std::make_unique<TConverterApp>(*Screen);
-        Log = new TLogWindow("/tapes/GAME.RAW",
-                             LogWindowRows(Screen->IsTallScreen(), App->DeskTop->Size.Y));
+        Log = new TLogWindow("/tapes/GAME.RAW", *Screen, App->DeskTop->Size.Y);
         App->InsertWindow(Log);
         View = Log->LogView;
     }
@@ -158,23 +157,77 @@ TEST_F(LogWindowTest, ViewFollowsTheWindowsSize) {
     EXPECT_EQ(Shown(0), LineText(18));
 }
 
-// A terminal that grows scales the window; the newest line stays in the last row and
-// the scroll bar keeps the log's range.
+// A terminal that grows to a tall screen gives the window a tall screen's rows; the newest
+// line stays in the last row and the scroll bar keeps the log's range.
 TEST_F(LogWindowTest, TerminalResizeKeepsTheNewestLineInTheLastRow) {
     Start();
-    AddLines(1, 30);
-    Screen->ResizeTo({80, 30});
+    AddLines(1, 60);
+    Screen->ResizeTo({80, 50});
     EXPECT_FALSE(Run());
-    ASSERT_EQ(Log->GetBounds(), TRect(0, 0, 80, 28));
-    ASSERT_EQ(View->Size.Y, 26);
-    EXPECT_EQ(Shown(25), LineText(30));
-    EXPECT_EQ(Shown(0), LineText(5));
-    EXPECT_EQ(View->VScrollBar->Value, 30);
+    ASSERT_EQ(Log->GetBounds(), TRect(0, 0, 80, 49));
+    ASSERT_EQ(View->Size.Y, 47);
+    EXPECT_EQ(Shown(46), LineText(60));
+    EXPECT_EQ(Shown(0), LineText(14));
+    EXPECT_EQ(View->VScrollBar->Value, 60);
     EXPECT_EQ(View->VScrollBar->Min, 1);
-    EXPECT_EQ(View->VScrollBar->Max, 30);
-    EXPECT_EQ(View->VScrollBar->PgStep, 26);
-    Log->AddLine(LineText(31));
-    EXPECT_EQ(Shown(25), LineText(31));
+    EXPECT_EQ(View->VScrollBar->Max, 60);
+    EXPECT_EQ(View->VScrollBar->PgStep, 47);
+    Log->AddLine(LineText(61));
+    EXPECT_EQ(Shown(46), LineText(61));
+}
+
+// After any resizes the window has the bounds that a fresh start at the last size gives,
+// whatever the sizes before: 80 columns, 23 rows or a tall screen's.
+TEST_F(LogWindowTest, AfterResizesTheWindowIsAsAFreshStartMakesIt) {
+    const std::vector<std::vector<TPoint>> runs = {
+        {{100, 35}, {80, 25}, {120, 45}},
+        {{120, 45}, {80, 25}, {100, 35}},
+        {{80, 25}, {120, 45}, {100, 50}},
+        {{100, 50}, {60, 20}, {80, 25}},
+        {{120, 45}, {10, 3}, {130, 60}},
+        {{80, 25}, {200, 44}},
+    };
+    for (const std::vector<TPoint>& sizes : runs) {
+        const TPoint last = sizes.back();
+        SCOPED_TRACE(testing::Message() << "from " << sizes.front().X << "x" << sizes.front().Y
+                                        << " to " << last.X << "x" << last.Y);
+        Screen = std::make_unique<TMemoryScreen>(last);
+        App = std::make_unique<TConverterApp>(*Screen);
+        const TRect fresh = TLogWindow("/tapes/GAME.RAW", *Screen, App->DeskTop->Size.Y).GetBounds();
+        App.reset();
+
+        Screen = std::make_unique<TMemoryScreen>(sizes.front());
+        App = std::make_unique<TConverterApp>(*Screen);
+        Screen->PushKey(kbF(3));
+        Screen->PushText("/tapes/GAME.RAW");
+        Screen->PushKey(kbEnter);
+        EXPECT_FALSE(Run());
+        for (size_t i = 1; i < sizes.size(); ++i) {
+            Screen->ResizeTo(sizes[i]);
+            EXPECT_FALSE(Run());
+        }
+        ASSERT_NE(App->LogWindow, nullptr);
+        EXPECT_EQ(App->LogWindow->GetBounds(), fresh);
+        EXPECT_EQ(App->LogWindow->LogView->GetBounds(),
+                  TRect(2, 1, fresh.B.X - 1, fresh.B.Y - 1));
+        App.reset();
+    }
+}
+
+// Once Window > Tile has placed it, it follows the desktop as the other windows do, in
+// proportion, so that windows tiled side by side stay side by side.
+TEST_F(LogWindowTest, ATiledWindowFollowsTheDesktopInProportion) {
+    Start();
+    Screen->ResizeTo({120, 45});
+    Screen->PushKeys({kbAlt('W'), 't'});
+    EXPECT_FALSE(Run());
+    ASSERT_EQ(Log->GetBounds(), TRect(0, 0, 120, 43));
+    Screen->ResizeTo({80, 25});
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(Log->GetBounds(), TRect(0, 0, 80, 23));
+    Screen->ResizeTo({100, 35});
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(Log->GetBounds(), TRect(0, 0, 100, 33));
 }
 
 // Window > Tile fits the tall window into the desktop, one row shorter; the view follows.
@@ -315,29 +368,32 @@ TEST_F(LogWindowTest, MarkupSetsColoursAndHidesItself) {
     EXPECT_EQ(View->BaseColor, 23);
 }
 
-// ---- The cut at 100 characters and the right edge ----
+// ---- Whole lines and the right edge ----
 
-TEST_F(LogWindowTest, LinesAreCutToOneHundredCharactersMarkupIncluded) {
+TEST_F(LogWindowTest, LinesAreKeptWholeMarkupIncluded) {
     Start();
     Log->AddLine(std::string(120, 'a'));
-    EXPECT_EQ(View->Lines[0], std::string(100, 'a'));
-
-    // Characters, not bytes.
+    EXPECT_EQ(View->Lines[0], std::string(120, 'a'));
     Log->AddLine(Repeat("■", 96) + "abcdef");
-    EXPECT_EQ(View->Lines[1], Repeat("■", 96) + "abcd");
+    EXPECT_EQ(View->Lines[1], Repeat("■", 96) + "abcdef");
 
-    // A marker cut in two is a lone bar: "xy|28|z" keeps "xy|2", which shows "xy".
+    // A marker past the 100th character still colours what follows it.
     Log->AddLine(Repeat("|31|", 24) + "xy|28|z");
-    EXPECT_EQ(View->Lines[2], Repeat("|31|", 24) + "xy|2");
-    EXPECT_EQ(Shown(2), "xy");
-    EXPECT_EQ(ViewAttr(0, 2), 0x1F);
-    EXPECT_EQ(ViewAttr(2, 2), 0x17);
+    EXPECT_EQ(View->Lines[2], Repeat("|31|", 24) + "xy|28|z");
+    const int row = 2 + 2;  // two rows of each line before it
+    EXPECT_EQ(Shown(row), "xyz");
+    EXPECT_EQ(ViewAttr(0, row), 0x1F);
+    EXPECT_EQ(ViewAttr(2, row), 0x1C);
 }
 
-TEST_F(LogWindowTest, TextWiderThanTheViewStopsAtItsRightEdge) {
+// A line wider than the view goes on in the next row, indented by two, nothing of it lost.
+TEST_F(LogWindowTest, TextWiderThanTheViewGoesOnInTheNextRow) {
     Start();
     Log->AddLine(std::string(90, 'w'));
+    Log->AddLine("next");
     EXPECT_EQ(ViewRow(0), std::string(77, 'w'));
+    EXPECT_EQ(Shown(1), "  " + std::string(13, 'w'));
+    EXPECT_EQ(Shown(2), "next");
     EXPECT_EQ(Screen->Text(79, 2, 1), "▲");
     EXPECT_EQ(Screen->Text(0, 2, 2), "║ ");
 }
@@ -350,10 +406,10 @@ std::string LongFailure() {
            ".BIN: it has 28673 bytes, a machine-code file loaded at 9000h holds at most 28672";
 }
 
-// A failure or warning line too wide for the view goes on in further rows, indented under
-// the text after the bullet, broken after a blank where that leaves the row at least half
-// full; the line is kept whole, past 100 characters too. Other lines stay cut at the edge.
-TEST_F(LogWindowTest, LongFailureAndWarningLinesGoOnInFurtherRows) {
+// A line too wide for the view goes on in further rows, indented under the text after the
+// bullet, broken after a blank where that leaves the row at least half full; the line is
+// kept whole, past 100 characters too. Each row keeps the colour of its line.
+TEST_F(LogWindowTest, LongLinesGoOnInFurtherRows) {
     Start();
     Log->AddLine(FailureLine(LongFailure()));
     Log->AddLine(WarningLine("The tape in /tapes/GAME.TX2 ends early: in the header block, "
@@ -371,6 +427,9 @@ TEST_F(LogWindowTest, LongFailureAndWarningLinesGoOnInFurtherRows) {
         {"■ The tape in /tapes/GAME.TX2 ends early: in the header block, after the type", 0x1E},
         {"  bytes and before the name", 0x1E},
         {"■ Cannot convert /tapes/" + std::string(53, 'P'), 0x1F},
+        {"  " + std::string(17, 'P') + ".BIN: it has 28673 bytes, a machine-code file loaded at",
+         0x1F},
+        {"  9000h holds at most 28672", 0x1F},
         {"■ Cannot open /tapes/GAME.RAW", 0x1C},
         {"", 0x17},
     };
@@ -385,7 +444,7 @@ TEST_F(LogWindowTest, LongFailureAndWarningLinesGoOnInFurtherRows) {
         }
     }
     EXPECT_EQ(View->RowsOf(View->Lines[0]), 3);
-    EXPECT_EQ(View->RowsOf(View->Lines[2]), 1);
+    EXPECT_EQ(View->RowsOf(View->Lines[2]), 3);
     EXPECT_EQ(View->RowsOf(View->Lines[3]), 1);
 }
 

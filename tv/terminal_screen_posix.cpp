@@ -72,7 +72,10 @@ char32_t Printable(char32_t c) {
 
 TTerminalScreen::TTerminalScreen() {
     if (TerminalHeld()) throw std::runtime_error("the terminal is in use already");
-    std::setlocale(LC_ALL, "");
+    // Only the character type comes from the user's locale: curses needs it for wide
+    // characters. Numbers, messages and sorting stay the C library's own, so that the log
+    // reads "17.13 s" and "No such file or directory" as the command line does.
+    std::setlocale(LC_CTYPE, "");
     // Without a UTF-8 character type curses draws every character past ASCII blank.
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 
