@@ -20,6 +20,7 @@
 #include "encode/encoders.h"
 #include "process_runner.h"
 #include "rescue_corpus.h"
+#include "russian_locale.h"
 #include "test_support.h"
 #include "tmux_session.h"
 #include "tv/geometry.h"
@@ -107,11 +108,12 @@ protected:
         TempDirTest::TearDown();
     }
 
-    void Start(TPoint size = {80, 25}) {
+    // `locale` is the environment's locale variables, as the shell words of env.
+    void Start(TPoint size = {80, 25}, const std::string& locale = "LANG=C.UTF-8") {
         if (!HaveTmux()) GTEST_SKIP() << "tmux is not installed";
         ProcessRun started = StartTmux(
             "app", Dir, size,
-            "env LANG=C.UTF-8 TERM=tmux-256color sh -c '\"$0\"; echo EXIT=$? > exit-status' " +
+            "env " + locale + " TERM=tmux-256color sh -c '\"$0\"; echo EXIT=$? > exit-status' " +
                 Quote(TAPIREX_APP),
             "echo 'shell again'");
         ASSERT_EQ(started.ExitCode, 0) << started.Out;
@@ -192,23 +194,56 @@ protected:
         }
     }
 
+    // The log view read back from its rows: the lines it shows, whether every row after
+    // them is blank, and whether they fill the view. A row that starts with two blanks goes
+    // on the line above it, by the blank its break took, or by none where that row was cut
+    // full at the edge; such a row at the top ends a line above the view.
+    struct TShownLog {
+        std::vector<std::string> Lines;
+        bool BlankAfter = true;
+        bool Full = false;
+    };
+    TShownLog ShownLog() const {
+        std::vector<std::string> rows = LinesOf(Screen());
+        TShownLog log;
+        bool rowFull = false;  // the row before filled the view's width
+        int used = 0;
+        for (int r = 0; r < ViewRows(); ++r) {
+            const size_t y = size_t(2 + r);
+            std::string row = Join(Cells(y < rows.size() ? rows[y] : ""), 2, 79);
+            row.erase(row.find_last_not_of(' ') + 1);
+            if (used < r || row.empty()) {
+                log.BlankAfter = log.BlankAfter && row.empty();
+                continue;
+            }
+            ++used;
+            if (!row.starts_with("  ")) {
+                log.Lines.push_back(row);
+            } else if (!log.Lines.empty()) {
+                if (!rowFull) log.Lines.back() += ' ';
+                log.Lines.back().append(row, 2);
+            }
+            rowFull = Cells(row, 0).size() == 77;
+        }
+        log.Full = used == ViewRows();
+        return log;
+    }
+
     // What the log view shows differs from the newest `lines` (given after the bullet),
     // standing from its first row: the first difference, or an empty text. Rows below the
     // last line are blank, so nothing else (a progress dialog) covers the view.
     std::string LogMismatch(const std::vector<std::string>& lines) const {
-        std::vector<std::string> rows = LinesOf(Screen());
-        int height = ViewRows();
-        size_t first = lines.size() > size_t(height) ? lines.size() - size_t(height) : 0;
-        for (int r = 0; r < height; ++r) {
-            size_t y = size_t(2 + r);
-            std::string expected;
-            if (first + size_t(r) < lines.size()) expected = "■ " + lines[first + size_t(r)];
-            std::vector<std::string> want = Cells(expected, 77);
-            want.resize(77);
-            std::vector<std::string> shown = Cells(y < rows.size() ? rows[y] : "");
-            if (Join(shown, 2, 79) != Join(want, 0, 77)) {
-                return "row " + std::to_string(y) + " shows \"" + Join(shown, 2, 79) +
-                       "\", expected \"" + Join(want, 0, 77) + "\"";
+        const TShownLog log = ShownLog();
+        if (!log.BlankAfter) return "a row below the log's last line is not blank";
+        if (log.Lines.size() > lines.size()) return "more lines than expected";
+        if (log.Lines.size() < lines.size() && !log.Full) return "lines missing from the view";
+        const size_t first = lines.size() - log.Lines.size();
+        for (size_t i = 0; i < log.Lines.size(); ++i) {
+            std::string expected = "■ " + lines[first + i];
+            expected.erase(expected.find_last_not_of(' ') + 1);  // blanks at the end do not show
+            if (log.Lines[i] != expected) {
+                return "line " + std::to_string(i) + " shows \"" + log.Lines[i] +
+                       "\", expected \"" + expected + "\"";
             }
         }
         return {};
@@ -371,11 +406,11 @@ TEST_F(AppTest, TinyTerminalsAndBackLeaveTheScreenAsItWas) {
     ChooseFileByName(RecordingWildcard(), "GAME.RAW");
     ASSERT_TRUE(LogShows({"Reading file " + Path("GAME.RAW")})) << Mismatch << "\n" << Screen();
     const std::string withLog = Screen();
-    // Sizes and what row 1 shows once the program has drawn there: the log window at its
-    // smallest, 16 columns of which 10 show; on two rows the status line, with no item that
-    // fits. At 1x1 nothing tells.
+    // Sizes and what row 1 shows once the program has drawn there: the log window's 80
+    // columns, as a fresh start there makes it, of which 10 show; on two rows the status
+    // line, with no item that fits. At 1x1 nothing tells.
     const std::pair<TPoint, std::string> tiny[] = {
-        {{10, 3}, "╔═[■] Read"}, {{2, 2}, ""}, {{1, 1}, "?"}};
+        {{10, 3}, "╔═[■]═════"}, {{2, 2}, ""}, {{1, 1}, "?"}};
     auto resize = [&](TPoint size) {
         Tmux({"resize-window", "-x", std::to_string(size.X), "-y", std::to_string(size.Y)});
     };
@@ -404,6 +439,73 @@ TEST_F(AppTest, TinyTerminalsAndBackLeaveTheScreenAsItWas) {
     EXPECT_TRUE(WaitFor([&] { return Screen() == withDialog; })) << Screen();
     Keys("Escape");
     ASSERT_TRUE(WaitFor([&] { return Screen() == withLog; })) << Screen();
+    Keys("M-x");
+    ExpectCleanExit();
+}
+
+// Resized through several sizes, the log window ends as a fresh start at the last size
+// makes it: 80 columns, and 23 rows or, on a tall screen, the desktop's rows and one more.
+TEST_F(AppTest, AfterResizesTheLogWindowIsAsAFreshStartMakesIt) {
+    const std::vector<std::vector<TPoint>> runs = {
+        {{100, 35}, {80, 25}, {120, 45}},
+        {{120, 45}, {80, 25}, {100, 35}},
+        {{80, 25}, {120, 45}, {80, 50}},
+    };
+    auto openLog = [&] {
+        Keys("F3");
+        ChooseFileByName(RecordingWildcard(), "GAME.RAW");
+        ASSERT_TRUE(WaitForText("■ Reading file " + Path("GAME.RAW"))) << Screen();
+    };
+    for (const std::vector<TPoint>& sizes : runs) {
+        const TPoint last = sizes.back();
+        SCOPED_TRACE(testing::Message() << "from " << sizes.front().X << "x" << sizes.front().Y
+                                        << " to " << last.X << "x" << last.Y);
+        Start(last);
+        ASSERT_NO_FATAL_FAILURE(openLog());
+        const std::string fresh = Screen();
+        StopTmux();
+
+        Start(sizes.front());
+        ASSERT_NO_FATAL_FAILURE(openLog());
+        for (size_t i = 1; i < sizes.size(); ++i) {
+            Tmux({"resize-window", "-x", std::to_string(sizes[i].X), "-y",
+                  std::to_string(sizes[i].Y)});
+            const int statusRow = sizes[i].Y - 1;
+            ASSERT_TRUE(WaitFor([&] { return Row(statusRow).starts_with(" Alt-X Exit"); }))
+                << Screen();
+        }
+        EXPECT_TRUE(WaitFor([&] { return Screen() == fresh; })) << Screen() << "\n" << fresh;
+        StopTmux();
+    }
+}
+
+// Under the Russian locale of the Korvet's users the log's numbers keep their point, as
+// the command line prints them, and a failure's reason stays in the program's words.
+TEST_F(AppTest, NumbersReadAsInTheCommandLineUnderARussianLocale) {
+    const std::string locales = MakeRussianLocale(Dir);
+    if (locales.empty()) GTEST_SKIP() << "localedef cannot make ru_RU.UTF-8 here";
+    WriteFileText(Path("PROG.BAS"), "10 PRINT \"HI\"\r\n20 GOTO 10\r\n");
+    ASSERT_EQ(RunProcess(TAPIREX_CLI, {"encode", "PROG.BAS"}, Dir).ExitCode, 0);
+    ProcessRun cli = RunProcess(TAPIREX_CLI, {"rescue", "-o", "cli", "PROG.RAW"}, Dir);
+    ASSERT_EQ(cli.ExitCode, 0) << cli.Err;
+    std::string fileLine;
+    for (const std::string& line : LinesOf(cli.Out)) {
+        if (line.starts_with("■ text file 1 ")) fileLine = line;
+    }
+    ASSERT_NE(fileLine.find(" s to "), std::string::npos) << cli.Out;
+
+    Start({80, 25}, RussianLocaleWords(locales));
+    OpenAndRescue("PROG.RAW", "Rescued 1 file from " + Path("PROG.RAW"));
+    EXPECT_NE(Screen().find(fileLine), std::string::npos) << fileLine << "\n" << Screen();
+    EXPECT_EQ(Screen().find(","), Screen().find(", ")) << Screen();
+    // The program's letters still draw: the locale's character type is taken.
+    EXPECT_NE(Screen().find("╔═[■]"), std::string::npos) << Screen();
+    Keys("F3");
+    ChooseFileByName(RecordingWildcard(), "NONE.RAW");
+    Keys("M-d");
+    ASSERT_TRUE(WaitForText("Raw recode")) << Screen();
+    Keys("r");
+    EXPECT_TRUE(WaitForText("No such file or directory")) << Screen();
     Keys("M-x");
     ExpectCleanExit();
 }

@@ -10,6 +10,7 @@
 
 #include "cli_fixture.h"
 #include "format/cassette.h"
+#include "russian_locale.h"
 
 namespace {
 
@@ -288,6 +289,32 @@ TEST_F(CliRescueTest, TheRateIsFoundAndTheTsxTimedForIt) {
     ProcessRun info = Run({"info", "NOTE.wav.files/tape.tsx"});
     EXPECT_NE(info.Out.find("; 24"), std::string::npos) << info.Out;
     EXPECT_EQ(info.Out.find("; 1200 baud"), std::string::npos) << info.Out;
+}
+
+}  // namespace
+
+namespace {
+
+// Under a Russian locale the log and the JSON account keep the point in their numbers.
+TEST_F(CliRescueTest, NumbersKeepThePointUnderARussianLocale) {
+    const std::string locales = MakeRussianLocale(Dir);
+    if (locales.empty()) GTEST_SKIP() << "localedef cannot make ru_RU.UTF-8 here";
+    WriteFile("PROG.BAS", "10 PRINT \"HI\"\r\n20 GOTO 10\r\n");
+    ASSERT_EQ(Run({"encode", "PROG.BAS"}).ExitCode, 0);
+    auto runRussian = [&](const std::string& args) {
+        return RunProcess("/bin/sh", {"-c", "exec env " + RussianLocaleWords(locales) +
+                                                " \"$0\" rescue " + args + " PROG.RAW",
+                                      TAPIREX_CLI},
+                          Dir);
+    };
+    ProcessRun log = runRussian("-o log");
+    ASSERT_EQ(log.ExitCode, 0) << log.Err;
+    EXPECT_TRUE(Matches(log.Out, "(.|\n)*■ text file 1 \"PROG  \": no damage; 27 bytes at 1225 "
+                                 "baud, [0-9]+\\.[0-9]{2} s to [0-9]+\\.[0-9]{2} s\n(.|\n)*"))
+        << log.Out;
+    ProcessRun json = runRussian("-o json --json");
+    ASSERT_EQ(json.ExitCode, 0) << json.Err;
+    EXPECT_TRUE(Matches(json.Out, "(.|\n)*\"end\": [0-9]+\\.[0-9]+,(.|\n)*")) << json.Out;
 }
 
 }  // namespace

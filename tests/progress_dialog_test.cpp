@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -336,7 +338,8 @@ TEST_F(ScreenReportTest, AResizeDuringTheStepIsTakenAndKeysStayUnread) {
             report.SetValue(50);
             EXPECT_EQ(Screen->Size(), size);
             EXPECT_EQ(App->DeskTop->GetBounds(), TRect(0, 1, size.X, size.Y - 1));
-            EXPECT_EQ(App->LogWindow->GetBounds(), TRect(0, 0, size.X, size.Y - 2));
+            // As a fresh start at the new size makes it: 80 columns, 23 rows.
+            EXPECT_EQ(App->LogWindow->GetBounds(), TRect(0, 0, 80, 23));
             Corner = App->DeskTop->Children().back()->MakeGlobal({0, 0});
             EXPECT_EQ(Corner, (TPoint{(size.X - 40) / 2, 1 + (size.Y - 2 - 9) / 2}));
             EXPECT_EQ(Screen->Text(Corner.X + 2, Corner.Y + 2, 36),
@@ -344,9 +347,10 @@ TEST_F(ScreenReportTest, AResizeDuringTheStepIsTakenAndKeysStayUnread) {
             EXPECT_EQ(BarRow(), Filled(18));
             EXPECT_EQ(Screen->Row(0), "  File  Decode  Window  Help" + std::string(size_t(size.X - 28), ' '));
             EXPECT_EQ(Screen->Text(0, size.Y - 1, 20), " Alt-X Exit  F3 Open");
-            // The log window's frame, passive behind the dialog, across the new width.
+            // The log window's frame, passive behind the dialog, its 80 columns or the
+            // screen's width where that is less.
             EXPECT_EQ(Screen->Text(0, 1, 1), "┌");
-            EXPECT_EQ(Screen->Text(size.X - 1, 1, 1), "┐");
+            EXPECT_EQ(Screen->Text(std::min(size.X, 80) - 1, 1, 1), size.X >= 80 ? "┐" : "─");
             EXPECT_FALSE(Screen->Shows("Tapirex v2.0"));
             report.SetValue(100);
             EXPECT_EQ(BarRow(), Filled(36));
