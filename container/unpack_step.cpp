@@ -51,15 +51,6 @@ std::vector<std::vector<std::string>> PlanNames(const TapeContents& tape,
     return plan;
 }
 
-// Written in full; the folder's outputs put it in place with the others.
-OutputFile& WriteBytes(FolderOutputs& outputs, const std::string& path,
-                       std::span<const uint8_t> bytes) {
-    OutputFile& output = outputs.Create(path);
-    output.Write(bytes.data(), bytes.size());
-    output.Finish();
-    return output;
-}
-
 // The image and its listing, in the dialect that the image is found to be in; the lines that
 // say which, and the warnings, go into `notes`. The image runs to the program's zero end
 // link: zero bytes after it are the tape's (the encoders send three, a container pads), so
@@ -67,7 +58,7 @@ OutputFile& WriteBytes(FolderOutputs& outputs, const std::string& path,
 void WriteBasic(FolderOutputs& outputs, const TapeFile& file, const std::string& imageName,
                 const std::string& listingName, std::vector<std::string>& notes) {
     // The listing reads the image as it will be, before it takes its name.
-    const std::string imageTemporary = WriteBytes(outputs, imageName, file.Data).TemporaryName();
+    const std::string imageTemporary = outputs.WriteFile(imageName, file.Data).TemporaryName();
     uint64_t programEnd = 0;
     {
         InputFile image(imageTemporary);
@@ -89,7 +80,7 @@ void WriteBasic(FolderOutputs& outputs, const TapeFile& file, const std::string&
     }
     auto rest = std::span(file.Data).subspan(static_cast<size_t>(programEnd));
     if (!rest.empty() && std::all_of(rest.begin(), rest.end(), [](uint8_t b) { return b == 0; })) {
-        WriteBytes(outputs, imageName, std::span(file.Data).first(static_cast<size_t>(programEnd)));
+        outputs.WriteFile(imageName, std::span(file.Data).first(static_cast<size_t>(programEnd)));
     }
 }
 
@@ -99,9 +90,9 @@ void WriteNativeFiles(FolderOutputs& outputs, const TapeFile& file,
                       const std::vector<std::string>& names, std::vector<std::string>& notes) {
     switch (file.Kind) {
         case TapeFileKind::Basic: WriteBasic(outputs, file, names[0], names[1], notes); break;
-        case TapeFileKind::Binary: WriteBytes(outputs, names[0], DiskBinaryOf(file)); break;
+        case TapeFileKind::Binary: outputs.WriteFile(names[0], DiskBinaryOf(file)); break;
         case TapeFileKind::Text:
-        case TapeFileKind::Custom: WriteBytes(outputs, names[0], file.Data); break;
+        case TapeFileKind::Custom: outputs.WriteFile(names[0], file.Data); break;
     }
 }
 

@@ -16,6 +16,13 @@ OutputFile& FolderOutputs::Create(const std::string& name) {
     return *Files.emplace_back(std::make_unique<OutputFile>(name, Place));
 }
 
+OutputFile& FolderOutputs::WriteFile(const std::string& name, std::span<const uint8_t> bytes) {
+    OutputFile& output = Create(name);
+    output.Write(bytes.data(), bytes.size());
+    output.Finish();
+    return output;
+}
+
 void FolderOutputs::WriteAll(const std::function<void(FolderOutputs&)>& write) {
     try {
         write(*this);

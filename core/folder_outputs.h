@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ public:
     void CheckTargets(const std::vector<std::string>& names) const;
     // A new output under that name; one begun before under the same name is dropped.
     OutputFile& Create(const std::string& name);
+    // Create, with all of `bytes` written and finished.
+    OutputFile& WriteFile(const std::string& name, std::span<const uint8_t> bytes);
 
     // Runs `write`, which creates and writes the outputs, then puts them all in place. On
     // failure throws FileError whose text ends with what became of the folder's files.

@@ -421,9 +421,9 @@ bool WriteTapePictures(const std::string& directory, const RescueRequest& reques
                     for (const PictureFile& file : files) targets.push_back(folder + "/" + file.Name);
                     outputs.CheckTargets(targets);
                 }
-                OutputFile& output = outputs.Create(folder + "/" + files[k].Name);
-                output.Write(picture.Bytes.data(), picture.Bytes.size());
-                output.Finish();
+                const auto* bytes = reinterpret_cast<const uint8_t*>(picture.Bytes.data());
+                outputs.WriteFile(folder + "/" + files[k].Name,
+                                  std::span(bytes, picture.Bytes.size()));
                 progress.Update(k + 1);
             }
         });

@@ -196,8 +196,8 @@ private:
                 const std::vector<std::string>& paths = Outcome.Paths[i];
                 if (!paths.empty()) WriteNative(outputs, Outcome.Files[i].File, paths, i, lines);
             }
-            WriteBytes(outputs, casName, WriteCas(tape));
-            WriteBytes(outputs, tsxName, WriteTimedTsx(tape, cassette::kStandardBaud));
+            outputs.WriteFile(casName, WriteCas(tape));
+            outputs.WriteFile(tsxName, WriteTimedTsx(tape, cassette::kStandardBaud));
         });
         for (const auto& [file, line] : lines) {
             File = file;
@@ -205,13 +205,6 @@ private:
         }
         Log("Wrote " + std::string(kTapeCasName) + " and " + std::string(kTapeTsxName) +
             " with " + FilesText(tape.Files.size()));
-    }
-
-    static void WriteBytes(FolderOutputs& outputs, const std::string& path,
-                           std::span<const uint8_t> bytes) {
-        OutputFile& output = outputs.Create(path);
-        output.Write(bytes.data(), bytes.size());
-        output.Finish();
     }
 
     static std::string BaseName(const std::string& path) {
