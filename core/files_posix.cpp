@@ -57,6 +57,16 @@ bool IsReadOnly(const std::string& name, const struct stat& info) {
            (errno == EACCES || errno == EPERM);
 }
 
+// The process's umask, read once: reading it sets it, which two threads at once would spoil.
+mode_t ProcessUmask() {
+    static const mode_t mask = [] {
+        mode_t value = umask(0);
+        umask(value);
+        return value;
+    }();
+    return mask;
+}
+
 }  // namespace
 
 bool IsSameFile(const std::string& a, const std::string& b) {
@@ -155,9 +165,7 @@ OutputTemporary CreateOutputTemporary(const std::string& name, OutputPlace place
     temporary.TargetName = place.FollowLinks ? LinkedName(name) : name;
     temporary.MayReplace = place.MayReplace;
     // A new file gets the mode of a newly created file, a replaced one keeps its own.
-    mode_t mask = umask(0);
-    umask(mask);
-    mode_t mode = 0666 & ~mask;
+    mode_t mode = 0666 & ~ProcessUmask();
     struct stat info;
     if (lstat(temporary.TargetName.c_str(), &info) == 0) {
         temporary.Replaces = true;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <atomic>
 
 #include "core/files.h"
 #include "core/temporaries.h"
@@ -99,7 +100,7 @@ std::string DirectoryPart(const std::string& name) {
 // Six characters for a temporary's name, different in every call and every process.
 std::string UniqueSuffix() {
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter{0};  // outputs may be begun on several threads
     LARGE_INTEGER now{};
     QueryPerformanceCounter(&now);
     // splitmix64 over the time, the process and a counter

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli_fixture.h"
@@ -19,13 +20,13 @@ namespace fs = std::filesystem;
 
 class CliFolderWritesTest : public CliFixture {
 protected:
-    // NOTE.TXT of some 3 kB packed into T.cas, and T.cas recorded as T.RAW.
-    void RecordText() const {
+    // NOTE.TXT of some 3 kB packed into TAPE.cas, and TAPE.cas recorded as TAPE.RAW.
+    void RecordText(const std::string& tape = "T", const std::string& line = "a line") const {
         std::string text;
-        for (int i = 0; i < 200; ++i) text += "a line of a note\r\n";
+        for (int i = 0; i < 200; ++i) text += line + " of a note\r\n";
         WriteFile("NOTE.TXT", text);
-        ASSERT_EQ(Run({"pack", "-o", "T.cas", "NOTE.TXT"}).ExitCode, 0);
-        ASSERT_EQ(Run({"encode", "T.cas"}).ExitCode, 0);
+        ASSERT_EQ(Run({"pack", "-o", tape + ".cas", "NOTE.TXT"}).ExitCode, 0);
+        ASSERT_EQ(Run({"encode", tape + ".cas"}).ExitCode, 0);
     }
     // The names in the folder that start as a temporary does.
     std::vector<std::string> Temporaries(const std::string& folder) const {
@@ -112,6 +113,32 @@ TEST_F(CliFolderWritesTest, AFullDiskLeavesEveryOlderFile) {
     EXPECT_EQ(ReadFile("T.RAW.files/tape.cas"), oldCas);
     EXPECT_FALSE(fs::exists(Path("T.RAW.files/tape.tsx")));
     EXPECT_EQ(Temporaries("T.RAW.files"), std::vector<std::string>{});
+}
+
+// Two rescues of different tapes into one folder at once: one of them writes all of its
+// files, the other fails and replaces none of them, however their writes meet.
+TEST_F(CliFolderWritesTest, TwoRunsIntoOneFolderNeverBothSucceed) {
+    RecordText("A", "tape A");
+    const std::string textA = ReadFile("NOTE.TXT");
+    RecordText("B", "tape B");
+    const std::string textB = ReadFile("NOTE.TXT");
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        fs::remove_all(Path("out"));
+        ProcessRun a, b;
+        std::thread other([&] { b = Run({"rescue", "B.RAW", "-o", "out", "--quiet"}); });
+        a = Run({"rescue", "A.RAW", "-o", "out", "--quiet"});
+        other.join();
+        ASSERT_NE(a.ExitCode == 0, b.ExitCode == 0) << a.Err << b.Err;
+        const ProcessRun& lost = a.ExitCode == 0 ? b : a;
+        EXPECT_TRUE(lost.Err.find("exists already; nothing was written") != std::string::npos ||
+                    lost.Err.find("another program made it meanwhile; nothing was written") !=
+                        std::string::npos)
+            << lost.Err;
+        EXPECT_EQ(ReadFile("out/01-NOTE.TXT"), a.ExitCode == 0 ? textA : textB);
+        EXPECT_EQ(ReadFile("out/tape.cas"), ReadFile(a.ExitCode == 0 ? "A.cas" : "B.cas"));
+        EXPECT_EQ(Temporaries("out"), std::vector<std::string>{});
+    }
 }
 
 }  // namespace
