@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/joined_text.h"
+#include "core/temporaries.h"
 #include "text/cp866.h"
 
 FolderOutputs::FolderOutputs(bool replace) : Place{false, replace} {}
@@ -38,6 +39,9 @@ void FolderOutputs::WriteAll(const std::function<void(FolderOutputs&)>& write) {
 void FolderOutputs::PutAllInPlace() {
     size_t placed = 0;
     try {
+        // The renames are quick: an ending signal waits for them, so that it finds the
+        // folder either as it was or with all its new files.
+        EndingSignalsHeld held;
         for (; placed < Files.size(); ++placed) Files[placed]->PutInPlace();
     } catch (const FileError& error) {
         // The new names go again; a replaced file cannot come back, so it is named.
