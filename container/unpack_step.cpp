@@ -5,6 +5,7 @@
 #include "text/cp866.h"
 #include "core/file_step.h"
 #include "core/files.h"
+#include "core/folder_outputs.h"
 #include "core/log_lines.h"
 #include "core/names.h"
 #include "core/step_frame.h"
@@ -50,29 +51,24 @@ std::vector<std::vector<std::string>> PlanNames(const TapeContents& tape,
     return plan;
 }
 
-void WriteBytes(const std::string& path, std::span<const uint8_t> bytes) {
-    OutputFile output(path);
-    output.Write(bytes.data(), bytes.size());
-    output.Commit();
-}
-
 // The image and its listing, in the dialect that the image is found to be in; the lines that
 // say which, and the warnings, go into `notes`. The image runs to the program's zero end
 // link: zero bytes after it are the tape's (the encoders send three, a container pads), so
 // they are left out and pack puts them back. Any other bytes after the end link stay.
-void WriteBasic(const TapeFile& file, const std::string& imageName, const std::string& listingName,
-                std::vector<std::string>& notes) {
-    WriteBytes(imageName, file.Data);
+void WriteBasic(FolderOutputs& outputs, const TapeFile& file, const std::string& imageName,
+                const std::string& listingName, std::vector<std::string>& notes) {
+    // The listing reads the image as it will be, before it takes its name.
+    const std::string imageTemporary = outputs.WriteFile(imageName, file.Data).TemporaryName();
     uint64_t programEnd = 0;
     {
-        InputFile image(imageName);
-        OutputFile output(listingName);
+        InputFile image(imageTemporary);
+        OutputFile& output = outputs.Create(listingName);
         NullReport silent;  // the unpack shows its own progress, file by file
         ProgressMeter progress(silent, image.Size());
         ProgramListing listing = WriteProgramListing(
             image, DialectChoice::Auto, ListingStyle{}, progress,
             [&](std::string_view piece) { output.Write(piece.data(), piece.size()); });
-        output.Commit();
+        output.Finish();
         for (std::string& line : BulletLines(DialectLine(listing, imageName))) {
             notes.push_back(std::move(line));
         }
@@ -84,19 +80,19 @@ void WriteBasic(const TapeFile& file, const std::string& imageName, const std::s
     }
     auto rest = std::span(file.Data).subspan(static_cast<size_t>(programEnd));
     if (!rest.empty() && std::all_of(rest.begin(), rest.end(), [](uint8_t b) { return b == 0; })) {
-        WriteBytes(imageName, std::span(file.Data).first(static_cast<size_t>(programEnd)));
+        outputs.WriteFile(imageName, std::span(file.Data).first(static_cast<size_t>(programEnd)));
     }
 }
 
 }  // namespace
 
-void WriteNativeFiles(const TapeFile& file, const std::vector<std::string>& names,
-                      std::vector<std::string>& notes) {
+void WriteNativeFiles(FolderOutputs& outputs, const TapeFile& file,
+                      const std::vector<std::string>& names, std::vector<std::string>& notes) {
     switch (file.Kind) {
-        case TapeFileKind::Basic: WriteBasic(file, names[0], names[1], notes); break;
-        case TapeFileKind::Binary: WriteBytes(names[0], DiskBinaryOf(file)); break;
+        case TapeFileKind::Basic: WriteBasic(outputs, file, names[0], names[1], notes); break;
+        case TapeFileKind::Binary: outputs.WriteFile(names[0], DiskBinaryOf(file)); break;
         case TapeFileKind::Text:
-        case TapeFileKind::Custom: WriteBytes(names[0], file.Data); break;
+        case TapeFileKind::Custom: outputs.WriteFile(names[0], file.Data); break;
     }
 }
 
@@ -130,18 +126,25 @@ bool UnpackTape(const std::string& tapePath, const std::string& directory, bool 
                 }
             }
         }
+        FolderOutputs outputs(replace);
+        for (const auto& names : plan) outputs.CheckTargets(names);
+        // The lines wait for the files to be in place: a failure writes none of them.
+        std::vector<std::string> lines;
         ProgressMeter progress(report, files.size());
-        for (size_t i = 0; i < files.size(); ++i) {
-            std::vector<std::string> notes;
-            WriteNativeFiles(files[i], plan[i], notes);
-            std::string written;
-            for (const std::string& name : plan[i]) {
-                written += (written.empty() ? "" : ", ") + FileNameToText(name);
+        outputs.WriteAll([&](FolderOutputs&) {
+            for (size_t i = 0; i < files.size(); ++i) {
+                std::vector<std::string> notes;
+                WriteNativeFiles(outputs, files[i], plan[i], notes);
+                std::string written;
+                for (const std::string& name : plan[i]) {
+                    written += (written.empty() ? "" : ", ") + FileNameToText(name);
+                }
+                lines.push_back(BulletLine(FileInMessage(files[i], i + 1) + ": " + written));
+                lines.insert(lines.end(), notes.begin(), notes.end());
+                progress.Update(i + 1);
             }
-            log(FileInMessage(files[i], i + 1) + ": " + written);
-            for (const std::string& note : notes) report.AddLine(note);
-            progress.Update(i + 1);
-        }
+        });
+        for (const std::string& line : lines) report.AddLine(line);
         log("Unpacked " + FilesText(files.size()) + " from " + shown);
     });
 }

@@ -1,6 +1,7 @@
 #include "core/files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <new>
 
 #include "core/temporaries.h"
@@ -89,15 +90,19 @@ void InputFile::StepBack() {
 // ---- output ----
 
 OutputFile::OutputFile(std::string name, size_t blockSize)
+    : OutputFile(std::move(name), OutputPlace{}, blockSize) {}
+
+OutputFile::OutputFile(std::string name, OutputPlace place, size_t blockSize)
     : FileName(std::move(name)), Buffer(blockSize), Capacity(blockSize) {
-    Temporary = CreateOutputTemporary(FileName);
+    Temporary = CreateOutputTemporary(FileName, place);
 }
 
 OutputFile::~OutputFile() { Discard(); }
 
 void OutputFile::Discard() {
-    if (Temporary.File == kNoSystemFile) return;
+    if (Temporary.TempName.empty()) return;  // in place, or gone with a failure
     RemoveOutputTemporary(Temporary);
+    Temporary.TempName.clear();
     LeaveTemporary(Temporary.Slot);
     Temporary.Slot = -1;
 }
@@ -146,10 +151,33 @@ void OutputFile::Overwrite(uint64_t offset, const void* data, size_t size) {
 
 void OutputFile::Commit() {
     if (Committed) return;
+    Finish();
+    PutInPlace();
+    SyncFolderOf(Temporary.TargetName);
+}
+
+void OutputFile::Finish() {
+    if (Finished) return;
     Flush();
-    int error = ReplaceTargetWith(Temporary);
+    if (int error = FinishTemporary(Temporary); error != 0) {
+        LeaveTemporary(Temporary.Slot);
+        Temporary.Slot = -1;
+        Temporary.TempName.clear();
+        ThrowFileError("write", FileName, error);
+    }
+    Finished = true;
+}
+
+void OutputFile::PutInPlace() {
+    if (Committed) return;
+    Finish();
+    int error = PutTemporaryInPlace(Temporary);
     LeaveTemporary(Temporary.Slot);
     Temporary.Slot = -1;
+    Temporary.TempName.clear();
+    if (error == EEXIST && !Temporary.MayReplace) {
+        ThrowFileFailure("write", FileName, "another program made it meanwhile");
+    }
     if (error != 0) ThrowFileError("write", FileName, error);
     Committed = true;
 }

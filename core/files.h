@@ -113,15 +113,18 @@ private:
     uint64_t BlockOffset = 0;  // file offset of Buffer[kBlockStart]
 };
 
-// A new file, or the new contents of a regular file that the user may write: a symbolic
-// link stays and the file it leads to is replaced, keeping its permission bits. A target
-// without write permission for the user (or with no write bit at all, also for root), and
-// one that is no regular file, is refused.
+// A new file, or the new contents of a regular file that the user may write, keeping its
+// permission bits. A file the user named follows its symbolic links: the link stays and the
+// file it leads to is replaced; a file of a folder's (OutputPlace) replaces a link itself.
+// A target without write permission for the user (or with no write bit at all, also for
+// root), and one that is no regular file, is refused. Each file is written out to the disk
+// before it replaces its target.
 class OutputFile {
 public:
     // Creates a temporary file beside the target; nothing of that name changes until Commit().
     // While it is open, a signal that ends the program removes it (core/temporaries).
     explicit OutputFile(std::string name, size_t blockSize = 256 * 1024);
+    OutputFile(std::string name, OutputPlace place, size_t blockSize = 256 * 1024);
     // Without Commit() the temporary file is removed.
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
@@ -148,6 +151,17 @@ public:
     void Commit();
     const std::string& Name() const { return FileName; }
 
+    // Commit in its two halves, for files put in place together (core/folder_outputs):
+    // Finish writes everything out to the disk and closes; the temporary then stays, to be
+    // read under TemporaryName(), until PutInPlace renames it (the folder's own write-out
+    // is then the caller's, SyncFolderOf) or the object goes.
+    void Finish();
+    void PutInPlace();
+    const std::string& TemporaryName() const { return Temporary.TempName; }
+    const std::string& TargetName() const { return Temporary.TargetName; }
+    // Whether a file had the target's name when this one was begun.
+    bool Replaces() const { return Temporary.Replaces; }
+
 private:
     void WriteSlow(const void* data, size_t size);
     void Flush();
@@ -156,6 +170,7 @@ private:
 
     std::string FileName;  // as the caller named it, for the failure lines
     OutputTemporary Temporary;
+    bool Finished = false;
     bool Committed = false;
     AlignedBuffer Buffer;
     size_t Capacity;

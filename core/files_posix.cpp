@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/exclusive_rename_posix.h"
 #include "core/files.h"
 #include "core/temporaries.h"
 
@@ -54,6 +55,16 @@ bool IsReadOnly(const std::string& name, const struct stat& info) {
     if ((info.st_mode & 0222) == 0) return true;
     return faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) != 0 &&
            (errno == EACCES || errno == EPERM);
+}
+
+// The process's umask, read once: reading it sets it, which two threads at once would spoil.
+mode_t ProcessUmask() {
+    static const mode_t mask = [] {
+        mode_t value = umask(0);
+        umask(value);
+        return value;
+    }();
+    return mask;
 }
 
 }  // namespace
@@ -137,23 +148,31 @@ void WriteToFileAt(SystemFile file, uint64_t offset, const uint8_t* data, size_t
 
 void CloseFile(SystemFile file) { close(Descriptor(file)); }
 
-OutputTemporary CreateOutputTemporary(const std::string& name) {
-    OutputTemporary temporary;
-    temporary.TargetName = LinkedName(name);
-    // A new file gets the mode of a newly created file, a replaced one keeps its own.
-    mode_t mask = umask(0);
-    umask(mask);
-    mode_t mode = 0666 & ~mask;
+void CheckOutputTarget(const std::string& name, OutputPlace place) {
+    const std::string target = place.FollowLinks ? LinkedName(name) : name;
     struct stat info;
-    if (stat(temporary.TargetName.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode)) ThrowFileError("write", name, EISDIR);
-        if (!S_ISREG(info.st_mode)) ThrowFileFailure("replace", name, kNotRegular);
-        if (IsReadOnly(temporary.TargetName, info)) {
-            ThrowFileFailure("replace", name, "it is read-only");
-        }
-        mode = info.st_mode & 0777;
+    if (lstat(target.c_str(), &info) != 0) return;
+    // A link in a folder's place is replaced itself, whatever it leads to.
+    if (S_ISLNK(info.st_mode)) return;
+    if (S_ISDIR(info.st_mode)) ThrowFileError("write", name, EISDIR);
+    if (!S_ISREG(info.st_mode)) ThrowFileFailure("replace", name, kNotRegular);
+    if (IsReadOnly(target, info)) ThrowFileFailure("replace", name, "it is read-only");
+}
+
+OutputTemporary CreateOutputTemporary(const std::string& name, OutputPlace place) {
+    CheckOutputTarget(name, place);
+    OutputTemporary temporary;
+    temporary.TargetName = place.FollowLinks ? LinkedName(name) : name;
+    temporary.MayReplace = place.MayReplace;
+    // A new file gets the mode of a newly created file, a replaced one keeps its own.
+    mode_t mode = 0666 & ~ProcessUmask();
+    struct stat info;
+    if (lstat(temporary.TargetName.c_str(), &info) == 0) {
+        temporary.Replaces = true;
+        if (S_ISREG(info.st_mode)) mode = info.st_mode & 0777;
     }
     // A short name of its own, so that a target of any length the system takes has room.
+    // mkostemp creates it exclusively: a link planted under that name is never followed.
     temporary.TempName = DirectoryPart(temporary.TargetName) + ".tapirex-XXXXXX";
     int descriptor = -1;
     int error = 0;
@@ -169,20 +188,40 @@ OutputTemporary CreateOutputTemporary(const std::string& name) {
     return temporary;
 }
 
-int ReplaceTargetWith(OutputTemporary& temporary) {
+int FinishTemporary(OutputTemporary& temporary) {
+    if (temporary.File == kNoSystemFile) return 0;
     int descriptor = Descriptor(temporary.File);
     temporary.File = kNoSystemFile;
-    if (close(descriptor) == 0 &&
-        rename(temporary.TempName.c_str(), temporary.TargetName.c_str()) == 0) {
-        return 0;
-    }
-    int error = errno;
-    unlink(temporary.TempName.c_str());
+    int error = 0;
+    if (fsync(descriptor) != 0) error = errno;
+    if (close(descriptor) != 0 && error == 0) error = errno;
+    if (error != 0) unlink(temporary.TempName.c_str());
     return error;
 }
 
+int PutTemporaryInPlace(OutputTemporary& temporary) {
+    const char* from = temporary.TempName.c_str();
+    const char* to = temporary.TargetName.c_str();
+    if (temporary.MayReplace ? rename(from, to) == 0 : RenameWithoutReplacing(from, to) == 0) {
+        return 0;
+    }
+    int error = errno;
+    unlink(from);
+    return error;
+}
+
+void RemoveOutputFile(const std::string& name) { unlink(name.c_str()); }
+
+void SyncFolderOf(const std::string& name) {
+    const std::string folder = DirectoryPart(name);
+    int descriptor = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    fsync(descriptor);  // the files are whole already; this only makes their names durable
+    close(descriptor);
+}
+
 void RemoveOutputTemporary(OutputTemporary& temporary) {
-    close(Descriptor(temporary.File));
+    if (temporary.File != kNoSystemFile) close(Descriptor(temporary.File));
     temporary.File = kNoSystemFile;
     unlink(temporary.TempName.c_str());
 }

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <atomic>
 
 #include "core/files.h"
 #include "core/temporaries.h"
@@ -99,7 +100,7 @@ std::string DirectoryPart(const std::string& name) {
 // Six characters for a temporary's name, different in every call and every process.
 std::string UniqueSuffix() {
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter{0};  // outputs may be begun on several threads
     LARGE_INTEGER now{};
     QueryPerformanceCounter(&now);
     // splitmix64 over the time, the process and a counter
@@ -218,22 +219,28 @@ void WriteToFileAt(SystemFile file, uint64_t offset, const uint8_t* data, size_t
 
 void CloseFile(SystemFile file) { CloseHandle(Handle(file)); }
 
-OutputTemporary CreateOutputTemporary(const std::string& name) {
-    OutputTemporary temporary;
+void CheckOutputTarget(const std::string& name, OutputPlace) {
     // The name itself is replaced: a link in its place becomes the new file.
-    temporary.TargetName = name;
     FoundFile found;
     DWORD error = 0;
-    if (FindFile(WideText(name), found, error)) {
-        if (IsDirectory(found)) ThrowFileError("write", name, EISDIR);
-        if (found.Type != FILE_TYPE_DISK) ThrowFileFailure("replace", name, kNotRegular);
-        if (found.Info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
-            ThrowFileFailure("replace", name, "it is read-only");
-        }
+    if (!FindFile(WideText(name), found, error)) return;
+    if (IsDirectory(found)) ThrowFileError("write", name, EISDIR);
+    if (found.Type != FILE_TYPE_DISK) ThrowFileFailure("replace", name, kNotRegular);
+    if (found.Info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
+        ThrowFileFailure("replace", name, "it is read-only");
     }
+}
+
+OutputTemporary CreateOutputTemporary(const std::string& name, OutputPlace place) {
+    CheckOutputTarget(name, place);
+    OutputTemporary temporary;
+    temporary.TargetName = name;
+    temporary.MayReplace = place.MayReplace;
+    temporary.Replaces = FileExists(name);
     // A short name of its own, so that a target of any length the system takes has room.
     const std::string directory = DirectoryPart(name);
     HANDLE handle = INVALID_HANDLE_VALUE;
+    DWORD error = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary.TempName = directory + ".tapirex-" + UniqueSuffix();
         EndingSignalsHeld held;
@@ -253,25 +260,38 @@ OutputTemporary CreateOutputTemporary(const std::string& name) {
     return temporary;
 }
 
-int ReplaceTargetWith(OutputTemporary& temporary) {
+int FinishTemporary(OutputTemporary& temporary) {
+    if (temporary.File == kNoSystemFile) return 0;
     HANDLE handle = Handle(temporary.File);
     temporary.File = kNoSystemFile;
+    int error = 0;
+    if (!FlushFileBuffers(handle)) error = ErrnoOrIo(GetLastError());
+    if (!CloseHandle(handle) && error == 0) error = ErrnoOrIo(GetLastError());
+    if (error != 0) DeleteFileW(WideText(temporary.TempName).c_str());
+    return error;
+}
+
+int PutTemporaryInPlace(OutputTemporary& temporary) {
     const std::wstring tempName = WideText(temporary.TempName);
-    if (CloseHandle(handle) &&
-        MoveFileExW(tempName.c_str(), WideText(temporary.TargetName).c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return 0;
-    }
+    // Without MOVEFILE_REPLACE_EXISTING the move fails on a name that is taken.
+    const DWORD flags = MOVEFILE_WRITE_THROUGH |
+                        (temporary.MayReplace ? MOVEFILE_REPLACE_EXISTING : DWORD{0});
+    if (MoveFileExW(tempName.c_str(), WideText(temporary.TargetName).c_str(), flags)) return 0;
     int error = ErrnoOrIo(GetLastError());
     DeleteFileW(tempName.c_str());
     return error;
 }
 
 void RemoveOutputTemporary(OutputTemporary& temporary) {
-    CloseHandle(Handle(temporary.File));
+    if (temporary.File != kNoSystemFile) CloseHandle(Handle(temporary.File));
     temporary.File = kNoSystemFile;
     DeleteFileW(WideText(temporary.TempName).c_str());
 }
+
+void RemoveOutputFile(const std::string& name) { DeleteFileW(WideText(name).c_str()); }
+
+// MOVEFILE_WRITE_THROUGH has written the move out already.
+void SyncFolderOf(const std::string&) {}
 
 void RemoveTemporaryName(const char* name) {
     // The name goes at once, as on POSIX, also while the writer's handle is open (Windows

@@ -1,7 +1,7 @@
 // The temporary files that are open now, by name, so that a signal that ends the program
 // can remove them first: SIGINT, SIGTERM and SIGHUP (on Windows: Ctrl+C, Ctrl+Break and a
 // closed console) must not leave hundreds of megabytes of a half-written recording behind.
-// The list is the process's and has room for a few names at once; an output file enters
+// The list is the process's and has room for a few hundred names at once; an output file enters
 // its temporary while the ending signals are held back, so that no signal comes between
 // the creation and the entry.
 // The list is common to the systems; catching the signals is in temporaries_posix.cpp and

@@ -28,9 +28,17 @@ BOOL WINAPI RemoveAndEnd(DWORD event) {
 
 }  // namespace
 
-EndingSignalsHeld::EndingSignalsHeld() { AcquireSRWLockExclusive(&EndingLock); }
+// How deeply this thread holds the lock: a hold within a hold (a temporary left while a
+// folder's files are put in place) takes it only once, as the signal mask does on POSIX.
+thread_local int HeldDepth = 0;
 
-EndingSignalsHeld::~EndingSignalsHeld() { ReleaseSRWLockExclusive(&EndingLock); }
+EndingSignalsHeld::EndingSignalsHeld() {
+    if (HeldDepth++ == 0) AcquireSRWLockExclusive(&EndingLock);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() {
+    if (--HeldDepth == 0) ReleaseSRWLockExclusive(&EndingLock);
+}
 
 void RemoveOpenTemporariesAtEnd() {
     // Held until the process is gone: no new temporary comes after these.

@@ -7,6 +7,7 @@
 #include "container/tape.h"
 #include "core/file_step.h"
 #include "core/files.h"
+#include "core/folder_outputs.h"
 #include "core/joined_text.h"
 #include "core/log_lines.h"
 #include "core/number_text.h"
@@ -400,21 +401,32 @@ bool WriteTapePictures(const std::string& directory, const RescueRequest& reques
         const std::string shown = FileNameToText(folder + "/");
         const std::vector<PictureFile> files = PictureFilesOf(outcome);
         for (const PictureFile& file : files) RefuseRecording(request, folder + "/" + file.Name);
+        // The pictures replace files of their names, but never follow a link out of the
+        // folder; they all take their names together, once every one is written.
+        FolderOutputs outputs(true);
         ProgressMeter progress(report, files.size());
-        for (size_t k = 0; k < files.size(); ++k) {
-            Picture picture;
-            try {
-                picture = DrawPictureFile(outcome, files[k], PictureFormat::Png);
-            } catch (const StepFailure& failure) {
-                throw StepFailure{"Cannot write the pictures into " + shown + ": " + failure.Text};
+        outputs.WriteAll([&](FolderOutputs&) {
+            for (size_t k = 0; k < files.size(); ++k) {
+                Picture picture;
+                try {
+                    picture = DrawPictureFile(outcome, files[k], PictureFormat::Png);
+                } catch (const StepFailure& failure) {
+                    throw StepFailure{"Cannot write the pictures into " + shown + ": " +
+                                      failure.Text};
+                }
+                // Once there is a picture to put in it.
+                if (k == 0) {
+                    MakeDirectory(folder);
+                    std::vector<std::string> targets;
+                    for (const PictureFile& file : files) targets.push_back(folder + "/" + file.Name);
+                    outputs.CheckTargets(targets);
+                }
+                const auto* bytes = reinterpret_cast<const uint8_t*>(picture.Bytes.data());
+                outputs.WriteFile(folder + "/" + files[k].Name,
+                                  std::span(bytes, picture.Bytes.size()));
+                progress.Update(k + 1);
             }
-            // Once there is a picture to put in it.
-            if (k == 0) MakeDirectory(folder);
-            OutputFile output(folder + "/" + files[k].Name);
-            output.Write(picture.Bytes.data(), picture.Bytes.size());
-            output.Commit();
-            progress.Update(k + 1);
-        }
+        });
         report.AddLine(BulletLine("Wrote " + Plural(files.size(), "picture", "pictures") +
                                   " into " + shown));
     });

@@ -8,6 +8,7 @@
 #include "text/cp866.h"
 #include "core/file_step.h"
 #include "core/files.h"
+#include "core/folder_outputs.h"
 #include "core/joined_text.h"
 #include "core/log_lines.h"
 #include "core/names.h"
@@ -182,23 +183,28 @@ private:
                                   "existing files)"};
             }
         }
+        FolderOutputs outputs(Request.Replace);
         MakeDirectory(directory.substr(0, directory.size() - 1));
+        // Every target before the first file is written: a read-only tape.tsx stops the
+        // rescue before anything is.
+        outputs.CheckTargets(all);
         Log("Writing the files into " + FileNameToText(directory));
-        for (size_t i = 0; i < Outcome.Files.size(); ++i) {
-            const std::vector<std::string>& paths = Outcome.Paths[i];
-            File = i;
-            if (!paths.empty()) WriteNative(Outcome.Files[i].File, paths);
+        // The lines about the files wait until all of them are in place.
+        std::vector<std::pair<size_t, std::string>> lines;
+        outputs.WriteAll([&](FolderOutputs&) {
+            for (size_t i = 0; i < Outcome.Files.size(); ++i) {
+                const std::vector<std::string>& paths = Outcome.Paths[i];
+                if (!paths.empty()) WriteNative(outputs, Outcome.Files[i].File, paths, i, lines);
+            }
+            outputs.WriteFile(casName, WriteCas(tape));
+            outputs.WriteFile(tsxName, WriteTimedTsx(tape, cassette::kStandardBaud));
+        });
+        for (const auto& [file, line] : lines) {
+            File = file;
+            Say(line);
         }
-        WriteBytes(casName, WriteCas(tape));
-        WriteBytes(tsxName, WriteTimedTsx(tape, cassette::kStandardBaud));
         Log("Wrote " + std::string(kTapeCasName) + " and " + std::string(kTapeTsxName) +
             " with " + FilesText(tape.Files.size()));
-    }
-
-    static void WriteBytes(const std::string& path, std::span<const uint8_t> bytes) {
-        OutputFile output(path);
-        output.Write(bytes.data(), bytes.size());
-        output.Commit();
     }
 
     static std::string BaseName(const std::string& path) {
@@ -208,13 +214,15 @@ private:
 
     // As unpack writes them; a BASIC listing in the dialect found, which the lines after
     // name.
-    void WriteNative(const TapeFile& file, const std::vector<std::string>& paths) {
+    static void WriteNative(FolderOutputs& outputs, const TapeFile& file,
+                            const std::vector<std::string>& paths, size_t index,
+                            std::vector<std::pair<size_t, std::string>>& lines) {
         std::vector<std::string> notes;
-        WriteNativeFiles(file, paths, notes);
+        WriteNativeFiles(outputs, file, paths, notes);
         std::vector<std::string> names;
         for (const std::string& path : paths) names.push_back(BaseName(path));
-        LogFile("Wrote " + Joined(names, " and "));
-        for (const std::string& note : notes) Say(note);
+        lines.emplace_back(index, BulletLine("Wrote " + Joined(names, " and ")));
+        for (std::string& note : notes) lines.emplace_back(index, std::move(note));
     }
 
     void Conclude() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/files.h"
+#include "core/folder_outputs.h"
 #include "test_support.h"
 #include "text/wide_text_windows.h"
 
@@ -111,6 +112,36 @@ TEST_F(WindowsFilesTest, TheSameFileByItsIdentityNotItsSpelling) {
     EXPECT_FALSE(IsSameFile(Path("GAME.RAW"), Path("OTHER.RAW")));
     EXPECT_FALSE(IsSameFile(Path("GAME.RAW"), Path("missing.raw")));
     EXPECT_TRUE(IsSameFile(Path("missing.raw"), Path("missing.raw")));
+}
+
+}  // namespace
+
+namespace {
+
+// A folder's files without --force: MoveFileEx never replaces a file that another run made
+// meanwhile, and this write then puts nothing in place; with --force it is replaced.
+TEST_F(WindowsFilesTest, AFolderKeepsANameTakenMeanwhileWithoutReplace) {
+    for (bool replace : {false, true}) {
+        SCOPED_TRACE(replace);
+        std::filesystem::remove(Path("FIRST.CAS"));
+        std::filesystem::remove(Path("TAPE.CAS"));
+        FolderOutputs outputs(replace);
+        auto write = [&](FolderOutputs& folder) {
+            folder.WriteFile(Path("FIRST.CAS"), std::vector<uint8_t>{'m'});
+            folder.WriteFile(Path("TAPE.CAS"), std::vector<uint8_t>{'m'});
+            Write("TAPE.CAS", "theirs");
+        };
+        if (replace) {
+            outputs.WriteAll(write);
+            EXPECT_EQ(Read("TAPE.CAS"), "m");
+            continue;
+        }
+        EXPECT_EQ(FailureOf([&] { outputs.WriteAll(write); }),
+                  "Cannot write " + Path("TAPE.CAS") +
+                      ": another program made it meanwhile; nothing was written");
+        EXPECT_EQ(Entries(), std::vector<std::string>{"TAPE.CAS"});
+        EXPECT_EQ(Read("TAPE.CAS"), "theirs");
+    }
 }
 
 }  // namespace
