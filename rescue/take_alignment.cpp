@@ -249,6 +249,11 @@ MergedBlock Merge(const std::vector<Reading>& readings) {
     merged.SignalToNoise = block.SignalToNoise;
     merged.HalfWaves = block.HalfWaves;
     merged.CutWaveform = block.CutWaveform;
+    for (const Reading& reading : readings) {
+        const RescuedBlock& read = *reading.Of->Block;
+        merged.Readings.push_back(
+            {reading.Of->Take, std::max(0.0, read.Start - read.LeaderSeconds), read.End});
+    }
     // Frames that another reading has ahead of the first one's, and after it when the first
     // was cut.
     int64_t first = 0;
@@ -287,8 +292,8 @@ MergedBlock Merge(const std::vector<Reading>& readings) {
                 const FrameDamage* lost =
                     frame >= 0 && size_t(frame) < base.DamageAt.size() ? base.DamageAt[size_t(frame)]
                                                                        : nullptr;
-                merged.Mended.push_back(
-                    {offset, lost ? lost->Time : from.TimeOf(cleanAt), from.Take});
+                merged.Mended.push_back({offset, lost ? lost->Time : from.TimeOf(cleanAt),
+                                         from.Take, lost ? base.Take : from.Take});
             }
             continue;
         }

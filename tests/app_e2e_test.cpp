@@ -653,8 +653,9 @@ TEST_F(AppTest, RescueTapeAndItsListingInTheViewer) {
 }
 
 // A recording with a hole rescued, then Tape view from the log (Ctrl+T): the level along the
-// recording, the damaged spot in red at its time, Tab to it, and Enter shows its frame in
-// Braille dots with its cells; Esc goes back and Alt+F3 closes it.
+// recording over the view's whole width, the damaged spot in red at its time, Tab to it, and
+// Enter shows its frame in Braille dots with its cells; Esc goes back. Ctrl+T from the log
+// again brings the same view to the front, and Alt+F3 closes it, the only one.
 TEST_F(AppTest, TapeViewOfARecordingWithAHole) {
     using namespace rescue_corpus;
     Bytes text;
@@ -674,16 +675,13 @@ TEST_F(AppTest, TapeViewOfARecordingWithAHole) {
     // The leader of the header is loud: the strip's rows are full blocks there; the gaps
     // between the blocks are empty.
     EXPECT_TRUE(Row(5).starts_with("║██")) << Screen();
-    EXPECT_NE(Row(5).find("██  ██"), std::string::npos) << Screen();
+    EXPECT_NE(Row(5).find("██  "), std::string::npos) << Screen();
+    EXPECT_TRUE(Row(5).ends_with("█║")) << Screen();  // the strip reaches the view's edge
     EXPECT_TRUE(Row(7).starts_with("║1 NOTES")) << Screen();
     // The hole's spot: a red mark in the column of its time.
     const TPoint mark = Find("▲");
     ASSERT_EQ(mark.Y, 8) << Screen();
-    const double seconds = double(recording.Samples.size()) / recording.Rate;
-    double columnSeconds = 0.01;
-    for (int step = 0; std::ceil(seconds / columnSeconds) > 78; ++step) {
-        columnSeconds *= step % 3 == 1 ? 2.5 : 2;  // 0.01, 0.02, 0.05, 0.1, ...
-    }
+    const double columnSeconds = double(recording.Samples.size()) / recording.Rate / 78;
     EXPECT_NEAR(mark.X - 1, hole / columnSeconds, 1) << Screen();
     EXPECT_EQ(CellAt(mark).Fg, TerminalColor(0x0C)) << Screen(true);
 
@@ -709,6 +707,10 @@ TEST_F(AppTest, TapeViewOfARecordingWithAHole) {
     Keys("Escape");
     ASSERT_TRUE(WaitForNoText("ead as ")) << Screen();
     EXPECT_TRUE(WaitForText("Damage 1 of 1 at")) << Screen();
+    Keys("F6");
+    ASSERT_TRUE(WaitForNoText("Damage 1 of 1 at")) << Screen();
+    Keys("C-t");
+    ASSERT_TRUE(WaitForText("Damage 1 of 1 at")) << Screen();  // the same view, as it was
     Keys("M-F3");
     ASSERT_TRUE(WaitForNoText("Tape view: ")) << Screen();
     EXPECT_TRUE(WaitForText("1 of them damaged")) << Screen();
