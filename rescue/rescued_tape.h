@@ -28,11 +28,11 @@ struct FrameDamageAt {
 // was cut), taken from another take that read it cleanly.
 struct MendedFrame {
     int64_t Offset = 0;
-    double Time = 0;  // seconds in take In
-    size_t From = 0;  // the take
-    // The take whose seconds Time counts: the block's own take where it told of the frame's
-    // loss, else the take it came from.
-    size_t In = 0;
+    // Seconds in take In: where it told of the frame's loss, else (past a cut) where its
+    // frame would have stood.
+    double Time = 0;
+    size_t From = 0;  // the take it came from
+    size_t In = 0;    // the take that lacked it: its block's first reading
 };
 
 // Where one take read a file or a block: from its first leader to its last stop bit, in the

@@ -288,12 +288,14 @@ MergedBlock Merge(const std::vector<Reading>& readings) {
                 merged.Damage.push_back({offset, from.TimeOf(cleanAt), from.Take,
                                          FrameDamageKind::UnclearBit, nullptr});
             } else if (&from != &base) {
-                // Where the first take lost it, when it said so (also at the place of its cut).
                 const FrameDamage* lost =
                     frame >= 0 && size_t(frame) < base.DamageAt.size() ? base.DamageAt[size_t(frame)]
                                                                        : nullptr;
-                merged.Mended.push_back({offset, lost ? lost->Time : from.TimeOf(cleanAt),
-                                         from.Take, lost ? base.Take : from.Take});
+                // Where the first take lost it, when it said so (also at the place of its
+                // cut), else where it would have read it: the take that lacked it shows it.
+                merged.Mended.push_back(
+                    {offset, lost ? lost->Time : block.Start + double(frame) * frameSeconds,
+                     from.Take, base.Take});
             }
             continue;
         }

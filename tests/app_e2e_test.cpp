@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,6 +27,35 @@
 #include "core/log_lines.h"
 
 namespace {
+
+// Two channels of samples (full scale 1) as a 16-bit PCM WAV file.
+void WriteStereoWav(const std::string& path, const std::vector<float>& left,
+                    const std::vector<float>& right, int rate) {
+    const size_t frames = std::min(left.size(), right.size());
+    std::string bytes;
+    auto put = [&](uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes.push_back(char((value >> (8 * i)) & 0xFF));
+    };
+    const auto data = uint32_t(frames * 4);
+    bytes += "RIFF";
+    put(36 + data, 4);
+    bytes += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);  // PCM
+    put(2, 2);
+    put(uint32_t(rate), 4);
+    put(uint32_t(rate) * 4, 4);
+    put(4, 2);
+    put(16, 2);
+    bytes += "data";
+    put(data, 4);
+    for (size_t i = 0; i < frames; ++i) {
+        for (float sample : {left[i], right[i]}) {
+            put(uint32_t(uint16_t(int16_t(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767)))), 2);
+        }
+    }
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -714,6 +744,42 @@ TEST_F(AppTest, TapeViewOfARecordingWithAHole) {
     Keys("M-F3");
     ASSERT_TRUE(WaitForNoText("Tape view: ")) << Screen();
     EXPECT_TRUE(WaitForText("1 of them damaged")) << Screen();
+    Keys("M-x");
+    ExpectCleanExit();
+}
+
+// A stereo recording whose left channel has a hole and whose right one is sound: the view
+// opens on the left take with the mended frames marked in green at the hole, and T shows the
+// right take with the file it read, not "No file was found on this take".
+TEST_F(AppTest, TapeViewOfAStereoRecordingShowsEachTakesFilesAndWhatWasMended) {
+    using namespace rescue_corpus;
+    Bytes text;
+    for (int i = 0; i < 40; ++i) {
+        for (char c : "line " + std::to_string(i) + " of the notes\r\n") text.push_back(uint8_t(c));
+    }
+    const Recording sound = Synthesize(FileBlocks(cassette::kTypeText, "NOTES", TextDataBlocks(text)));
+    Recording holed = sound;
+    const double hole = sound.Frames[1][100].Start;
+    CutHole(holed, hole, 0.01);
+    WriteStereoWav(Path("AB.wav"), holed.Samples, sound.Samples, int(sound.Rate));
+    Start();
+    OpenAndRescue("AB.wav", "mended from");
+    Keys("C-t");
+    ASSERT_TRUE(WaitForText("Tape view: " + Path("AB.wav") + ", left")) << Screen();
+    EXPECT_TRUE(Row(7).starts_with("║1 NOTES")) << Screen();
+    const TPoint mark = Find("△");
+    ASSERT_EQ(mark.Y, 8) << Screen();
+    const double columnSeconds = double(sound.Samples.size()) / sound.Rate / 78;
+    EXPECT_NEAR(mark.X - 1, hole / columnSeconds, 2) << Screen();
+    EXPECT_EQ(CellAt(mark).Fg, TerminalColor(0x0A)) << Screen(true);
+    EXPECT_NE(Row(9).find("▲ damaged  △ mended"), std::string::npos) << Screen();
+
+    Keys("t");
+    ASSERT_TRUE(WaitForText("Tape view: " + Path("AB.wav") + ", right")) << Screen();
+    EXPECT_TRUE(Row(7).starts_with("║1 NOTES")) << Screen();
+    EXPECT_EQ(Screen().find("No file was found on this take"), std::string::npos) << Screen();
+    Keys("Right");
+    ASSERT_TRUE(WaitForText("text file 1 \"NOTES \"")) << Screen();
     Keys("M-x");
     ExpectCleanExit();
 }

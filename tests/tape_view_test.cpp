@@ -248,6 +248,35 @@ TEST_F(TapeViewTest, TheStripRulerSpansAndDamage) {
     EXPECT_EQ(Row(20), "←→ PgUp PgDn Home End: move  +-: scale  Tab: next spot  Enter: closer");
 }
 
+// Labels never run into each other: each stays within its span and a column short of the
+// next one; where the name does not fit the number alone shows, where that does not fit
+// either, nothing.
+TEST_F(TapeViewTest, TheFilesLabelsKeepApart) {
+    auto tape = std::make_shared<RescueOutcome>();
+    tape->Takes = {"SHORT.wav"};
+    SignalLevels& levels = tape->Levels.emplace_back();
+    levels.Seconds = 20;
+    levels.Rms.assign(2000, 0.5f);
+    struct Span {
+        const char* Name;
+        double Start, End;  // at a quarter of a second a column
+    };
+    const Span spans[] = {
+        {"PROG  ", 1.0, 2.99},    // columns 4 to 11: room for "1 PROG" and a blank
+        {"README", 3.0, 4.49},    // 12 to 17: "2 README" does not fit, "2" does
+        {"G     ", 4.5, 5.49},    // 18 to 21: "3 G" and the blank ahead of the next
+        {"X     ", 5.5, 5.74},    // 22 alone: not even "4" with a blank after it
+        {"LONGER", 5.75, 9.0},    // 23 to 36
+    };
+    for (const Span& span : spans) {
+        AddFile(*tape, TapeFileKind::Basic, span.Name, 10, span.Start, span.End, 1200);
+    }
+    Open(tape);
+    EXPECT_EQ(Row(kSpansRow), "    1 PROG  2     3 G  5 LONGER");
+    EXPECT_EQ(Cell(11, kSpansRow).Attr, Colors().Span[0]);  // the blank is still file 1's
+    EXPECT_EQ(Cell(22, kSpansRow).Attr, Colors().Span[1]);  // file 4 is there, unlabelled
+}
+
 // The panel: the file under the cursor, its numbers and its histogram with the peaks in
 // yellow and the thresholds of its rate marked under the axis.
 TEST_F(TapeViewTest, ThePanelOfTheFileUnderTheCursor) {
@@ -521,6 +550,45 @@ TEST_F(TapeViewTest, TakesOfAStereoRecording) {
     EXPECT_EQ(Row(kPanelRow), "No file was found on this take");
     Keys({'T'});
     EXPECT_EQ(Window->Title, "Tape view: GAME.wav, right");
+}
+
+// A stereo recording whose takes both read file 1: the left take shows it at its own time,
+// and the frames it lost that the right take mended as green marks, named at the cursor.
+TEST_F(TapeViewTest, EachTakeShowsTheFilesItReadAndWhatAnotherMended) {
+    auto tape = SampleTape();
+    tape->Takes = {"GAME.wav, left", "GAME.wav, right"};
+    tape->Levels.push_back(tape->Levels[0]);
+    for (RescuedFile& file : tape->Files) {
+        file.Take = 1;
+        for (FrameDamageAt& damage : file.Damage) damage.Take = 1;
+        file.Readings = {{1, file.Start, file.End}};
+    }
+    RescuedFile& game = tape->Files[0];
+    game.Readings.insert(game.Readings.begin(), {0, 6, 10});
+    game.Mended.push_back({20, 7.9, 1, 0});
+    Open(tape);
+    EXPECT_EQ(Window->Title, "Tape view: GAME.wav, right");
+    EXPECT_EQ(Row(kSpansRow).substr(20, 6), "1 GAME");
+    EXPECT_EQ(Row(kCursorRow).find("mended"), std::string::npos);  // none on this take
+
+    Keys({'t'});
+    EXPECT_EQ(Window->Title, "Tape view: GAME.wav, left");
+    EXPECT_EQ(Row(kSpansRow), std::string(24, ' ') + "1 GAME");  // 6 s, and no file 2
+    const TTapeColors colors = Colors();
+    EXPECT_EQ(Row(kMarksRow), std::string(31, ' ') + "△");       // 7.9 s
+    EXPECT_EQ(Cell(31, kMarksRow).Attr, colors.Mended);
+    EXPECT_EQ(Cell(31, 3).Attr, colors.Level);
+    // The legend at the end of the cursor's line, each mark in its colour.
+    EXPECT_TRUE(Row(kCursorRow).ends_with("▲ damaged  △ mended")) << Row(kCursorRow);
+    EXPECT_EQ(Cell(61, kCursorRow).Attr, colors.Damage);
+    EXPECT_EQ(Cell(72, kCursorRow).Attr, colors.Mended);
+    Press(kbRight, 31);
+    EXPECT_TRUE(Row(kCursorRow).starts_with("Mended at 7.900 s: file 1, byte 20 from GAME.wav, "
+                                            "right"))
+        << Row(kCursorRow);
+    EXPECT_EQ(Cell(31, kMarksRow).Attr, colors.CursorMended);
+    EXPECT_EQ(Row(kPanelRow),
+              "BASIC file 1 \"GAME  \": 817 bytes at 1200 baud, 6.00 s to 10.00 s");
 }
 
 }  // namespace
