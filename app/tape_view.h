@@ -31,7 +31,7 @@ struct TTakeFile {
 
 // A frame that a take lost, mended from another take.
 struct TTakeMend {
-    size_t File = 0;  // into the tape's Files
+    size_t File = 0;   // into the tape's Files
     size_t Frame = 0;  // in the file's Mended
     double Time = 0;   // seconds, in the take
 };
@@ -83,7 +83,7 @@ public:
     int Columns() const;  // of the whole recording at the present scale
     int ColumnOf(double seconds) const;  // the column that a time falls in
     const SignalLevels& Levels() const;
-    // The file under the cursor (that of the spot there first), or null.
+    // The file under the cursor (that of the spot there first), or none.
     std::optional<TTakeFile> FileAtCursor() const;
     // The mended frames in the cursor's column.
     std::vector<const TTakeMend*> MendsAtCursor() const;

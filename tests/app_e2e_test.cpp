@@ -51,7 +51,8 @@ void WriteStereoWav(const std::string& path, const std::vector<float>& left,
     put(data, 4);
     for (size_t i = 0; i < frames; ++i) {
         for (float sample : {left[i], right[i]}) {
-            put(uint32_t(uint16_t(int16_t(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767)))), 2);
+            const auto value = int16_t(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767));
+            put(uint16_t(value), 2);
         }
     }
     std::ofstream(path, std::ios::binary) << bytes;
@@ -757,7 +758,8 @@ TEST_F(AppTest, TapeViewOfAStereoRecordingShowsEachTakesFilesAndWhatWasMended) {
     for (int i = 0; i < 40; ++i) {
         for (char c : "line " + std::to_string(i) + " of the notes\r\n") text.push_back(uint8_t(c));
     }
-    const Recording sound = Synthesize(FileBlocks(cassette::kTypeText, "NOTES", TextDataBlocks(text)));
+    const Recording sound =
+        Synthesize(FileBlocks(cassette::kTypeText, "NOTES", TextDataBlocks(text)));
     Recording holed = sound;
     const double hole = sound.Frames[1][100].Start;
     CutHole(holed, hole, 0.01);

@@ -60,7 +60,8 @@ TEST_F(CliReportTest, TheReportAndThePicturesOfARescue) {
         << run.Out;
     const std::string html = ReadFile("R.html");
     EXPECT_TRUE(html.starts_with("<!DOCTYPE html>"));
-    EXPECT_NE(html.find("<td class=\"path\">README.RAW.files/01-README.TXT</td>"), std::string::npos);
+    EXPECT_NE(html.find("<td class=\"path\">README.RAW.files/01-README.TXT</td>"),
+              std::string::npos);
     EXPECT_EQ(Count(html, "<img "), 2u);
     EXPECT_EQ(DirEntries(Path("plots")),
               (std::set<std::string>{"level.png", "01-README-halfwaves.png"}));
