@@ -145,8 +145,21 @@ void DrawHalfWaveNumbers(TPage& page, int top, const FrameWaveform& waveform,
     }
 }
 
+// Left of the first cell, where the signal ahead of the frame is, what the three rows under
+// the cells are: the cell, the bit it read, and its reading in units of the signal's
+// strength (above 0 a 0, below 0 a 1); a label that does not fit with a blank after it is
+// left out.
+void DrawCellLabels(TPage& page, int top, int firstEdge, uint8_t attr) {
+    static constexpr std::string_view kLabels[] = {"cell", "bit", "read"};
+    for (int row = 0; row < 3; ++row) {
+        const auto length = int(kLabels[row].size());
+        if (length + 1 <= firstEdge) page.Text(0, top + row, kLabels[row], attr);
+    }
+}
+
 void DrawCells(TPage& page, int top, const FrameWaveform& waveform, const TTimeAxis& axis,
                const TTapeColors& colors) {
+    DrawCellLabels(page, top, axis.ColumnOf(waveform.CellEdges[0]), colors.Text);
     for (int cell = 0; cell < kWaveformCells; ++cell) {
         const int from = axis.ColumnOf(waveform.CellEdges[size_t(cell)]);
         const int to = axis.ColumnOf(waveform.CellEdges[size_t(cell) + 1]);

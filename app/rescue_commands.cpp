@@ -67,6 +67,16 @@ void TConverterApp::TapeView() {
         LastTape = read;
         LastTapeOf = Names.FileName;
     }
+    // One tape view at a time: the open one comes to the front, or gives way to one of the
+    // tape read since.
+    TView* open = DeskTop->FirstThat([](TView* view) {
+        return dynamic_cast<TTapeWindow*>(view) != nullptr;
+    });
+    if (open && static_cast<TTapeWindow*>(open)->View->Tape == LastTape) {
+        open->Select();
+        return;
+    }
+    if (open) DeskTop->Destroy(open);
     InsertWindow(new TTapeWindow(DeskTop->GetExtent(), LastTape, FirstTakeOf(*LastTape)));
 }
 

@@ -12,23 +12,27 @@
 #include "tv/window_colors.h"
 
 // The tape view's colours on its window's interior: the text, the level, damage in light red
-// as the log's failure lines, the peaks of a histogram in yellow as its warnings, the files'
-// spans on two alternating backgrounds, and the cursor's column.
+// as the log's failure lines, the peaks of a histogram in yellow as its warnings, frames
+// mended from another take in light green, the files' spans on two alternating backgrounds,
+// and the cursor's column (its marks in their colours on it).
 struct TTapeColors {
     uint8_t Text;
     uint8_t Level;
     uint8_t Damage;
     uint8_t Peak;
+    uint8_t Mended;
     uint8_t Span[2];
     uint8_t Cursor;
     uint8_t CursorDamage;
+    uint8_t CursorMended;
 };
 
 inline TTapeColors TapeColorsOf(const TWindowColors& window) {
     const auto on = [&](uint8_t foreground) {
         return static_cast<uint8_t>((window.Interior & 0xF0) | foreground);
     };
-    return {window.Interior, on(0x0B), on(0x0C), on(0x0E), {0x30, 0x20}, 0x70, 0x74};
+    return {window.Interior, on(0x0B), on(0x0C), on(0x0E), on(0x0A), {0x30, 0x20},
+            0x70, 0x74, 0x72};
 }
 
 // Rows of `width` cells; what falls outside them is left out.

@@ -14,12 +14,12 @@ constexpr int kAxisSpacing = 5;  // columns between two labels of the axis at le
 
 std::string Microseconds(double seconds) { return std::to_string(std::lround(seconds * 1e6)); }
 
-std::string FileLine(const RescuedFile& file, size_t number) {
-    std::string line = FileInMessage(file.File, number) + ": ";
+std::string FileLine(const RescuedFile& file, const TTakeFile& shown) {
+    std::string line = FileInMessage(file.File, shown.File + 1) + ": ";
     line += file.NoData ? "a header without its data block, "
                         : BytesText(file.File.Data.size()) + " ";
     line += "at " + std::to_string(std::lround(file.Baud)) + " baud, " +
-            FixedText(file.Start, 2) + " s to " + FixedText(file.End, 2) + " s";
+            FixedText(shown.Start, 2) + " s to " + FixedText(shown.End, 2) + " s";
     return line;
 }
 
@@ -119,9 +119,10 @@ std::string HalfWavesLine(const RescuedFile& file) {
 
 }  // namespace
 
-void DrawFilePanel(TPage& page, int top, int bottom, const RescuedFile& file, size_t number,
-                   const TTapeColors& colors) {
-    page.Text(0, top, FileLine(file, number), colors.Text);
+void DrawFilePanel(TPage& page, int top, int bottom, const RescueOutcome& tape,
+                   const TTakeFile& shown, const TTapeColors& colors) {
+    const RescuedFile& file = tape.Files[shown.File];
+    page.Text(0, top, FileLine(file, shown), colors.Text);
     page.Text(0, top + 1, SignalLine(file), colors.Text);
     const THistogramPicture histogram(file, page.Width);
     if (histogram.Empty()) {

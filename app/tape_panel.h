@@ -6,8 +6,9 @@
 #include <cstddef>
 
 #include "app/tape_page.h"
-#include "rescue/rescued_tape.h"
+#include "app/tape_view.h"
 
-// Draws into rows `top` to `bottom` (included) of the page; file `number` counts from 1.
-void DrawFilePanel(TPage& page, int top, int bottom, const RescuedFile& file, size_t number,
-                   const TTapeColors& colors);
+// Draws into rows `top` to `bottom` (included) of the page: the tape's file as the take shown
+// read it.
+void DrawFilePanel(TPage& page, int top, int bottom, const RescueOutcome& tape,
+                   const TTakeFile& shown, const TTapeColors& colors);

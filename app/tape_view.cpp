@@ -31,9 +31,13 @@ TTakeMarks MarksOfTake(const RescueOutcome& tape, size_t take) {
     if (take < tape.Levels.size()) marks.Seconds = tape.Levels[take].Seconds;
     for (size_t i = 0; i < tape.Files.size(); ++i) {
         const RescuedFile& file = tape.Files[i];
-        if (file.Take == take) {
-            marks.Files.push_back(i);
-            marks.Seconds = std::max(marks.Seconds, file.End);
+        // A file without its takes' readings was read by its own take alone.
+        std::vector<TakeReading> readings = file.Readings;
+        if (readings.empty()) readings.push_back({file.Take, file.Start, file.End});
+        for (const TakeReading& reading : readings) {
+            if (reading.Take != take) continue;
+            marks.Files.push_back({i, reading.Start, reading.End});
+            marks.Seconds = std::max(marks.Seconds, reading.End);
         }
         for (const DamageSpot& spot : DamageSpotsOf(file)) {
             const FrameDamageAt& first = file.Damage[spot.First];
@@ -41,9 +45,17 @@ TTakeMarks MarksOfTake(const RescueOutcome& tape, size_t take) {
             marks.Spots.push_back({i, spot, first.Time});
             marks.Seconds = std::max(marks.Seconds, file.Damage[spot.Last].Time);
         }
+        for (size_t m = 0; m < file.Mended.size(); ++m) {
+            if (file.Mended[m].In != take) continue;
+            marks.Mends.push_back({i, m, file.Mended[m].Time});
+            marks.Seconds = std::max(marks.Seconds, file.Mended[m].Time);
+        }
     }
-    std::stable_sort(marks.Spots.begin(), marks.Spots.end(),
-                     [](const TTakeSpot& a, const TTakeSpot& b) { return a.Time < b.Time; });
+    const auto byTime = [](const auto& a, const auto& b) { return a.Time < b.Time; };
+    std::stable_sort(marks.Files.begin(), marks.Files.end(),
+                     [](const TTakeFile& a, const TTakeFile& b) { return a.Start < b.Start; });
+    std::stable_sort(marks.Spots.begin(), marks.Spots.end(), byTime);
+    std::stable_sort(marks.Mends.begin(), marks.Mends.end(), byTime);
     return marks;
 }
 
@@ -70,6 +82,13 @@ TTapeView::TTapeView(const TRect& bounds, TScrollBar* horizontal,
 
 const SignalLevels& TTapeView::Levels() const {
     return Take < Tape->Levels.size() ? Tape->Levels[Take] : NoLevels();
+}
+
+double TTapeView::ColumnSeconds() const {
+    const double step = ColumnSecondsAt(Levels().SliceSeconds, Scale);
+    if (!ShowsAll() || !(Marks.Seconds > 0)) return step;
+    // A hair over the even share, so that the recording's end stays in the last column.
+    return Marks.Seconds / std::max(Size.X, 1) * (1 + 1e-12);
 }
 
 int TTapeView::Columns() const {
@@ -137,11 +156,15 @@ void TTapeView::ScrollDraw() {
 }
 
 void TTapeView::ChangeBounds(const TRect& bounds) {
+    const bool all = ShowsAll();
+    const double time = CursorTime();
+    const int onScreen = CursorColumn - Delta.X;
     TScroller::ChangeBounds(bounds);
-    // Wider, the whole recording may fit at a finer scale than the one shown.
+    // The whole recording stays spread over the new width; wider, it may fit at a finer
+    // scale than the one shown.
     const int most = ScaleShowingAll();
-    if (Scale > most) {
-        Rescale(most - Scale);
+    if (all || Scale > most) {
+        SetScale(most, time, onScreen);
         return;
     }
     ScrollToCursor();
@@ -175,11 +198,17 @@ void TTapeView::Page(int direction) {
     DrawView();
 }
 
+double TTapeView::CursorTime() const {
+    return Spot ? Marks.Spots[*Spot].Time : (CursorColumn + 0.5) * ColumnSeconds();
+}
+
 void TTapeView::Rescale(int steps) {
     const int scale = std::clamp(Scale + steps, 0, ScaleShowingAll());
     if (scale == Scale) return;
-    const double time = Spot ? Marks.Spots[*Spot].Time : (CursorColumn + 0.5) * ColumnSeconds();
-    const int onScreen = CursorColumn - Delta.X;
+    SetScale(scale, CursorTime(), CursorColumn - Delta.X);
+}
+
+void TTapeView::SetScale(int scale, double time, int onScreen) {
     Scale = scale;
     CursorColumn = ColumnOf(time);
     if (!Spot) SelectSpotAtCursor();
@@ -235,20 +264,24 @@ void TTapeView::ShowTape() {
     DrawView();
 }
 
-const RescuedFile* TTapeView::FileAtCursor(size_t* number) const {
-    size_t index = 0;
-    if (Spot) {
-        index = Marks.Spots[*Spot].File;
-    } else {
-        const double from = CursorColumn * ColumnSeconds(), to = from + ColumnSeconds();
-        auto found = std::find_if(Marks.Files.begin(), Marks.Files.end(), [&](size_t i) {
-            return Tape->Files[i].Start < to && Tape->Files[i].End >= from;
-        });
-        if (found == Marks.Files.end()) return nullptr;
-        index = *found;
+std::optional<TTakeFile> TTapeView::FileAtCursor() const {
+    const double from = CursorColumn * ColumnSeconds(), to = from + ColumnSeconds();
+    auto found = std::find_if(Marks.Files.begin(), Marks.Files.end(), [&](const TTakeFile& f) {
+        return Spot ? f.File == Marks.Spots[*Spot].File : f.Start < to && f.End >= from;
+    });
+    if (found != Marks.Files.end()) return *found;
+    if (!Spot) return std::nullopt;
+    // A spot of a file that this take read no block of: the file as its own take read it.
+    const size_t index = Marks.Spots[*Spot].File;
+    return TTakeFile{index, Tape->Files[index].Start, Tape->Files[index].End};
+}
+
+std::vector<const TTakeMend*> TTapeView::MendsAtCursor() const {
+    std::vector<const TTakeMend*> mends;
+    for (const TTakeMend& mend : Marks.Mends) {
+        if (ColumnOf(mend.Time) == CursorColumn) mends.push_back(&mend);
     }
-    if (number) *number = index + 1;
-    return &Tape->Files[index];
+    return mends;
 }
 
 bool TTapeView::TakeKey(TKeyCode key) {
@@ -315,9 +348,8 @@ void TTapeView::Draw() {
     } else {
         DrawTapeStrip(page, *this, colors);
         const bool keys = Size.Y >= kRowsForKeys;
-        size_t number = 0;
-        if (const RescuedFile* file = FileAtCursor(&number)) {
-            DrawFilePanel(page, kPanelRow, Size.Y - (keys ? 2 : 1), *file, number, colors);
+        if (const std::optional<TTakeFile> file = FileAtCursor()) {
+            DrawFilePanel(page, kPanelRow, Size.Y - (keys ? 2 : 1), *Tape, *file, colors);
         } else {
             page.Text(0, kPanelRow,
                       Marks.Files.empty() ? "No file was found on this take"

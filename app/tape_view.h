@@ -22,10 +22,26 @@ struct TTakeSpot {
     double Time = 0;     // seconds: its first frame, in the take
 };
 
-// What a take shows: the files whose times are of it, and the damaged spots read by it.
+// A file that a take read (some of its blocks at least), in that take's seconds.
+struct TTakeFile {
+    size_t File = 0;  // into the tape's Files
+    double Start = 0;
+    double End = 0;
+};
+
+// A frame that a take lost, mended from another take.
+struct TTakeMend {
+    size_t File = 0;   // into the tape's Files
+    size_t Frame = 0;  // in the file's Mended
+    double Time = 0;   // seconds, in the take
+};
+
+// What a take shows: the files it read, the damaged spots read by it and the frames it lost
+// that another take mended.
 struct TTakeMarks {
-    std::vector<size_t> Files;     // into the tape's Files, in tape order
+    std::vector<TTakeFile> Files;  // by start
     std::vector<TTakeSpot> Spots;  // by time
+    std::vector<TTakeMend> Mends;  // by time
     double Seconds = 0;            // its recording's length, at least up to the last mark
 };
 TTakeMarks MarksOfTake(const RescueOutcome& tape, size_t take);
@@ -60,12 +76,17 @@ public:
     void ShowFrame();
     void ShowTape();
 
-    double ColumnSeconds() const { return ColumnSecondsAt(Levels().SliceSeconds, Scale); }
+    // At the coarsest scale the whole recording spans the view's width, whatever time a
+    // column then stands for; the finer ones are ColumnSecondsAt.
+    double ColumnSeconds() const;
+    bool ShowsAll() const { return Scale >= ScaleShowingAll(); }
     int Columns() const;  // of the whole recording at the present scale
     int ColumnOf(double seconds) const;  // the column that a time falls in
     const SignalLevels& Levels() const;
-    // The file under the cursor (that of the spot there first), or null.
-    const RescuedFile* FileAtCursor(size_t* number = nullptr) const;
+    // The file under the cursor (that of the spot there first), or none.
+    std::optional<TTakeFile> FileAtCursor() const;
+    // The mended frames in the cursor's column.
+    std::vector<const TTakeMend*> MendsAtCursor() const;
 
     std::shared_ptr<const RescueOutcome> Tape;
     size_t Take = 0;
@@ -79,6 +100,9 @@ public:
 private:
     bool TakeKey(TKeyCode key);
     int ScaleShowingAll() const;
+    // The scale set, with the cursor on `time` at `onScreen` columns from the view's edge.
+    void SetScale(int scale, double time, int onScreen);
+    double CursorTime() const;  // of the spot at the cursor, else the middle of its column
     int SpotColumn(size_t spot) const;
     void SelectSpotAtCursor();
     // Sets the scroll bar for the scale, with `first` the first column shown.

@@ -56,7 +56,7 @@ bool TextIfItFits(Canvas& canvas, double x, double y, const std::string& text, d
 // ---- The level along a recording ----
 
 namespace level {
-constexpr int kWidth = 800;
+constexpr int kWidth = 1000;  // the page's width (its body's max-width in tape_report)
 constexpr int kHeight = 230;
 constexpr double kLeft = 46, kRight = 12, kTop = 30, kPlotHeight = 130;
 constexpr double kPlotWidth = kWidth - kLeft - kRight;

@@ -33,6 +33,14 @@ std::string Element(std::string_view tag, const std::string& escaped,
 
 std::string Cell(const std::string& text) { return Element("td", EscapedText(text)); }
 
+// A cell that may wrap: a path anywhere (it has no spaces), a sentence at its spaces.
+std::string PathCell(const std::string& path) {
+    return Element("td", EscapedText(path), "class=\"path\"");
+}
+std::string SentenceCell(const std::string& text) {
+    return Element("td", EscapedText(text), "class=\"text\"");
+}
+
 // The picture as an image of its own size, its SVG document in a data URI.
 std::string Image(const Picture& picture, const std::string& title) {
     const char* type = picture.Format == PictureFormat::Svg ? "image/svg+xml" : "image/png";
@@ -45,9 +53,10 @@ constexpr std::string_view kStyle =
     "body{font-family:'DejaVu Sans',Verdana,sans-serif;font-size:14px;color:#202020;"
     "margin:16px;max-width:1000px}"
     "h1{font-size:22px}h2{font-size:18px;margin-top:28px}h3{font-size:15px}"
-    "table{border-collapse:collapse;margin:8px 0}"
+    "table{border-collapse:collapse;margin:8px 0;width:100%}"
     "th,td{border:1px solid #c8c8c8;padding:3px 7px;text-align:left;vertical-align:top}"
-    "th{background:#eef1f6}td{overflow-wrap:anywhere}td.n{text-align:right}"
+    "th{background:#eef1f6}td{white-space:nowrap}td.n{text-align:right}"
+    "td.path{white-space:normal;overflow-wrap:anywhere}td.text{white-space:normal}"
     "code{white-space:pre;font-family:'DejaVu Sans Mono',monospace}"
     "img{display:block;max-width:100%;height:auto;margin:6px 0}"
     "figure{margin:12px 0}figcaption{font-size:13px}"
@@ -175,8 +184,8 @@ private:
                     number(FixedText(LevelDecibels(file.Level), 1)) +
                     number(FixedText(file.SignalToNoise, 1));
             const bool hasPath = i < Outcome.Paths.size() && !Outcome.Paths[i].empty();
-            html += Cell(hasPath ? FileNameToText(Outcome.Paths[i][0])
-                                 : "none: a header without its data block") +
+            html += (hasPath ? PathCell(FileNameToText(Outcome.Paths[i][0]))
+                             : SentenceCell("none: a header without its data block")) +
                     "</tr>\n";
         }
         return html + "</table>\n";
@@ -263,7 +272,7 @@ private:
     }
 
     std::string ListedRow(size_t file, const DamageSpot& spot) const {
-        return "<tr>" + Cell(DamageSpotText(Outcome, file + 1, spot)) + "</tr>\n";
+        return "<tr>" + SentenceCell(DamageSpotText(Outcome, file + 1, spot)) + "</tr>\n";
     }
 
     std::string UnpicturedSection() const {

@@ -10,6 +10,22 @@
 // leader, its bytes and one more gap.
 constexpr double kMostSilenceBeforeData = 2.0 * cassette::kGapSamples / cassette::kSampleRate;
 
+namespace {
+
+// A block's reading by a take widens the file's reading by that take, or is its first.
+void AddReading(RescuedFile& file, const TakeReading& reading) {
+    auto at = std::find_if(file.Readings.begin(), file.Readings.end(),
+                           [&](const TakeReading& r) { return r.Take >= reading.Take; });
+    if (at == file.Readings.end() || at->Take != reading.Take) {
+        file.Readings.insert(at, reading);
+        return;
+    }
+    at->Start = std::min(at->Start, reading.Start);
+    at->End = std::max(at->End, reading.End);
+}
+
+}  // namespace
+
 std::vector<RescuedFile> FileBuilder::Run() {
     std::vector<RescuedFile> files;
     while (At < Blocks.size()) {
@@ -121,6 +137,7 @@ void FileBuilder::Finish(RescuedFile& file) {
             at.Offset += part.Origin;
             file.Mended.push_back(at);
         }
+        for (const TakeReading& reading : part.Block->Readings) AddReading(file, reading);
     }
     damage.insert(damage.end(), file.Damage.begin(), file.Damage.end());
     std::stable_sort(damage.begin(), damage.end(),

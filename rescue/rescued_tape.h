@@ -28,8 +28,19 @@ struct FrameDamageAt {
 // was cut), taken from another take that read it cleanly.
 struct MendedFrame {
     int64_t Offset = 0;
-    double Time = 0;  // in the file's take where it read it, else in the take it came from
-    size_t From = 0;  // the take
+    // Seconds in take In: where it told of the frame's loss, else (past a cut) where its
+    // frame would have stood.
+    double Time = 0;
+    size_t From = 0;  // the take it came from
+    size_t In = 0;    // the take that lacked it: its block's first reading
+};
+
+// Where one take read a file or a block: from its first leader to its last stop bit, in the
+// seconds of that take's recording.
+struct TakeReading {
+    size_t Take = 0;
+    double Start = 0;
+    double End = 0;
 };
 
 struct RescuedFile {
@@ -50,6 +61,9 @@ struct RescuedFile {
     HalfWaveHistogram HalfWaves{};
     std::vector<FrameDamageAt> Damage;  // by offset
     std::vector<MendedFrame> Mended;    // by offset
+    // Each take that read any of its blocks, by take: so a take shows the files it read
+    // also where they are another take's.
+    std::vector<TakeReading> Readings;
     std::vector<std::string> Notes;     // what it lacks or has too much of, for warnings
 
     bool Damaged() const { return !Damage.empty() || NoData || NoHeader; }

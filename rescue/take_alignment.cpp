@@ -249,6 +249,11 @@ MergedBlock Merge(const std::vector<Reading>& readings) {
     merged.SignalToNoise = block.SignalToNoise;
     merged.HalfWaves = block.HalfWaves;
     merged.CutWaveform = block.CutWaveform;
+    for (const Reading& reading : readings) {
+        const RescuedBlock& read = *reading.Of->Block;
+        merged.Readings.push_back(
+            {reading.Of->Take, std::max(0.0, read.Start - read.LeaderSeconds), read.End});
+    }
     // Frames that another reading has ahead of the first one's, and after it when the first
     // was cut.
     int64_t first = 0;
@@ -283,12 +288,14 @@ MergedBlock Merge(const std::vector<Reading>& readings) {
                 merged.Damage.push_back({offset, from.TimeOf(cleanAt), from.Take,
                                          FrameDamageKind::UnclearBit, nullptr});
             } else if (&from != &base) {
-                // Where the first take lost it, when it said so (also at the place of its cut).
                 const FrameDamage* lost =
                     frame >= 0 && size_t(frame) < base.DamageAt.size() ? base.DamageAt[size_t(frame)]
                                                                        : nullptr;
+                // Where the first take lost it, when it said so (also at the place of its
+                // cut), else where it would have read it: the take that lacked it shows it.
                 merged.Mended.push_back(
-                    {offset, lost ? lost->Time : from.TimeOf(cleanAt), from.Take});
+                    {offset, lost ? lost->Time : block.Start + double(frame) * frameSeconds,
+                     from.Take, base.Take});
             }
             continue;
         }

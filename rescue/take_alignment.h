@@ -17,6 +17,7 @@ struct MergedBlock {
     std::vector<uint8_t> Bytes;
     std::vector<FrameDamageAt> Damage;  // offsets in the block
     std::vector<MendedFrame> Mended;    // offsets in the block
+    std::vector<TakeReading> Readings;  // every take's reading of it, the first's first
     size_t Take = 0;
     double Start = 0, End = 0, Baud = 0, LeaderSeconds = 0, Pause = 0;
     double Level = 0, SignalToNoise = 0;

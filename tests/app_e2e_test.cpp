@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -27,6 +28,36 @@
 #include "core/log_lines.h"
 
 namespace {
+
+// Two channels of samples (full scale 1) as a 16-bit PCM WAV file.
+void WriteStereoWav(const std::string& path, const std::vector<float>& left,
+                    const std::vector<float>& right, int rate) {
+    const size_t frames = std::min(left.size(), right.size());
+    std::string bytes;
+    auto put = [&](uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes.push_back(char((value >> (8 * i)) & 0xFF));
+    };
+    const auto data = uint32_t(frames * 4);
+    bytes += "RIFF";
+    put(36 + data, 4);
+    bytes += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);  // PCM
+    put(2, 2);
+    put(uint32_t(rate), 4);
+    put(uint32_t(rate) * 4, 4);
+    put(4, 2);
+    put(16, 2);
+    bytes += "data";
+    put(data, 4);
+    for (size_t i = 0; i < frames; ++i) {
+        for (float sample : {left[i], right[i]}) {
+            const auto value = int16_t(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767));
+            put(uint16_t(value), 2);
+        }
+    }
+    std::ofstream(path, std::ios::binary) << bytes;
+}
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -755,8 +786,9 @@ TEST_F(AppTest, RescueTapeAndItsListingInTheViewer) {
 }
 
 // A recording with a hole rescued, then Tape view from the log (Ctrl+T): the level along the
-// recording, the damaged spot in red at its time, Tab to it, and Enter shows its frame in
-// Braille dots with its cells; Esc goes back and Alt+F3 closes it.
+// recording over the view's whole width, the damaged spot in red at its time, Tab to it, and
+// Enter shows its frame in Braille dots with its cells; Esc goes back. Ctrl+T from the log
+// again brings the same view to the front, and Alt+F3 closes it, the only one.
 TEST_F(AppTest, TapeViewOfARecordingWithAHole) {
     using namespace rescue_corpus;
     Bytes text;
@@ -776,16 +808,13 @@ TEST_F(AppTest, TapeViewOfARecordingWithAHole) {
     // The leader of the header is loud: the strip's rows are full blocks there; the gaps
     // between the blocks are empty.
     EXPECT_TRUE(Row(5).starts_with("║██")) << Screen();
-    EXPECT_NE(Row(5).find("██  ██"), std::string::npos) << Screen();
+    EXPECT_NE(Row(5).find("██  "), std::string::npos) << Screen();
+    EXPECT_TRUE(Row(5).ends_with("█║")) << Screen();  // the strip reaches the view's edge
     EXPECT_TRUE(Row(7).starts_with("║1 NOTES")) << Screen();
     // The hole's spot: a red mark in the column of its time.
     const TPoint mark = Find("▲");
     ASSERT_EQ(mark.Y, 8) << Screen();
-    const double seconds = double(recording.Samples.size()) / recording.Rate;
-    double columnSeconds = 0.01;
-    for (int step = 0; std::ceil(seconds / columnSeconds) > 78; ++step) {
-        columnSeconds *= step % 3 == 1 ? 2.5 : 2;  // 0.01, 0.02, 0.05, 0.1, ...
-    }
+    const double columnSeconds = double(recording.Samples.size()) / recording.Rate / 78;
     EXPECT_NEAR(mark.X - 1, hole / columnSeconds, 1) << Screen();
     EXPECT_EQ(CellAt(mark).Fg, TerminalColor(0x0C)) << Screen(true);
 
@@ -811,9 +840,50 @@ TEST_F(AppTest, TapeViewOfARecordingWithAHole) {
     Keys("Escape");
     ASSERT_TRUE(WaitForNoText("ead as ")) << Screen();
     EXPECT_TRUE(WaitForText("Damage 1 of 1 at")) << Screen();
+    Keys("F6");
+    ASSERT_TRUE(WaitForNoText("Damage 1 of 1 at")) << Screen();
+    Keys("C-t");
+    ASSERT_TRUE(WaitForText("Damage 1 of 1 at")) << Screen();  // the same view, as it was
     Keys("M-F3");
     ASSERT_TRUE(WaitForNoText("Tape view: ")) << Screen();
     EXPECT_TRUE(WaitForText("1 of them damaged")) << Screen();
+    Keys("M-x");
+    ExpectCleanExit();
+}
+
+// A stereo recording whose left channel has a hole and whose right one is sound: the view
+// opens on the left take with the mended frames marked in green at the hole, and T shows the
+// right take with the file it read, not "No file was found on this take".
+TEST_F(AppTest, TapeViewOfAStereoRecordingShowsEachTakesFilesAndWhatWasMended) {
+    using namespace rescue_corpus;
+    Bytes text;
+    for (int i = 0; i < 40; ++i) {
+        for (char c : "line " + std::to_string(i) + " of the notes\r\n") text.push_back(uint8_t(c));
+    }
+    const Recording sound =
+        Synthesize(FileBlocks(cassette::kTypeText, "NOTES", TextDataBlocks(text)));
+    Recording holed = sound;
+    const double hole = sound.Frames[1][100].Start;
+    CutHole(holed, hole, 0.01);
+    WriteStereoWav(Path("AB.wav"), holed.Samples, sound.Samples, int(sound.Rate));
+    Start();
+    OpenAndRescue("AB.wav", "mended from");
+    Keys("C-t");
+    ASSERT_TRUE(WaitForText("Tape view: " + Path("AB.wav") + ", left")) << Screen();
+    EXPECT_TRUE(Row(7).starts_with("║1 NOTES")) << Screen();
+    const TPoint mark = Find("△");
+    ASSERT_EQ(mark.Y, 8) << Screen();
+    const double columnSeconds = double(sound.Samples.size()) / sound.Rate / 78;
+    EXPECT_NEAR(mark.X - 1, hole / columnSeconds, 2) << Screen();
+    EXPECT_EQ(CellAt(mark).Fg, TerminalColor(0x0A)) << Screen(true);
+    EXPECT_NE(Row(9).find("▲ damaged  △ mended"), std::string::npos) << Screen();
+
+    Keys("t");
+    ASSERT_TRUE(WaitForText("Tape view: " + Path("AB.wav") + ", right")) << Screen();
+    EXPECT_TRUE(Row(7).starts_with("║1 NOTES")) << Screen();
+    EXPECT_EQ(Screen().find("No file was found on this take"), std::string::npos) << Screen();
+    Keys("Right");
+    ASSERT_TRUE(WaitForText("text file 1 \"NOTES \"")) << Screen();
     Keys("M-x");
     ExpectCleanExit();
 }

@@ -60,11 +60,12 @@ TEST_F(CliReportTest, TheReportAndThePicturesOfARescue) {
         << run.Out;
     const std::string html = ReadFile("R.html");
     EXPECT_TRUE(html.starts_with("<!DOCTYPE html>"));
-    EXPECT_NE(html.find("<td>README.RAW.files/01-README.TXT</td>"), std::string::npos);
+    EXPECT_NE(html.find("<td class=\"path\">README.RAW.files/01-README.TXT</td>"),
+              std::string::npos);
     EXPECT_EQ(Count(html, "<img "), 2u);
     EXPECT_EQ(DirEntries(Path("plots")),
               (std::set<std::string>{"level.png", "01-README-halfwaves.png"}));
-    EXPECT_EQ(Png("plots/level.png").Width, 800);
+    EXPECT_EQ(Png("plots/level.png").Width, 1000);
     EXPECT_EQ(Png("plots/01-README-halfwaves.png").Height, 250);
     EXPECT_EQ(Entries(), (std::vector<std::string>{"R.html", "README.RAW", "README.RAW.files",
                                                    "README.TXT", "plots"}));

@@ -276,6 +276,7 @@ TEST(RescuedTape, EachFrameComesFromATakeThatReadItCleanly) {
     EXPECT_EQ(files[1].Mended[0].Offset, 20);
     EXPECT_EQ(files[1].Mended[0].From, 1u);
     EXPECT_DOUBLE_EQ(files[1].Mended[0].Time, FrameTime(a[kReadme1], 20));  // where A lost it
+    EXPECT_EQ(files[1].Mended[0].In, 0u);                                    // in A's seconds
 
     ASSERT_EQ(files[2].Mended.size(), 1u);
     EXPECT_EQ(files[2].Mended[0].Offset, -11);  // header byte 11 of machine code
@@ -317,6 +318,43 @@ TEST(RescuedTape, TakesThatHoldDifferentPartsOfTheTapeAreLinedUp) {
             EXPECT_TRUE(file.Mended.empty());
         }
     }
+}
+
+// Each file keeps where each take read it, in that take's own seconds: a file that one take
+// alone read, one that both read, one that only the second take read (and whose times are its).
+TEST(RescuedTape, EachTakeKeepsWhereItReadAFile) {
+    const std::vector<RescuedBlock> all = TapeBlocks(FourFiles());
+    const std::vector<RescuedBlock> early(all.begin(), all.begin() + kCustom);
+    const std::vector<RescuedBlock> late =
+        Moved(std::vector<RescuedBlock>(all.begin() + kReadmeHeader, all.end()), 7.5, 0.97);
+    const std::vector<RescuedFile> files =
+        RescueFiles({MakeTake("A.wav", early), MakeTake("B.wav", late)});
+    ASSERT_EQ(files.size(), 4u);
+    auto from = [](const RescuedBlock& block) { return block.Start - block.LeaderSeconds; };
+    struct Case {
+        size_t File;
+        std::vector<TakeReading> Readings;
+    };
+    // late's blocks start from README's header.
+    const size_t lateHeader = 0, lateReadme2 = kReadme2 - kReadmeHeader,
+                 lateCustom = kCustom - kReadmeHeader;
+    const Case cases[] = {
+        {0, {{0, from(all[kGameHeader]), all[kGameData].End}}},
+        {1,
+         {{0, from(all[kReadmeHeader]), all[kReadme2].End},
+          {1, from(late[lateHeader]), late[lateReadme2].End}}},
+        {3, {{1, from(late[lateCustom]), late[lateCustom].End}}},
+    };
+    for (const Case& c : cases) {
+        const RescuedFile& file = files[c.File];
+        ASSERT_EQ(file.Readings.size(), c.Readings.size()) << c.File;
+        for (size_t r = 0; r < c.Readings.size(); ++r) {
+            EXPECT_EQ(file.Readings[r].Take, c.Readings[r].Take) << c.File;
+            EXPECT_NEAR(file.Readings[r].Start, c.Readings[r].Start, 1e-9) << c.File;
+            EXPECT_NEAR(file.Readings[r].End, c.Readings[r].End, 1e-9) << c.File;
+        }
+    }
+    EXPECT_EQ(files[3].Take, 1u);
 }
 
 // A block that two takes read is one block, however differently they read it: the take that
@@ -414,6 +452,10 @@ TEST(RescuedTape, ABlockCutInOneTakeIsFinishedFromAnother) {
     EXPECT_EQ(files[0].Mended.size(), 56u - 20 - 1);  // the frames from the cut on, but one
     EXPECT_EQ(files[0].Mended.front().Offset, 14);     // the cut, at block byte 20
     EXPECT_DOUBLE_EQ(files[0].Mended.front().Time, a[1].End);  // where A lost the signal
+    EXPECT_EQ(files[0].Mended.front().In, 0u);
+    // Past the cut A told nothing of the frames: where they would have stood in A.
+    EXPECT_EQ(files[0].Mended.back().In, 0u);
+    EXPECT_DOUBLE_EQ(files[0].Mended.back().Time, FrameTime(a[1], 55));
     EXPECT_TRUE(files[0].Notes.empty());
 }
 

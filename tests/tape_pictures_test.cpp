@@ -33,7 +33,7 @@ struct PictureCase {
 TEST(TapePicturesTest, EachKindHasItsSizeAndShowsItsMeasure) {
     const RescueOutcome outcome = SmallOutcome();
     const PictureCase cases[] = {
-        {"level", [](auto& o, auto f) { return LevelPicture(o, 0, f); }, 800, 230, colors::kLevel,
+        {"level", [](auto& o, auto f) { return LevelPicture(o, 0, f); }, 1000, 230, colors::kLevel,
          20000},
         {"half-waves", [](auto& o, auto f) { return HalfWavePicture(o, 1, f); }, 640, 250,
          colors::kHalfWaves, 400},
@@ -170,8 +170,8 @@ TEST(TapePicturesTest, WhatWasNotMeasuredStillGivesAPicture) {
     RescueOutcome outcome = Outcome({file}, 0);
     outcome.Levels[0] = {};
     for (PictureFormat format : {PictureFormat::Png, PictureFormat::Svg}) {
-        EXPECT_EQ(LevelPicture(outcome, 0, format).Width, 800);
-        EXPECT_EQ(LevelPicture(outcome, 3, format).Width, 800);  // a take with no level kept
+        EXPECT_EQ(LevelPicture(outcome, 0, format).Width, 1000);
+        EXPECT_EQ(LevelPicture(outcome, 3, format).Width, 1000);  // a take with no level kept
         EXPECT_EQ(HalfWavePicture(outcome, 1, format).Height, 250);
         EXPECT_EQ(FirstSpot(outcome, 0, format).Height, 310);
         EXPECT_EQ(FirstSpot(outcome, 1, format).Height, 310);

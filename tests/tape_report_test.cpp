@@ -83,12 +83,21 @@ TEST(TapeReportTest, ThePageHoldsTheTableAndEveryPicture) {
                         "<td class=\"n\">12.00</td><td class=\"n\">872</td>"
                         "<td class=\"n\">3</td><td class=\"n\">0</td><td></td><td></td><td></td>"
                         "<td class=\"n\">-14.0</td><td class=\"n\">31.5</td>"
-                        "<td>T.wav.files/01-GAME.CAS</td></tr>"),
+                        "<td class=\"path\">T.wav.files/01-GAME.CAS</td></tr>"),
               std::string::npos)
         << html;
+    // Numbers and short cells keep to one line; only a path may break, anywhere, having no
+    // spaces; the tables take the page's width.
+    for (const char* rule : {"table{border-collapse:collapse;margin:8px 0;width:100%}",
+                             "td{white-space:nowrap}",
+                             "td.path{white-space:normal;overflow-wrap:anywhere}",
+                             "td.text{white-space:normal}"}) {
+        EXPECT_NE(html.find(rule), std::string::npos) << rule;
+    }
+    EXPECT_EQ(Count(html, "overflow-wrap"), 1u);
     // One level, two histograms, two frames, each an SVG document in a data URI.
     EXPECT_EQ(Count(html, "<img "), 5u);
-    EXPECT_EQ(Count(html, "<img width=\"800\" height=\"230\" "), 1u);
+    EXPECT_EQ(Count(html, "<img width=\"1000\" height=\"230\" "), 1u);
     EXPECT_EQ(Count(html, "<img width=\"640\" height=\"250\" "), 2u);
     EXPECT_EQ(Count(html, "<img width=\"800\" height=\"310\" "), 2u);
     EXPECT_EQ(Count(html, "src=\"data:image/svg+xml;base64,PD94bWwg"), 5u);  // "<?xml "
@@ -122,7 +131,7 @@ TEST(TapeReportTest, HostileNamesAreEscaped) {
                         "</title>"),
               std::string::npos);
     EXPECT_NE(html.find("<code>&lt;img/</code>"), std::string::npos);
-    EXPECT_NE(html.find("<td>dir/&quot;&gt;&lt;b&gt;.TXT</td>"), std::string::npos);
+    EXPECT_NE(html.find("<td class=\"path\">dir/&quot;&gt;&lt;b&gt;.TXT</td>"), std::string::npos);
     EXPECT_NE(html.find("alt=\"text file 1 &quot;&lt;img/&quot;"), std::string::npos);
 }
 
@@ -137,7 +146,7 @@ TEST(TapeReportTest, ALongTapeWithManyDamagedSpotsStaysSmall) {
     EXPECT_EQ(page.Spots, 600u);
     EXPECT_GT(page.PicturedSpots, 20u);
     EXPECT_LT(page.PicturedSpots, 600u);
-    EXPECT_EQ(Count(html, "<img width=\"800\" height=\"230\" "), 1u);
+    EXPECT_EQ(Count(html, "<img width=\"1000\" height=\"230\" "), 1u);
     EXPECT_EQ(Count(html, "<img width=\"640\" height=\"250\" "), 20u);
     EXPECT_EQ(Count(html, "<img width=\"800\" height=\"310\" "), page.PicturedSpots);
     const std::string line = std::to_string(600 - page.PicturedSpots) +
@@ -149,6 +158,8 @@ TEST(TapeReportTest, ALongTapeWithManyDamagedSpotsStaysSmall) {
     const size_t listed = html.find("<h2>Damaged spots without a picture</h2>");
     ASSERT_NE(listed, std::string::npos);
     EXPECT_EQ(Count(html.substr(listed), "<tr>"), 600 - page.PicturedSpots);
+    // Each a sentence, which breaks only at its spaces.
+    EXPECT_EQ(Count(html.substr(listed), "<tr><td class=\"text\">"), 600 - page.PicturedSpots);
     EXPECT_EQ(html.find("<img ", listed), std::string::npos);
 
     for (size_t budget : {size_t(600'000), size_t(150'000)}) {
@@ -237,7 +248,7 @@ TEST_F(TapeReportStepTest, TheStepsWriteTheirFilesAndSaySo) {
               (std::set<std::string>{"level.png", "01-GAME-halfwaves.png", "01-GAME-damage-1.png",
                                      "01-GAME-damage-2.png", "02-README-halfwaves.png"}));
     const PngPixels level = ReadPng(ReadFileText(Path("plots/level.png")));
-    EXPECT_EQ(level.Width, 800);
+    EXPECT_EQ(level.Width, 1000);
     EXPECT_EQ(ReadPng(ReadFileText(Path("plots/01-GAME-damage-2.png"))).Height, 310);
     EXPECT_EQ(report.Lines(), (std::vector<std::string>{
                                   "|31|■ Wrote the report " + Path("R.html"),

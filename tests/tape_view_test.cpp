@@ -108,7 +108,7 @@ protected:
         App.reset();
         Screen.reset();
     }
-    void Open(std::shared_ptr<const RescueOutcome> tape, TPoint size = {80, 25}) {
+    void Open(std::shared_ptr<const RescueOutcome> tape, TPoint size = {82, 25}) {
         Screen = std::make_unique<TMemoryScreen>(size);
         App = std::make_unique<TConverterApp>(*Screen);
         Window = new TTapeWindow(App->DeskTop->GetExtent(), tape, FirstTakeOf(*tape));
@@ -118,6 +118,10 @@ protected:
     void Run() { EXPECT_FALSE(RunUntilScriptEnds(*App)); }
     void Keys(std::initializer_list<TKeyCode> keys) {
         Screen->PushKeys(keys);
+        Run();
+    }
+    void Press(TKeyCode key, int times) {
+        for (int i = 0; i < times; ++i) Screen->PushKeys({key});
         Run();
     }
     TTapeView& View() const { return *Window->View; }
@@ -160,7 +164,11 @@ TEST(TapeMarks, TheFilesAndSpotsOfATakeInTheOrderOfItsRecording) {
     tape->Files[1].Damage.insert(tape->Files[1].Damage.begin(),
                                  {-3, 9.5, 0, FrameDamageKind::UnclearBit, nullptr});
     const TTakeMarks first = MarksOfTake(*tape, 0);
-    EXPECT_EQ(first.Files, (std::vector<size_t>{0, 1}));
+    ASSERT_EQ(first.Files.size(), 2u);
+    EXPECT_EQ(first.Files[0].File, 0u);
+    EXPECT_EQ(first.Files[1].File, 1u);
+    EXPECT_EQ(first.Files[1].Start, 11);
+    EXPECT_EQ(first.Files[1].End, 18);
     ASSERT_EQ(first.Spots.size(), 3u);
     EXPECT_EQ(first.Spots[0].Time, 7.5);
     EXPECT_EQ(first.Spots[1].Time, 9.5);  // file 2's header, ahead of its data
@@ -193,9 +201,9 @@ TEST(TapeMarks, ScalesAndLevels) {
 TEST_F(TapeViewTest, TheStripRulerSpansAndDamage) {
     Open(SampleTape());
     EXPECT_EQ(Window->Title, "Tape view: GAME.wav");
-    // 20 s in 78 columns: half a second a column, the whole recording in 40 of them.
-    EXPECT_EQ(View().ColumnSeconds(), 0.5);
-    EXPECT_EQ(View().Columns(), 40);
+    // 20 s over the view's 80 columns: a quarter of a second a column, the strip to its edge.
+    EXPECT_NEAR(View().ColumnSeconds(), 0.25, 1e-9);
+    EXPECT_EQ(View().Columns(), 80);
     const TTapeColors colors = Colors();
     struct Column {
         int X;
@@ -203,10 +211,10 @@ TEST_F(TapeViewTest, TheStripRulerSpansAndDamage) {
     };
     const Column columns[] = {
         {0, "    "},   // silence
-        {5, "   ▃"},   // -55 dB: low
-        {12, "████"},  // loud
-        {25, "  ██"},  // -30 dB: half way up
-        {50, "    "},  // past the end
+        {10, "   ▃"},  // -55 dB: low
+        {24, "████"},  // loud
+        {50, "  ██"},  // -30 dB: half way up
+        {79, "  ██"},  // the recording's end, in the view's last column
     };
     for (const Column& c : columns) {
         std::string shown;
@@ -216,37 +224,66 @@ TEST_F(TapeViewTest, TheStripRulerSpansAndDamage) {
             EXPECT_EQ(Cell(c.X, 3).Attr, colors.Level) << c.X;
         }
     }
-    EXPECT_EQ(Row(kRulerRow), "│0s       │5s       │10s      │15s");
+    EXPECT_EQ(Row(kRulerRow),
+              "│0s     │2s     │4s     │6s     │8s     │10s    │12s    │14s    │16s    │18s");
 
-    // The files under the time they take: "1 GAME" from 5 s (column 10) to 9 s (18), then
+    // The files under the time they take: "1 GAME" from 5 s (column 20) to 9 s (36), then
     // "2 NOTES" from 11 s on the other colour.
-    EXPECT_EQ(Row(kSpansRow), std::string(10, ' ') + "1 GAME" + std::string(6, ' ') + "2 NOTES");
-    EXPECT_EQ(Cell(10, kSpansRow).Attr, colors.Span[0]);
-    EXPECT_EQ(Cell(18, kSpansRow).Attr, colors.Span[0]);
-    EXPECT_EQ(Cell(19, kSpansRow).Attr, colors.Text);
-    EXPECT_EQ(Cell(22, kSpansRow).Attr, colors.Span[1]);
+    EXPECT_EQ(Row(kSpansRow), std::string(20, ' ') + "1 GAME" + std::string(18, ' ') + "2 NOTES");
+    EXPECT_EQ(Cell(20, kSpansRow).Attr, colors.Span[0]);
+    EXPECT_EQ(Cell(36, kSpansRow).Attr, colors.Span[0]);
+    EXPECT_EQ(Cell(37, kSpansRow).Attr, colors.Text);
+    EXPECT_EQ(Cell(44, kSpansRow).Attr, colors.Span[1]);
 
     // Each damaged spot in red at its time's column, in the strip and under the spans.
-    EXPECT_EQ(Row(kMarksRow), std::string(15, ' ') + "▲" + std::string(14, ' ') + "▲");
-    for (int x : {15, 30}) {
+    EXPECT_EQ(Row(kMarksRow), std::string(30, ' ') + "▲" + std::string(29, ' ') + "▲");
+    for (int x : {30, 60}) {
         EXPECT_EQ(Cell(x, kMarksRow).Attr, colors.Damage) << x;
         EXPECT_EQ(Cell(x, 3).Attr, colors.Damage) << x;
     }
     // The cursor's column, at the start.
     for (int y = 0; y <= kMarksRow; ++y) EXPECT_EQ(Cell(0, y).Attr, colors.Cursor) << y;
-    EXPECT_EQ(Row(kCursorRow), "Cursor at 0.00 s: below -60 dB; a column is 0.5 s");
+    EXPECT_EQ(Row(kCursorRow), "Cursor at 0.00 s: below -60 dB; a column is 0.25 s");
     EXPECT_EQ(Row(kPanelRow), "No file at the cursor");
     EXPECT_EQ(Row(20), "←→ PgUp PgDn Home End: move  +-: scale  Tab: next spot  Enter: closer");
+}
+
+// Labels never run into each other: each stays within its span and a column short of the
+// next one; where the name does not fit the number alone shows, where that does not fit
+// either, nothing.
+TEST_F(TapeViewTest, TheFilesLabelsKeepApart) {
+    auto tape = std::make_shared<RescueOutcome>();
+    tape->Takes = {"SHORT.wav"};
+    SignalLevels& levels = tape->Levels.emplace_back();
+    levels.Seconds = 20;
+    levels.Rms.assign(2000, 0.5f);
+    struct Span {
+        const char* Name;
+        double Start, End;  // at a quarter of a second a column
+    };
+    const Span spans[] = {
+        {"PROG  ", 1.0, 2.99},    // columns 4 to 11: room for "1 PROG" and a blank
+        {"README", 3.0, 4.49},    // 12 to 17: "2 README" does not fit, "2" does
+        {"G     ", 4.5, 5.49},    // 18 to 21: "3 G" and the blank ahead of the next
+        {"X     ", 5.5, 5.74},    // 22 alone: not even "4" with a blank after it
+        {"LONGER", 5.75, 9.0},    // 23 to 36
+    };
+    for (const Span& span : spans) {
+        AddFile(*tape, TapeFileKind::Basic, span.Name, 10, span.Start, span.End, 1200);
+    }
+    Open(tape);
+    EXPECT_EQ(Row(kSpansRow), "    1 PROG  2     3 G  5 LONGER");
+    EXPECT_EQ(Cell(11, kSpansRow).Attr, Colors().Span[0]);  // the blank is still file 1's
+    EXPECT_EQ(Cell(22, kSpansRow).Attr, Colors().Span[1]);  // file 4 is there, unlabelled
 }
 
 // The panel: the file under the cursor, its numbers and its histogram with the peaks in
 // yellow and the thresholds of its rate marked under the axis.
 TEST_F(TapeViewTest, ThePanelOfTheFileUnderTheCursor) {
     Open(SampleTape());
-    Keys({kbRight, kbRight, kbRight, kbRight, kbRight, kbRight, kbRight, kbRight, kbRight,
-          kbRight, kbRight});
-    EXPECT_EQ(View().CursorColumn, 11);
-    EXPECT_EQ(Row(kCursorRow), "Cursor at 5.50 s: -0.9 dB; a column is 0.5 s");
+    Press(kbRight, 22);
+    EXPECT_EQ(View().CursorColumn, 22);
+    EXPECT_EQ(Row(kCursorRow), "Cursor at 5.50 s: -0.9 dB; a column is 0.25 s");
     EXPECT_EQ(Row(kPanelRow), "BASIC file 1 \"GAME  \": 817 bytes at 1200 baud, 5.00 s to 9.00 s");
     EXPECT_EQ(Row(kPanelRow + 1), "Level -6.0 dBFS, signal to noise 24.5 dB, 1 damaged frame");
     EXPECT_EQ(Row(kPanelRow + 2),
@@ -266,9 +303,9 @@ TEST_F(TapeViewTest, ThePanelOfTheFileUnderTheCursor) {
     EXPECT_EQ(Row(19), std::string(13, ' ') + "S     B      L");
 
     // Off the file again: no panel; on file 2, its own numbers.
-    Keys({kbRight, kbRight, kbRight, kbRight, kbRight, kbRight, kbRight, kbRight});
+    Press(kbRight, 16);
     EXPECT_EQ(Row(kPanelRow), "No file at the cursor");
-    Keys({kbRight, kbRight, kbRight});
+    Press(kbRight, 6);
     EXPECT_EQ(Row(kPanelRow),
               "text file 2 \"NOTES \": 300 bytes at 2400 baud, 11.00 s to 18.00 s");
     EXPECT_EQ(Row(kPanelRow + 1), "Level -20.0 dBFS, signal to noise 12.0 dB, 2 damaged frames");
@@ -286,11 +323,11 @@ TEST_F(TapeViewTest, KeysMoveTheCursorScaleAndGoFromSpotToSpot) {
         std::optional<size_t> Spot;
     };
     const Step steps[] = {
-        {kbRight, 1, {}},  {kbEnd, 39, {}},    {kbLeft, 38, {}},  {kbHome, 0, {}},
-        {kbTab, 15, 0},    {kbTab, 30, 1},     {kbTab, 30, 1},    {kbShiftTab, 15, 0},
-        {kbShiftTab, 15, 0}, {'n', 30, 1},     {'p', 15, 0},      {kbRight, 16, {}},
-        {kbShiftTab, 15, 0}, {kbEnd, 39, {}},  {kbShiftTab, 30, 1}, {kbPgUp, 0, {}},
-        {kbPgDn, 39, {}},  {kbCtrlLeft, 0, {}}, {kbCtrlRight, 39, {}},
+        {kbRight, 1, {}},  {kbEnd, 79, {}},    {kbLeft, 78, {}},  {kbHome, 0, {}},
+        {kbTab, 30, 0},    {kbTab, 60, 1},     {kbTab, 60, 1},    {kbShiftTab, 30, 0},
+        {kbShiftTab, 30, 0}, {'n', 60, 1},     {'p', 30, 0},      {kbRight, 31, {}},
+        {kbShiftTab, 30, 0}, {kbEnd, 79, {}},  {kbShiftTab, 60, 1}, {kbPgUp, 0, {}},
+        {kbPgDn, 79, {}},  {kbCtrlLeft, 0, {}}, {kbCtrlRight, 79, {}},
     };
     for (const Step& step : steps) {
         Keys({step.Key});
@@ -309,25 +346,28 @@ TEST_F(TapeViewTest, KeysMoveTheCursorScaleAndGoFromSpotToSpot) {
     EXPECT_EQ(View().Columns(), 200);
     EXPECT_EQ(View().CursorColumn, 75);
     EXPECT_EQ(View().Spot, 0u);
-    EXPECT_EQ(View().Delta.X, 60);
-    EXPECT_EQ(Cell(15, kMarksRow).Char, U'▲');
-    EXPECT_TRUE(Row(kRulerRow).starts_with("│6s ")) << Row(kRulerRow);
+    EXPECT_EQ(View().Delta.X, 45);
+    EXPECT_EQ(Cell(30, kMarksRow).Char, U'▲');
+    EXPECT_TRUE(Row(kRulerRow).starts_with("     │5s ")) << Row(kRulerRow);
     // A screen on, and back; to the end, where the view stops with the recording.
     Keys({kbPgDn});
-    EXPECT_EQ(View().Delta.X, 122);
-    EXPECT_EQ(View().CursorColumn, 153);
+    EXPECT_EQ(View().Delta.X, 120);
+    EXPECT_EQ(View().CursorColumn, 155);
     Keys({kbCtrlLeft});
-    EXPECT_EQ(View().Delta.X, 44);
+    EXPECT_EQ(View().Delta.X, 40);
     EXPECT_EQ(View().CursorColumn, 75);
     EXPECT_EQ(View().Spot, 0u);
     // The cursor may not leave the view: it goes along to its edge.
     Keys({kbEnd, kbHome});
     EXPECT_EQ(View().Delta.X, 0);
-    // The finest scale is one slice of the level; the coarsest shows it all.
+    // The finest scale is one slice of the level; the coarsest spreads it all over the view.
     Keys({'+', '+', '+', '+', '+'});
     EXPECT_NEAR(View().ColumnSeconds(), 0.01, 1e-12);
-    Keys({'-', '-', '-', '-', '-', '-', '-', '-'});
-    EXPECT_EQ(View().ColumnSeconds(), 0.5);
+    Keys({'-', '-', '-', '-'});
+    EXPECT_NEAR(View().ColumnSeconds(), 0.2, 1e-12);
+    Keys({'-', '-', '-', '-'});
+    EXPECT_NEAR(View().ColumnSeconds(), 0.25, 1e-9);
+    EXPECT_TRUE(View().ShowsAll());
 }
 
 TEST_F(TapeViewTest, TheMouseMovesTheCursorAndTheWheelScrolls) {
@@ -345,19 +385,19 @@ TEST_F(TapeViewTest, TheMouseMovesTheCursorAndTheWheelScrolls) {
     EXPECT_EQ(View().CursorColumn, 3);
     // A double click on a damaged spot shows it closely; one anywhere there goes back.
     Keys({'-', '-'});
-    Click(15, kMarksRow, true);
+    Click(30, kMarksRow, true);
     EXPECT_TRUE(View().FrameShown);
     EXPECT_EQ(Row(1), "Read as 41h \"A\"; doubtful: bit 3");
     Click(40, 5, true);
     EXPECT_FALSE(View().FrameShown);
-    Click(16, kMarksRow, true);  // no spot there
+    Click(31, kMarksRow, true);  // no spot there
     EXPECT_FALSE(View().FrameShown);
 }
 
 // ---- A damaged spot seen closely ----
 
 TEST_F(TapeViewTest, EnterOnASpotShowsItsFrame) {
-    Open(SampleTape());
+    Open(SampleTape(), {80, 25});
     Keys({kbEnter});  // no spot at the cursor
     EXPECT_FALSE(View().FrameShown);
     Keys({kbTab, kbEnter});
@@ -382,8 +422,9 @@ TEST_F(TapeViewTest, EnterOnASpotShowsItsFrame) {
     // four, the start bit two.
     EXPECT_EQ(Row(15).substr(0, 8), "1  3   5");
     EXPECT_EQ(Row(16).substr(0, 6), "  2  4");
-    // The cells, their bits and readings; the doubtful one marked and red.
-    std::string names = std::string(6, ' '), bits = names, readings = names;
+    // The cells, their bits and readings, each row named ahead of the frame; the doubtful
+    // one marked and red.
+    std::string names = "cell  ", bits = "bit   ", readings = "read  ";
     const char* labels[] = {"  S  ", "  0  ", "  1  ", "  2  ", "  3  ", "  4  ",
                             "  5  ", "  6  ", "  7  ", "stop ", "stop "};
     const char* values[] = {"  0  ", "  1  ", "  0  ", "  0  ", " 0?  ", "  0  ",
@@ -422,12 +463,12 @@ TEST_F(TapeViewTest, EnterOnASpotShowsItsFrame) {
     // Esc and Enter go back to the tape, at the spot.
     Keys({kbEsc});
     EXPECT_FALSE(View().FrameShown);
-    EXPECT_EQ(View().CursorColumn, 30);
+    EXPECT_EQ(View().CursorColumn, 58);  // 15 s of 20 in 78 columns
     Keys({kbEnter});
     EXPECT_TRUE(View().FrameShown);
     Keys({kbEnter});
     EXPECT_FALSE(View().FrameShown);
-    EXPECT_TRUE(Row(kMarksRow).starts_with(std::string(15, ' ') + "▲"));
+    EXPECT_TRUE(Row(kMarksRow).starts_with(std::string(29, ' ') + "▲"));
 }
 
 // ---- The window ----
@@ -435,37 +476,51 @@ TEST_F(TapeViewTest, EnterOnASpotShowsItsFrame) {
 TEST_F(TapeViewTest, ResizesAndKeepsTheCursorInSight) {
     Open(SampleTape());
     Keys({kbTab});
+    // Wider: the whole recording spreads over the new width, the spot still at the cursor.
     Screen->ResizeTo({100, 30});
     Run();
     ASSERT_EQ(View().Size, (TPoint{98, 26}));
-    EXPECT_EQ(View().ColumnSeconds(), 0.5);  // the scale stays
-    EXPECT_EQ(Row(kMarksRow), std::string(15, ' ') + "▲" + std::string(14, ' ') + "▲");
-    EXPECT_EQ(Cell(15, 0).Attr, Colors().CursorDamage);
+    EXPECT_TRUE(View().ShowsAll());
+    EXPECT_NEAR(View().ColumnSeconds(), 20.0 / 98, 1e-9);
+    EXPECT_EQ(View().Columns(), 98);
+    EXPECT_EQ(Row(kMarksRow), std::string(36, ' ') + "▲" + std::string(36, ' ') + "▲");
+    EXPECT_EQ(View().CursorColumn, 36);
+    EXPECT_EQ(Cell(36, 0).Attr, Colors().CursorDamage);
     EXPECT_TRUE(Row(25).starts_with("←→ PgUp")) << Row(25);
     EXPECT_EQ(Row(24), std::string(13, ' ') + "S     B      L");  // under the taller bars
     EXPECT_EQ(Screen->Text(At(13, 11).X, At(13, 11).Y, 1), "█");
 
-    // Narrower than the recording: the view scrolls to keep the cursor; the keys give way
-    // to the histogram.
-    Keys({kbEnd});
+    // A finer scale stays: narrower than the recording, the view scrolls to keep the cursor;
+    // the keys give way to the histogram.
+    Keys({'+', kbEnd});
+    EXPECT_NEAR(View().ColumnSeconds(), 0.2, 1e-12);
+    EXPECT_EQ(View().CursorColumn, 99);
     Screen->ResizeTo({40, 15});
     Run();
     ASSERT_EQ(View().Size, (TPoint{38, 11}));
-    EXPECT_EQ(View().CursorColumn, 39);
-    EXPECT_EQ(View().Delta.X, 2);
+    EXPECT_NEAR(View().ColumnSeconds(), 0.2, 1e-12);
+    EXPECT_EQ(View().CursorColumn, 99);
+    EXPECT_EQ(View().Delta.X, 62);
     EXPECT_EQ(Cell(37, 0).Attr, Colors().Cursor);
-    EXPECT_TRUE(Row(kRulerRow).starts_with("        │5s ")) << Row(kRulerRow);
+    EXPECT_TRUE(Row(kRulerRow).starts_with("        │14s ")) << Row(kRulerRow);
     EXPECT_FALSE(Screen->Shows("←→ PgUp"));
-    // Coarser, a second a column, all of it shows; wider again, half a second does that.
+    // Coarser, half a second a column, still scrolls; coarser again, all of it shows, and
+    // wider again it still does, to the view's edge.
     Keys({'-'});
-    EXPECT_EQ(View().ColumnSeconds(), 1);
-    EXPECT_EQ(View().CursorColumn, 19);
+    EXPECT_NEAR(View().ColumnSeconds(), 0.5, 1e-12);
+    EXPECT_FALSE(View().ShowsAll());
+    Keys({'-'});
+    EXPECT_TRUE(View().ShowsAll());
+    EXPECT_NEAR(View().ColumnSeconds(), 20.0 / 38, 1e-9);
+    EXPECT_EQ(View().CursorColumn, 37);
+    EXPECT_EQ(View().Delta.X, 0);
     Screen->ResizeTo({80, 25});
     Run();
-    EXPECT_EQ(View().ColumnSeconds(), 0.5);
-    EXPECT_EQ(View().CursorColumn, 39);
+    EXPECT_NEAR(View().ColumnSeconds(), 20.0 / 78, 1e-9);
+    EXPECT_EQ(View().CursorColumn, 76);
     EXPECT_EQ(View().Delta.X, 0);
     EXPECT_TRUE(Row(kRulerRow).starts_with("│0s ")) << Row(kRulerRow);
+    EXPECT_EQ(Screen->Text(At(77, 3).X, At(77, 3).Y, 1), "█");  // the level to the edge
 }
 
 // A stereo recording: the view opens on the take of the first file, T shows the other.
@@ -481,13 +536,13 @@ TEST_F(TapeViewTest, TakesOfAStereoRecording) {
     }
     Open(tape);
     EXPECT_EQ(Window->Title, "Tape view: GAME.wav, right");
-    EXPECT_EQ(Screen->Text(At(12, 0).X, At(12, 0).Y, 1), "█");
-    EXPECT_EQ(Row(kSpansRow).substr(10, 6), "1 GAME");
+    EXPECT_EQ(Screen->Text(At(24, 0).X, At(24, 0).Y, 1), "█");
+    EXPECT_EQ(Row(kSpansRow).substr(20, 6), "1 GAME");
     EXPECT_TRUE(Row(20).ends_with("T: take"));
     Keys({kbTab, 't'});
     EXPECT_EQ(Window->Title, "Tape view: GAME.wav, left");
     EXPECT_TRUE(Screen->Shows("Tape view: GAME.wav, left"));
-    EXPECT_EQ(Screen->Text(At(12, 0).X, At(12, 0).Y, 1), " ");
+    EXPECT_EQ(Screen->Text(At(24, 0).X, At(24, 0).Y, 1), " ");
     EXPECT_EQ(Row(kSpansRow), "");
     EXPECT_EQ(Row(kMarksRow), "");
     EXPECT_EQ(View().CursorColumn, 0);
@@ -495,6 +550,45 @@ TEST_F(TapeViewTest, TakesOfAStereoRecording) {
     EXPECT_EQ(Row(kPanelRow), "No file was found on this take");
     Keys({'T'});
     EXPECT_EQ(Window->Title, "Tape view: GAME.wav, right");
+}
+
+// A stereo recording whose takes both read file 1: the left take shows it at its own time,
+// and the frames it lost that the right take mended as green marks, named at the cursor.
+TEST_F(TapeViewTest, EachTakeShowsTheFilesItReadAndWhatAnotherMended) {
+    auto tape = SampleTape();
+    tape->Takes = {"GAME.wav, left", "GAME.wav, right"};
+    tape->Levels.push_back(tape->Levels[0]);
+    for (RescuedFile& file : tape->Files) {
+        file.Take = 1;
+        for (FrameDamageAt& damage : file.Damage) damage.Take = 1;
+        file.Readings = {{1, file.Start, file.End}};
+    }
+    RescuedFile& game = tape->Files[0];
+    game.Readings.insert(game.Readings.begin(), {0, 6, 10});
+    game.Mended.push_back({20, 7.9, 1, 0});
+    Open(tape);
+    EXPECT_EQ(Window->Title, "Tape view: GAME.wav, right");
+    EXPECT_EQ(Row(kSpansRow).substr(20, 6), "1 GAME");
+    EXPECT_EQ(Row(kCursorRow).find("mended"), std::string::npos);  // none on this take
+
+    Keys({'t'});
+    EXPECT_EQ(Window->Title, "Tape view: GAME.wav, left");
+    EXPECT_EQ(Row(kSpansRow), std::string(24, ' ') + "1 GAME");  // 6 s, and no file 2
+    const TTapeColors colors = Colors();
+    EXPECT_EQ(Row(kMarksRow), std::string(31, ' ') + "△");       // 7.9 s
+    EXPECT_EQ(Cell(31, kMarksRow).Attr, colors.Mended);
+    EXPECT_EQ(Cell(31, 3).Attr, colors.Level);
+    // The legend at the end of the cursor's line, each mark in its colour.
+    EXPECT_TRUE(Row(kCursorRow).ends_with("▲ damaged  △ mended")) << Row(kCursorRow);
+    EXPECT_EQ(Cell(61, kCursorRow).Attr, colors.Damage);
+    EXPECT_EQ(Cell(72, kCursorRow).Attr, colors.Mended);
+    Press(kbRight, 31);
+    EXPECT_TRUE(Row(kCursorRow).starts_with("Mended at 7.900 s: file 1, byte 20 from GAME.wav, "
+                                            "right"))
+        << Row(kCursorRow);
+    EXPECT_EQ(Cell(31, kMarksRow).Attr, colors.CursorMended);
+    EXPECT_EQ(Row(kPanelRow),
+              "BASIC file 1 \"GAME  \": 817 bytes at 1200 baud, 6.00 s to 10.00 s");
 }
 
 }  // namespace
