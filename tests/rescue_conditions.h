@@ -532,6 +532,17 @@ inline const std::vector<Condition>& Conditions() {
              return r;
          },
          Expect::Reported},
+        // The codec's delay lands the last frames in the silence after the tape, not past the
+        // recording's end.
+        {"Mp3At48KbpsWithSilenceAfter",
+         [](const std::string& d) {
+             Recording before = Notes();
+             before.Samples.resize(before.Samples.size() + size_t(before.Rate), 0.0f);
+             Recording r = WithSox(before, d, {}, 0, {"-t", "mp3", "-C", "48"});
+             FollowDelay(r, before);
+             return r;
+         },
+         Expect::Exact},
         {"OggAtItsLowestQuality",
          [](const std::string& d) { return WithSox(Notes(), d, {}, 0, {"-t", "ogg", "-C", "-1"}); },
          Expect::Noisy},

@@ -13,17 +13,6 @@ namespace rescue_corpus {
 
 inline const std::vector<Condition>& Trials() {
     static const std::vector<Condition> trials = {
-        // The codec's delay lands the last frames in the silence after the tape, not past the
-        // recording's end.
-        {"Mp3At48KbpsWithSilenceAfter",
-         [](const std::string& d) {
-             Recording before = Notes();
-             before.Samples.resize(before.Samples.size() + size_t(before.Rate), 0.0f);
-             Recording r = WithSox(before, d, {}, 0, {"-t", "mp3", "-C", "48"});
-             FollowDelay(r, before);
-             return r;
-         },
-         Expect::Noisy},
     };
     return trials;
 }
