@@ -489,6 +489,19 @@ TapeContents LongText() {
     return tape;
 }
 
+// A BASIC program of four lines, 35 bytes with its end link and padding.
+TapeContents FourLineProgram() {
+    const std::vector<uint8_t> program = {
+        0x09, 0x80, 0x0A, 0x00, 0x91, ' ', '1', 0x00,       // 8001h: 10 PRINT 1
+        0x12, 0x80, 0x14, 0x00, 0x91, ' ', '2', '2', 0x00,  // 8009h: 20 PRINT 22
+        0x1A, 0x80, 0x1E, 0x00, 0x91, ' ', '3', 0x00,       // 8012h: 30 PRINT 3
+        0x20, 0x80, 0x28, 0x00, 0x81, 0x00,                 // 801Ah: 40 END
+        0x00, 0x00, 0x00, 0x00, 0x00};
+    TapeContents tape;
+    tape.Files.push_back(MakeFile(TapeFileKind::Basic, "GAME  ", program));
+    return tape;
+}
+
 // A text's blocks are 256 bytes: one of another length lost or gained frames, and every byte
 // from its first damaged frame to its end is damage, the missing ones among them; the text
 // goes on from 256, so the bytes after it stand where they stood on tape.
@@ -657,14 +670,7 @@ TEST(RescuedTape, MachineCodeShortOfFramesLacksThemWhereItsTimeSays) {
 // nothing (a codec moved it by half a frame). One cut where the signal went, or whose time
 // holds a frame more (one went inside), is out of place from its first damaged frame on.
 TEST(RescuedTape, ABlockCutByTheRecordingsEndKeepsItsBytesInPlace) {
-    const std::vector<uint8_t> program = {
-        0x09, 0x80, 0x0A, 0x00, 0x91, ' ', '1', 0x00,       // 8001h: 10 PRINT 1
-        0x12, 0x80, 0x14, 0x00, 0x91, ' ', '2', '2', 0x00,  // 8009h: 20 PRINT 22
-        0x1A, 0x80, 0x1E, 0x00, 0x91, ' ', '3', 0x00,       // 8012h: 30 PRINT 3
-        0x20, 0x80, 0x28, 0x00, 0x81, 0x00,                 // 801Ah: 40 END
-        0x00, 0x00, 0x00, 0x00, 0x00};
-    TapeContents basic;
-    basic.Files.push_back(MakeFile(TapeFileKind::Basic, "GAME  ", program));
+    const TapeContents basic = FourLineProgram();
     TapeContents code;
     code.Files.push_back(MakeBinary("CODE  ", 0x9000, 0x9000, PatternBytes(100)));
     const TapeContents text = LongText();
@@ -774,14 +780,7 @@ TEST(RescuedTape, ATextBlockLostAmidATextEndsItThere) {
 // first damaged frame near there to its end it is damage; one whose links run past its block
 // lost its end.
 TEST(RescuedTape, ABasicImageIsCheckedByItsLinks) {
-    const std::vector<uint8_t> program = {
-        0x09, 0x80, 0x0A, 0x00, 0x91, ' ', '1', 0x00,       // 8001h: 10 PRINT 1
-        0x12, 0x80, 0x14, 0x00, 0x91, ' ', '2', '2', 0x00,  // 8009h: 20 PRINT 22
-        0x1A, 0x80, 0x1E, 0x00, 0x91, ' ', '3', 0x00,       // 8012h: 30 PRINT 3
-        0x20, 0x80, 0x28, 0x00, 0x81, 0x00,                 // 801Ah: 40 END
-        0x00, 0x00, 0x00, 0x00, 0x00};
-    TapeContents tape;
-    tape.Files.push_back(MakeFile(TapeFileKind::Basic, "GAME  ", program));
+    const TapeContents tape = FourLineProgram();
     {
         std::vector<RescuedBlock> blocks = TapeBlocks(tape);
         blocks[1].Bytes.erase(blocks[1].Bytes.begin() + 21);  // in its third line
