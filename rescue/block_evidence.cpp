@@ -86,3 +86,9 @@ BlockTime TimeOf(const MergedBlock& block) {
                ? BlockTime::HoldsMoreFrames
                : BlockTime::Unknown;
 }
+
+bool ShortAtItsEnd(const MergedBlock& block) {
+    const BlockTime time = TimeOf(block);
+    return time == BlockTime::FilledByItsBytes ||
+           (block.CutByRecordingsEnd && time != BlockTime::HoldsMoreFrames);
+}

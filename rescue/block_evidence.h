@@ -48,3 +48,8 @@ size_t DoubtFrom(const MergedBlock& block, size_t from, size_t size, size_t expe
 // Many more tell of its rate measured wrong, not of frames lost unnoticed.
 enum class BlockTime { FilledByItsBytes, HoldsMoreFrames, Unknown };
 BlockTime TimeOf(const MergedBlock& block);
+
+// Whether a block that lacks frames lacks them at its end only: its bytes fill its time, or the
+// recording's end cut it (the frames it lacks lie past the end) and its time holds no frame
+// beyond its bytes.
+bool ShortAtItsEnd(const MergedBlock& block);

@@ -118,11 +118,12 @@ void FileBuilder::ReadText(RescuedFile& file) {
             // The last block is 256 bytes and one more end mark, as the encoders write
             // it, or the 256 alone: one a few frames shorter lost them, and the text lost
             // them where its damage begins (or from its start), unless that is after the
-            // mark; one cut shorter lost end marks only, and so did one whose bytes fill
-            // its time. A 256 read cleanly lacks nothing, unless its time holds more.
+            // mark; one cut shorter lost end marks only, and so did one short at its end
+            // (its bytes fill its time, or the recording's end cut it). A 256 read cleanly
+            // lacks nothing, unless its time holds more.
             const BlockTime time = TimeOf(block);
             const size_t first = DoubtFrom(block, 0, size, kTextBlock + 1);
-            const bool whole = time == BlockTime::FilledByItsBytes ||
+            const bool whole = ShortAtItsEnd(block) ||
                                (size == kTextBlock && !FirstDamageFrom(block, 0) &&
                                 time != BlockTime::HoldsMoreFrames);
             if (!whole && size <= kTextBlock && size + kMostFramesMissed > kTextBlock &&
@@ -143,8 +144,7 @@ void FileBuilder::ReadText(RescuedFile& file) {
         // first damaged frame on may be out of place, and the text goes on from 256. One
         // shorter whose bytes fill its time lacks its last frames only.
         const size_t held = std::min(size, kTextBlock);
-        const bool shortAtItsEnd =
-            size < kTextBlock && TimeOf(block) == BlockTime::FilledByItsBytes;
+        const bool shortAtItsEnd = size < kTextBlock && ShortAtItsEnd(block);
         const size_t from =
             shortAtItsEnd ? held : std::min(DoubtFrom(block, 0, size, kTextBlock), held);
         data.insert(data.end(), block.Bytes.begin(), block.Bytes.begin() + ptrdiff_t(held));
@@ -191,10 +191,9 @@ void FileBuilder::ReadBinary(RescuedFile& file, const MergedBlock& block) {
     auto image = std::span(bytes).subspan(std::min(bytes.size(), addresses));
     tapeFile.Data.assign(image.begin(), image.begin() + ptrdiff_t(std::min(length, held)));
     // Its addresses give its length: a block of another length lost or gained frames
-    // from its first damaged one on, unless it is short and its bytes fill its time: then
-    // it lacks its last frames only.
-    const bool shortAtItsEnd =
-        held < length && TimeOf(block) == BlockTime::FilledByItsBytes;
+    // from its first damaged one on, unless it is short at its end (its bytes fill its time,
+    // or the recording's end cut it): then it lacks its last frames only.
+    const bool shortAtItsEnd = held < length && ShortAtItsEnd(block);
     if (held != length && bytes.size() >= addresses && !shortAtItsEnd) {
         const size_t from =
             DoubtFrom(block, addresses, bytes.size(), addresses + length) - addresses;

@@ -1492,6 +1492,7 @@ void RescueDecoder::State::FinishBlock(double cut) {
         Block.End = Frames[kept - 1].End / Rate;
         RestoreLostTypeByte(Block);
         const bool endCut = EndedLive && Frames[kept - 1].End < RecordingEnd - kSlotsPerCell * Quarter;
+        Block.CutByRecordingsEnd = endCut;
         if (cutInside || endCut) {
             Block.Damage.push_back({Block.Bytes.size(), Block.End, FrameDamageKind::Dropout,
                                     Block.CutWaveform});

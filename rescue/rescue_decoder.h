@@ -46,6 +46,8 @@ struct RescuedBlock {
     // Where the signal went away and the block ended with it: the first frame read past its
     // end, as a damaged frame keeps it; null when the block ended otherwise.
     std::shared_ptr<const FrameWaveform> CutWaveform;
+    // The recording ended inside it, the signal still there: what it lacks went after its bytes.
+    bool CutByRecordingsEnd = false;
 
     // What the block sounded like, for the report and a viewer.
     double Level = 0;          // the tones' mean amplitude after the band-pass, full scale 1

@@ -323,6 +323,7 @@ MergedBlock Merge(const std::vector<Reading>& readings) {
         }
     }
     if (end > int64_t(base.Size())) merged.End = block.Start + double(end) * frameSeconds;
+    merged.CutByRecordingsEnd = block.CutByRecordingsEnd && end == int64_t(base.Size());
     return merged;
 }
 

@@ -23,6 +23,7 @@ struct MergedBlock {
     double Level = 0, SignalToNoise = 0;
     HalfWaveHistogram HalfWaves{};
     std::shared_ptr<const FrameWaveform> CutWaveform;
+    bool CutByRecordingsEnd = false;  // as its first take read it, and no take read on past it
 
     bool Clean(size_t offset) const {
         return std::none_of(Damage.begin(), Damage.end(), [&](const FrameDamageAt& d) {

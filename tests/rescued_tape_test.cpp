@@ -531,6 +531,19 @@ TapeContents LongText() {
     return tape;
 }
 
+// A BASIC program of four lines, 35 bytes with its end link and padding.
+TapeContents FourLineProgram() {
+    const std::vector<uint8_t> program = {
+        0x09, 0x80, 0x0A, 0x00, 0x91, ' ', '1', 0x00,       // 8001h: 10 PRINT 1
+        0x12, 0x80, 0x14, 0x00, 0x91, ' ', '2', '2', 0x00,  // 8009h: 20 PRINT 22
+        0x1A, 0x80, 0x1E, 0x00, 0x91, ' ', '3', 0x00,       // 8012h: 30 PRINT 3
+        0x20, 0x80, 0x28, 0x00, 0x81, 0x00,                 // 801Ah: 40 END
+        0x00, 0x00, 0x00, 0x00, 0x00};
+    TapeContents tape;
+    tape.Files.push_back(MakeFile(TapeFileKind::Basic, "GAME  ", program));
+    return tape;
+}
+
 // A text's blocks are 256 bytes: one of another length lost or gained frames, and every byte
 // from its first damaged frame to its end is damage, the missing ones among them; the text
 // goes on from 256, so the bytes after it stand where they stood on tape.
@@ -694,6 +707,63 @@ TEST(RescuedTape, MachineCodeShortOfFramesLacksThemWhereItsTimeSays) {
     }
 }
 
+// A block the recording's end cut lacks its frames past the end: its bytes stay in place, and
+// only the frames it lacks and those the reading doubted are damage, though its time tells
+// nothing (a codec moved it by half a frame). One cut where the signal went, or whose time
+// holds a frame more (one went inside), is out of place from its first damaged frame on.
+TEST(RescuedTape, ABlockCutByTheRecordingsEndKeepsItsBytesInPlace) {
+    const TapeContents basic = FourLineProgram();
+    TapeContents code;
+    code.Files.push_back(MakeBinary("CODE  ", 0x9000, 0x9000, PatternBytes(100)));
+    const TapeContents text = LongText();
+    enum class CutBy { RecordingsEnd, SignalsGoing };
+    struct Case {
+        std::string What;
+        const TapeContents& Tape;
+        size_t Block;     // the last, cut
+        size_t CutAt;     // its bytes kept
+        size_t Doubted;   // a frame the reading doubted
+        size_t LostAt;    // a frame lost inside, its time holding it; CutAt for none
+        CutBy By;
+        std::vector<int64_t> Damaged;
+    };
+    const Case cases[] = {
+        {"text, the recording's end", text, 3, 255, 50, 255, CutBy::RecordingsEnd, {562}},
+        {"text, the signal's going", text, 3, 255, 50, 255, CutBy::SignalsGoing,
+         OffsetsFrom(562, 602)},
+        {"text, the recording's end, a frame lost inside", text, 3, 255, 50, 60,
+         CutBy::RecordingsEnd, OffsetsFrom(562, 602)},
+        {"machine code, the recording's end", code, 1, 103, 46, 103, CutBy::RecordingsEnd,
+         {40, 97, 98, 99}},
+        {"machine code, the signal's going", code, 1, 103, 46, 103, CutBy::SignalsGoing,
+         OffsetsFrom(40, 100)},
+        {"machine code, the recording's end, a frame lost inside", code, 1, 103, 46, 60,
+         CutBy::RecordingsEnd, OffsetsFrom(40, 100)},
+        {"BASIC, the recording's end", basic, 1, 28, 10, 28, CutBy::RecordingsEnd, {10, 28}},
+        {"BASIC, the recording's end, a frame lost inside", basic, 1, 28, 10, 26,
+         CutBy::RecordingsEnd, {10, 25, 26, 27}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::vector<RescuedBlock> blocks = TapeBlocks(c.Tape);
+        RescuedBlock& block = blocks[c.Block];
+        Damage(block, c.Doubted, block.Bytes[c.Doubted], FrameDamageKind::UnclearBit);
+        // Half a frame more than its bytes: a time that tells nothing.
+        block.End = FrameTime(block, c.CutAt) + 5.5 / block.Baud;
+        if (c.LostAt < c.CutAt) {
+            block.Bytes.erase(block.Bytes.begin() + ptrdiff_t(c.LostAt));
+            block.End = FrameTime(block, c.CutAt);
+        }
+        block.Bytes.resize(c.CutAt - (c.LostAt < c.CutAt));
+        block.Damage.push_back(
+            {block.Bytes.size(), block.End, FrameDamageKind::Dropout, nullptr});
+        block.CutByRecordingsEnd = c.By == CutBy::RecordingsEnd;
+        std::vector<RescuedFile> files = RescueFiles({MakeTake("A.wav", blocks)});
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(DamagedOffsets(files[0]), c.Damaged);
+    }
+}
+
 // A header's data block follows it closely and is laid out for its kind; otherwise the
 // header is one without its data, and the block a file of its own that says so.
 TEST(RescuedTape, AHeaderTakesOnlyANearBlockLaidOutForItsKind) {
@@ -752,14 +822,7 @@ TEST(RescuedTape, ATextBlockLostAmidATextEndsItThere) {
 // first damaged frame near there to its end it is damage; one whose links run past its block
 // lost its end.
 TEST(RescuedTape, ABasicImageIsCheckedByItsLinks) {
-    const std::vector<uint8_t> program = {
-        0x09, 0x80, 0x0A, 0x00, 0x91, ' ', '1', 0x00,       // 8001h: 10 PRINT 1
-        0x12, 0x80, 0x14, 0x00, 0x91, ' ', '2', '2', 0x00,  // 8009h: 20 PRINT 22
-        0x1A, 0x80, 0x1E, 0x00, 0x91, ' ', '3', 0x00,       // 8012h: 30 PRINT 3
-        0x20, 0x80, 0x28, 0x00, 0x81, 0x00,                 // 801Ah: 40 END
-        0x00, 0x00, 0x00, 0x00, 0x00};
-    TapeContents tape;
-    tape.Files.push_back(MakeFile(TapeFileKind::Basic, "GAME  ", program));
+    const TapeContents tape = FourLineProgram();
     {
         std::vector<RescuedBlock> blocks = TapeBlocks(tape);
         blocks[1].Bytes.erase(blocks[1].Bytes.begin() + 21);  // in its third line
