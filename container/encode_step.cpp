@@ -86,16 +86,16 @@ bool EncodeTape(const std::string& tapePath, StepNames& names, StepReport& repor
     names.MsrName = target.Name.empty() ? DerivedName(tapePath, "RAW") : target.Name;
     const std::string& outputName = names.MsrName;
     auto log = [&](const std::string& text) { report.AddLine(BulletLine(text)); };
-    log("Reading file " + FileNameToText(tapePath));
     bool written = RunStepFrame("Convert tape", report, [&] {
         ThrowIfRefused(SameFileRefusal(tapePath, outputName));
         std::vector<std::string> warnings;
         const LoadedTape tape = LoadTape(tapePath, warnings);
-        for (const std::string& warning : warnings) report.AddLine(WarningLine(warning));
         const std::vector<TapeFile>& files = tape.Contents.Files;
         if (files.empty()) {
             throw StepFailure{"Cannot convert " + FileNameToText(tapePath) + ": it holds no files"};
         }
+        log("Reading file " + FileNameToText(tapePath));
+        for (const std::string& warning : warnings) report.AddLine(WarningLine(warning));
         log("Convert " + std::string(FormatText(tape.Format)) + " of " + FilesText(files.size()) +
             " to MSX tape recording " + FileNameToText(outputName));
         LogPlayParameters(target.SampleRate, target.Baud, report);

@@ -24,6 +24,7 @@ bool RunFileStep(const FileStep& step, StepReport& report) {
         InputFile input(step.InputName);
         ThrowIfRefused(EmptyInputRefusal(input));
         if (step.Refuse) ThrowIfRefused(step.Refuse(input));
+        if (step.Accepted) step.Accepted();
         OutputFile output(step.OutputName);
         step.Work(input, output);
         output.Commit();

@@ -170,10 +170,7 @@ CasDecodeResult CasDecoder::Run() {
 CasDecodeResult CasDecode(StepNames& names, StepReport& report) {
     auto log = [&](const std::string& text) { report.AddLine(BulletLine(text)); };
     names.Tx2Name = DerivedName(names.FileName, "TX2");
-    log("Open file " + FileNameToText(names.Tx2Name) + " for reading");
     names.CasName = DerivedName(names.FileName, "CAS");
-    log("Process CAS file create");
-
     CasDecodeResult result;
     RunStepFrame("Process CAS file create", report, [&] {
         for (const TapeKind& kind : kKinds) {
@@ -182,6 +179,9 @@ CasDecodeResult CasDecode(StepNames& names, StepReport& report) {
         }
         InputFile input(names.Tx2Name);
         ThrowIfRefused(EmptyInputRefusal(input));
+        // Only a TX2 that opened is spoken of: no line of the step comes before its failure.
+        log("Open file " + FileNameToText(names.Tx2Name) + " for reading");
+        log("Process CAS file create");
         ProgressMeter progress(report, input.Size());
         result = CasDecoder(names, report, input, progress).Run();
         if (result.Outcome == CasOutcome::UnknownType) {

@@ -182,7 +182,7 @@ private:
                                   "existing files)"};
             }
         }
-        MakeDirectory(directory.substr(0, directory.size() - 1));
+        MakeDirectories(directory);
         Log("Writing the files into " + FileNameToText(directory));
         for (size_t i = 0; i < Outcome.Files.size(); ++i) {
             const std::vector<std::string>& paths = Outcome.Paths[i];
@@ -237,12 +237,22 @@ private:
     size_t File = 0;  // the file that the lines are about
 };
 
+// `check` fails on a recording that cannot be read before the step's first line.
 RescueOutcome RunRescue(const RescueRequest& request, StepReport& report,
+                        const std::function<void()>& check,
                         const std::function<std::vector<Take>()>& read) {
-    report.AddLine(BulletLine("Rescue tape " + RecordingsText(request.Recordings)));
     RescueOutcome outcome;
-    RunStepFrame("Rescue tape", report, [&] { Rescue(request, outcome, report).Run(read()); });
+    RunStepFrame("Rescue tape", report, [&] {
+        check();
+        report.AddLine(BulletLine("Rescue tape " + RecordingsText(request.Recordings)));
+        Rescue(request, outcome, report).Run(read());
+    });
     return outcome;
+}
+
+// Each recording opens as a file: a missing one is the run's only line.
+void OpenEach(const std::vector<std::string>& recordings) {
+    for (const std::string& name : recordings) InputFile{name};
 }
 
 }  // namespace
@@ -288,10 +298,11 @@ std::vector<std::string> RescuedFileNames(const RescuedFile& file, size_t number
 }
 
 RescueOutcome RescueTape(const RescueRequest& request, StepReport& report) {
-    return RunRescue(request, report, [&] { return ReadTakes(request.Recordings, report); });
+    return RunRescue(request, report, [&] { OpenEach(request.Recordings); },
+                     [&] { return ReadTakes(request.Recordings, report); });
 }
 
 RescueOutcome RescueTakes(const RescueRequest& request, const std::vector<Take>& takes,
                           StepReport& report) {
-    return RunRescue(request, report, [&] { return takes; });
+    return RunRescue(request, report, [] {}, [&] { return takes; });
 }

@@ -230,16 +230,33 @@ TEST_F(CliTest, BadCommandLinesAreUsageErrors) {
     EXPECT_NE(Run({"encode", "x.txt", "--type", "bogus"}).Err.find("bogus"), std::string::npos);
 }
 
-// Every line of the overview and of each command's help fits a terminal of 80 columns.
-TEST_F(CliTest, HelpFitsEightyColumns) {
-    std::vector<std::vector<std::string>> helps{{"--help"}};
-    for (const char* command :
-         {"encode", "decode", "recode", "phase1", "phase2", "extract", "bas", "list"}) {
-        helps.push_back({command, "--help"});
+// The commands that the overview lists: the first word of each line under "Commands:".
+std::vector<std::string> CommandsOfOverview(const std::string& overview) {
+    std::vector<std::string> commands;
+    bool inCommands = false;
+    for (const std::string& line : LinesOf(overview)) {
+        if (line == "Commands:") {
+            inCommands = true;
+        } else if (inCommands && line.empty()) {
+            break;
+        } else if (inCommands && line.rfind("  ", 0) == 0 && line[2] != ' ') {
+            commands.push_back(line.substr(2, line.find(' ', 2) - 2));
+        }
     }
+    return commands;
+}
+
+// Every line of the overview and of each command's help fits a terminal of 80 columns. The
+// texts hold no wide or combining characters, so a character is a column.
+TEST_F(CliTest, HelpFitsEightyColumns) {
+    const std::string overview = Run({"--help"}).Out;
+    const std::vector<std::string> commands = CommandsOfOverview(overview);
+    EXPECT_EQ(commands.size(), 12u) << overview;
+    std::vector<std::vector<std::string>> helps{{"--help"}};
+    for (const std::string& command : commands) helps.push_back({command, "--help"});
     for (const auto& args : helps) {
         ProcessRun run = Run(args);
-        EXPECT_EQ(run.ExitCode, 0);
+        EXPECT_EQ(run.ExitCode, 0) << testing::PrintToString(args);
         for (const std::string& line : LinesOf(run.Out)) {
             EXPECT_LE(CharCount(line), 80u) << testing::PrintToString(args) << ": " << line;
         }
