@@ -129,10 +129,10 @@ bool UnpackTape(const std::string& tapePath, const std::string& directory, bool 
                 }
             }
         }
+        if (!folder.empty()) MakeDirectories(folder);  // as rescue makes its folder
         // Every refusal is behind: now the step speaks of what it writes.
         log("Unpack tape " + shown);
         for (const std::string& warning : warnings) report.AddLine(WarningLine(warning));
-        if (!folder.empty()) MakeDirectories(folder);  // as rescue makes its folder
         ProgressMeter progress(report, files.size());
         for (size_t i = 0; i < files.size(); ++i) {
             std::vector<std::string> notes;

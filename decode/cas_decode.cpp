@@ -172,16 +172,21 @@ CasDecodeResult CasDecode(StepNames& names, StepReport& report) {
     names.Tx2Name = DerivedName(names.FileName, "TX2");
     names.CasName = DerivedName(names.FileName, "CAS");
     CasDecodeResult result;
-    RunStepFrame("Process CAS file create", report, [&] {
+    std::optional<InputFile> opened;
+    auto check = [&] {
         for (const TapeKind& kind : kKinds) {
             std::string output = DerivedName(names.FileName, kind.Extension);
             ThrowIfRefused(SameFileRefusal(names.Tx2Name, output));
         }
-        InputFile input(names.Tx2Name);
-        ThrowIfRefused(EmptyInputRefusal(input));
-        // Only a TX2 that opened is spoken of: no line of the step comes before its failure.
+        opened.emplace(names.Tx2Name);
+        ThrowIfRefused(EmptyInputRefusal(*opened));
+    };
+    auto opening = [&] {
         log("Open file " + FileNameToText(names.Tx2Name) + " for reading");
         log("Process CAS file create");
+    };
+    RunCheckedStep("Process CAS file create", report, check, opening, [&] {
+        InputFile& input = *opened;
         ProgressMeter progress(report, input.Size());
         result = CasDecoder(names, report, input, progress).Run();
         if (result.Outcome == CasOutcome::UnknownType) {

@@ -2,6 +2,7 @@
 // squared as it stands; any other recording is first made 16-bit mono at 44100 Hz.
 #include <algorithm>
 #include <bit>
+#include <optional>
 
 #include "text/cp866.h"
 #include "audio/recording_names.h"
@@ -58,10 +59,14 @@ bool RecodeRawFile(const StepNames& names, StepReport& report) {
 
 // The file's format and the channel taken are logged once the file is open.
 bool RecodeAudioFile(const StepNames& names, StepReport& report, ChannelChoice channel) {
-    return RunStepFrame("Recode audio file", report, [&] {
+    std::optional<RecordingSource> opened;
+    auto check = [&] {
         ThrowIfRefused(SameFileRefusal(names.FileName, names.MsrName));
-        RecordingSource source(names.FileName, channel);
-        LogRecodeLines(names, report);
+        opened.emplace(names.FileName, channel);
+    };
+    return RunCheckedStep("Recode audio file", report, check, [&] { LogRecodeLines(names, report); },
+                          [&] {
+        RecordingSource& source = *opened;
         report.AddLine(BulletLine("Reading " + source.FormatText()));
         report.AddLine(BulletLine("Channel: " + source.ChannelText()));
         OutputFile output(names.MsrName);
