@@ -8,19 +8,26 @@
 
 namespace {
 
-// The CAS and BAS names beside the current file, stored in `names`, and the step's opening
-// lines: the CAS file it reads, then `writing` and the BAS name.
-void OpenListingStep(StepNames& names, StepReport& report, std::string_view writing) {
+// The CAS and BAS names beside the current file, stored in `names`.
+void NameListingFiles(StepNames& names) {
     names.CasName = DerivedName(names.FileName, "CAS");
-    report.AddLine(BulletLine("Open file " + FileNameToText(names.CasName) + " for reading"));
     names.BasName = DerivedName(names.FileName, "BAS");
-    report.AddLine(BulletLine(std::string(writing) + FileNameToText(names.BasName)));
+}
+
+// The step's opening lines, once the CAS file opened: the file it reads, then `writing`
+// and the BAS name.
+std::function<void()> OpeningLines(const StepNames& names, StepReport& report,
+                                   std::string_view writing) {
+    return [&names, &report, writing] {
+        report.AddLine(BulletLine("Open file " + FileNameToText(names.CasName) + " for reading"));
+        report.AddLine(BulletLine(std::string(writing) + FileNameToText(names.BasName)));
+    };
 }
 
 }  // namespace
 
 bool BasDecode(StepNames& names, StepReport& report) {
-    OpenListingStep(names, report, "Processing BAS file create ");
+    NameListingFiles(names);
     FileStep step{"Process BAS file create", names.CasName, names.BasName, nullptr,
                   [&](InputFile& image, OutputFile& listing) {
                       ProgressMeter progress(report, image.Size());
@@ -35,12 +42,13 @@ bool BasDecode(StepNames& names, StepReport& report) {
                       listing.Commit();
                       report.AddLine(BulletLine("BAS file " + FileNameToText(names.BasName) +
                                                 " create succesfully!!!"));
-                  }};
+                  },
+                  OpeningLines(names, report, "Processing BAS file create ")};
     return RunFileStep(step, report);
 }
 
 bool BasDecodeIn(StepNames& names, StepReport& report, DialectChoice choice) {
-    OpenListingStep(names, report, "Write the BASIC listing to ");
+    NameListingFiles(names);
     FileStep step{
         "List BASIC program", names.CasName, names.BasName, nullptr,
         [&](InputFile& image, OutputFile& output) {
@@ -57,6 +65,7 @@ bool BasDecodeIn(StepNames& names, StepReport& report, DialectChoice choice) {
             output.Commit();
             report.AddLine(
                 BulletLine("BASIC listing " + FileNameToText(names.BasName) + " written"));
-        }};
+        },
+        OpeningLines(names, report, "Write the BASIC listing to ")};
     return RunFileStep(step, report);
 }

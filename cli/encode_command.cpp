@@ -72,6 +72,7 @@ int RunEncode(const CommandArgs& args) {
     std::optional<int> baud = BaudOf(args);
     if (!baud) return BaudError(args);
     target.Baud = *baud;
+    target.BaudChosen = args.Value("--baud").has_value();
     StepNames names;
     names.FileName = source;
     ConsoleReport report(args.Quiet, ProgressWanted());

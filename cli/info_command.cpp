@@ -31,10 +31,10 @@ const Command kInfoCommand{
     "info",
     "info TAPE",
     "list the files of a container or of a native file",
-    "Prints every file of the tape: its number, kind, tape name, size and, for machine\n"
-    "code, its addresses; then its blocks: where each stands in the container and how\n"
-    "many bytes it holds, with the timing of a .tsx block. A native file (.CAS .TXT .BIN\n"
-    "...) shows as the one file that pack makes of it.\n"
+    "Prints every file of the tape: its number, kind, tape name, size and, for\n"
+    "machine code, its addresses; then its blocks: where each stands in the container\n"
+    "and how many bytes it holds, with the timing of a .tsx block. A native file\n"
+    "(.CAS .TXT .BIN ...) shows as the one file that pack makes of it.\n"
     "The content tells a container: a .cas container starts with the block marker\n"
     "1F A6 DE BA CC 13 7D 74, a .tsx file with ZXTape!, whatever their names.\n"
     "Warnings about a container that was read leniently go to stderr.\n",

@@ -34,9 +34,9 @@ void PrintOverview() {
     }
     text +=
         "\nOptions:\n"
-        "  --quiet    print only failures\n"
-        "  --help     describe the usage (also after a command)\n"
-        "  --version  print the version of tapirex-cli\n\n"
+        "  --quiet    print only failures (before the command or after it)\n"
+        "  --help     describe the usage; --help COMMAND or COMMAND --help, the command's\n"
+        "  --version  print the version of tapirex-cli; it takes no argument\n\n"
         "Exit status: 0 on success, 1 when a step failed, 2 on a usage error; rescue\n"
         "gives 3 when it found damaged files.\n";
     WriteStdout(text);
@@ -77,8 +77,9 @@ bool Lists(std::span<const std::string_view> options, std::string_view option) {
     return false;
 }
 
-int RunCommand(const Command& command, int argc, char** argv) {
+int RunCommand(const Command& command, int argc, char** argv, bool quiet) {
     CommandArgs args;
+    args.Quiet = quiet;
     bool onlyFiles = false;
     for (int i = 0; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -118,19 +119,48 @@ int RunCommand(const Command& command, int argc, char** argv) {
     return command.Run(args);
 }
 
+const Command* CommandNamed(std::string_view name) {
+    for (const Command& command : kCommands) {
+        if (command.Name == name) return &command;
+    }
+    return nullptr;
+}
+
+bool IsQuietOption(std::string_view arg) { return arg == "--quiet" || arg == "-q"; }
+
+// --quiet may stand before the command as after it. --help takes at most the name of a
+// command, whose help it then prints; --version takes nothing.
 int RunCommandLine(int argc, char** argv) {
-    if (argc < 2) return UsageError("no command given");
-    std::string_view first = argv[1];
+    int at = 1;
+    bool quiet = false;
+    for (; at < argc && IsQuietOption(argv[at]); ++at) quiet = true;
+    if (at == argc) return UsageError("no command given");
+    const std::string_view first = argv[at];
+    const int restCount = argc - at - 1;
+    char** rest = argv + at + 1;
     if (first == "--help" || first == "-h" || first == "help") {
-        PrintOverview();
+        if (restCount == 0) {
+            PrintOverview();
+            return kExitSuccess;
+        }
+        const Command* command = CommandNamed(rest[0]);
+        if (restCount > 1) {
+            return UsageError(std::string(first) + " takes at most one command, not " +
+                              std::string(rest[1]) + " as well");
+        }
+        if (!command) return UsageError("unknown command " + std::string(rest[0]));
+        PrintCommandHelp(*command);
         return kExitSuccess;
     }
     if (first == "--version") {
+        if (restCount > 0) {
+            return UsageError("--version takes no argument, not " + std::string(rest[0]));
+        }
         WriteStdout("tapirex-cli " + std::string(kTapirexVersion) + "\n");
         return kExitSuccess;
     }
-    for (const Command& command : kCommands) {
-        if (command.Name == first) return RunCommand(command, argc - 2, argv + 2);
+    if (const Command* command = CommandNamed(first)) {
+        return RunCommand(*command, restCount, rest, quiet);
     }
     return UsageError("unknown command " + std::string(first));
 }

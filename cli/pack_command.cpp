@@ -36,17 +36,18 @@ const Command kPackCommand{
     "pack",
     "pack -o TAPE.cas|TAPE.tsx [--baud 1200|2400] FILE...",
     "make a .cas or .tsx container of native files",
-    "Puts the files on one tape in the order given, each typed by its extension, in any\n"
-    "letter case, as encode types it, and named after its base name:\n"
+    "Puts the files on one tape in the order given, each typed by its extension, in\n"
+    "any letter case, as encode types it, and named after its base name:\n"
     "  .TXT .BAS .PAS .DOC   text, up to its first end mark 1Ah\n"
     "  .CAS                  tokenized BASIC program image\n"
     "  .COM .BIN             machine code: a .BIN in the MSX disk layout (FEh, start,\n"
-    "                        end, execution address) keeps its addresses, any other is\n"
-    "                        loaded and started at 9000h (at most 28672 bytes)\n"
+    "                        end, execution address) keeps its addresses, any other\n"
+    "                        is loaded and started at 9000h (at most 28672 bytes)\n"
     "  .DAT                  a custom block, as it is\n"
     "A .cas or .tsx container among the files gives all its files, whatever its name.\n"
-    "The extension of TAPE chooses the container. A .tsx file is timed for 1200 baud, or\n"
-    "2400 with --baud 2400. An existing TAPE is replaced once the new one is complete.\n",
+    "The extension of TAPE chooses the container. A .tsx file is timed for 1200\n"
+    "baud, or 2400 with --baud 2400. An existing TAPE is replaced once the new one is\n"
+    "complete.\n",
     kValueOptions,
     RunPack,
     {},

@@ -28,9 +28,9 @@ const Command kUnpackCommand{
     "                address, then the bytes, so no address is lost\n"
     "  custom block  CUSTOM.DAT, the block as it is\n"
     "NAME is the tape name without its trailing blanks, its code page 866 letters in\n"
-    "UTF-8 and the characters a file name must not hold as '_'; a name used twice gets\n"
-    "_2, _3, ... An existing file is replaced only with --force; without it nothing is\n"
-    "written when one exists.\n",
+    "UTF-8 and the characters a file name must not hold as '_'; a name used twice\n"
+    "gets _2, _3, ... An existing file is replaced only with --force; without it\n"
+    "nothing is written when one exists.\n",
     kValueOptions,
     RunUnpack,
     kFlags};

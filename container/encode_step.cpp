@@ -1,5 +1,7 @@
 // A container's files as one recording: each as its encoder writes it, a gap between them.
+#include <algorithm>
 #include <numeric>
+#include <optional>
 
 #include "text/cp866.h"
 #include "core/file_step.h"
@@ -7,6 +9,8 @@
 #include "core/log_lines.h"
 #include "core/step_frame.h"
 #include "container/containers.h"
+#include "container/tsx_block_signal.h"
+#include "container/tsx_container.h"
 #include "encode/encoder_run.h"
 #include "encode/tape_payloads.h"
 
@@ -79,6 +83,65 @@ void WriteFile(const TapeFile& file, SignalWriter& signal, const std::function<v
     }
 }
 
+// The signal of every block in the order written; with `timed`, each block of a .tsx file
+// at the timing it holds, and every other at `baud` with the usual leaders.
+class TapeSignals {
+public:
+    TapeSignals(const std::vector<TapeFile>& files, bool timed, int baud)
+        : Files(files), Timed(timed), Baud(baud) {}
+
+    // The file whose blocks come next.
+    void Begin(size_t file) {
+        File = file;
+        Block = 0;
+    }
+
+    BlockSignal Next(bool header) { return Of(Files[File], Block++, header); }
+
+    // "1200 and 2400": the rates of the blocks in the order they first come.
+    std::vector<int> Rates() const {
+        std::vector<int> rates;
+        for (const TapeFile& file : Files) {
+            const size_t blocks =
+                (file.Kind == TapeFileKind::Custom ? 0 : 1) + DataBlocksOf(file).size();
+            for (size_t i = 0; i < blocks; ++i) {
+                const int baud = Of(file, i, i == 0 && file.Kind != TapeFileKind::Custom).Baud;
+                if (std::find(rates.begin(), rates.end(), baud) == rates.end()) {
+                    rates.push_back(baud);
+                }
+            }
+        }
+        return rates;
+    }
+
+private:
+    BlockSignal Of(const TapeFile& file, size_t index, bool header) const {
+        if (std::optional<KcsTiming> timing = Timed ? HeldTiming(file, index, header) : std::nullopt) {
+            return SignalOfTiming(*timing, Baud);
+        }
+        const int leader = header ? cassette::kLongLeaderBits : cassette::kShortLeaderBits;
+        return {Baud, cassette::LeaderBitsAt(leader, Baud), cassette::kGapSamples};
+    }
+
+    const std::vector<TapeFile>& Files;
+    bool Timed;
+    int Baud;
+    size_t File = 0;
+    size_t Block = 0;
+};
+
+// The play parameters, with every bit rate the blocks use: "Bit rate: 1200 and 2400 baud".
+void LogRates(int sampleRate, const std::vector<int>& rates, StepReport& report) {
+    LogPlayParameters(sampleRate, rates.size() == 1 ? rates.front() : cassette::kStandardBaud,
+                      report);
+    if (rates.size() < 2) return;
+    std::string text;
+    for (size_t i = 0; i < rates.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == rates.size() ? " and " : ", ") + std::to_string(rates[i]);
+    }
+    report.AddLine(BulletLine("Bit rate: " + text + " baud"));
+}
+
 }  // namespace
 
 bool EncodeTape(const std::string& tapePath, StepNames& names, StepReport& report,
@@ -86,24 +149,28 @@ bool EncodeTape(const std::string& tapePath, StepNames& names, StepReport& repor
     names.MsrName = target.Name.empty() ? DerivedName(tapePath, "RAW") : target.Name;
     const std::string& outputName = names.MsrName;
     auto log = [&](const std::string& text) { report.AddLine(BulletLine(text)); };
-    log("Reading file " + FileNameToText(tapePath));
     bool written = RunStepFrame("Convert tape", report, [&] {
         ThrowIfRefused(SameFileRefusal(tapePath, outputName));
         std::vector<std::string> warnings;
         const LoadedTape tape = LoadTape(tapePath, warnings);
-        for (const std::string& warning : warnings) report.AddLine(WarningLine(warning));
         const std::vector<TapeFile>& files = tape.Contents.Files;
         if (files.empty()) {
             throw StepFailure{"Cannot convert " + FileNameToText(tapePath) + ": it holds no files"};
         }
+        log("Reading file " + FileNameToText(tapePath));
+        for (const std::string& warning : warnings) report.AddLine(WarningLine(warning));
         log("Convert " + std::string(FormatText(tape.Format)) + " of " + FilesText(files.size()) +
             " to MSX tape recording " + FileNameToText(outputName));
-        LogPlayParameters(target.SampleRate, target.Baud, report);
+        // A .tsx file's blocks keep their own rates and timings unless a rate was chosen.
+        TapeSignals signals(files, tape.Format == TapeFormat::Tsx && !target.BaudChosen,
+                            target.Baud);
+        LogRates(target.SampleRate, signals.Rates(), report);
         log("In PK8020/PK8010 KORVET you can read its files in this order:");
 
         OutputFile output(outputName);
         std::unique_ptr<RecordingSink> recording = OpenRecordingSink(output, target.SampleRate);
         SignalWriter signal(*recording, target.Baud);
+        signal.TimeBlocksBy([&](bool header) { return signals.Next(header); });
         const uint64_t total = std::accumulate(
             files.begin(), files.end(), uint64_t{0},
             [](uint64_t sum, const TapeFile& file) { return sum + file.Data.size(); });
@@ -112,6 +179,7 @@ bool EncodeTape(const std::string& tapePath, StepNames& names, StepReport& repor
         for (size_t i = 0; i < files.size(); ++i) {
             LogFile(files[i], i + 1, files.size(), report);
             if (i > 0) signal.WriteGap();
+            signals.Begin(i);
             WriteFile(files[i], signal, [&] { progress.Update(++position); });
         }
         recording->Finish();

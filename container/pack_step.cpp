@@ -11,25 +11,32 @@ bool PackTape(const std::vector<std::string>& sources, const std::string& tapePa
               TapeFormat format, int baud, StepReport& report) {
     auto log = [&](const std::string& text) { report.AddLine(BulletLine(text)); };
     const std::string shown = FileNameToText(tapePath);
-    log("Pack tape " + shown);
     return RunStepFrame("Pack tape", report, [&] {
         for (const std::string& source : sources) ThrowIfRefused(SameFileRefusal(source, tapePath));
-        TapeContents tape;
+        // Every source is read before the first line, so that no line comes before a
+        // failure on the last of them.
+        std::vector<LoadedTape> loaded;
+        std::vector<std::vector<std::string>> warnings(sources.size());
+        size_t fileCount = 0;
         ProgressMeter progress(report, sources.size());
         for (size_t i = 0; i < sources.size(); ++i) {
-            std::vector<std::string> warnings;
-            LoadedTape loaded = LoadTape(sources[i], warnings);
-            for (const std::string& warning : warnings) report.AddLine(WarningLine(warning));
-            for (TapeFile& file : loaded.Contents.Files) {
+            loaded.push_back(LoadTape(sources[i], warnings[i]));
+            fileCount += loaded.back().Contents.Files.size();
+            progress.Update(i + 1);
+        }
+        if (fileCount == 0) {
+            throw StepFailure{"Cannot pack " + shown + ": its sources hold no files"};
+        }
+        log("Pack tape " + shown);
+        TapeContents tape;
+        for (size_t i = 0; i < sources.size(); ++i) {
+            for (const std::string& warning : warnings[i]) report.AddLine(WarningLine(warning));
+            for (TapeFile& file : loaded[i].Contents.Files) {
                 file.Blocks.clear();  // the new container lays them out anew
                 log("Adding " + FileInMessage(file, tape.Files.size() + 1) + " from " +
                     FileNameToText(sources[i]));
                 tape.Files.push_back(std::move(file));
             }
-            progress.Update(i + 1);
-        }
-        if (tape.Files.empty()) {
-            throw StepFailure{"Cannot pack " + shown + ": its sources hold no files"};
         }
         std::vector<uint8_t> bytes =
             format == TapeFormat::Tsx ? WriteTsx(tape, baud) : WriteCas(tape);

@@ -337,13 +337,13 @@ std::vector<uint8_t> WriteTimedTsx(const TapeContents& tape, int baud) {
     const KcsTiming header = TsxTiming(baud, true);
     const KcsTiming data = TsxTiming(baud, false);
     return WriteTsxBlocks(tape, [&](const TapeFile& file, size_t index, bool isHeader) {
-        // A block beyond the places held (a text laid out in more blocks than it came in)
-        // takes the timing of the last one.
-        for (size_t i = std::min(index + 1, file.Blocks.size()); i-- > 0;) {
-            if (file.Blocks[i].Header == isHeader && file.Blocks[i].Timing) {
-                return *file.Blocks[i].Timing;
-            }
-        }
-        return isHeader ? header : data;
+        return HeldTiming(file, index, isHeader).value_or(isHeader ? header : data);
     });
+}
+
+std::optional<KcsTiming> HeldTiming(const TapeFile& file, size_t index, bool header) {
+    for (size_t i = std::min(index + 1, file.Blocks.size()); i-- > 0;) {
+        if (file.Blocks[i].Header == header && file.Blocks[i].Timing) return file.Blocks[i].Timing;
+    }
+    return std::nullopt;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -40,6 +41,11 @@ std::vector<uint8_t> WriteTsx(const TapeContents& tape, int baud);
 // As WriteTsx, but each block with the timing that its place in `file.Blocks` holds (the
 // header block the header's, the data blocks theirs in order), where there is one.
 std::vector<uint8_t> WriteTimedTsx(const TapeContents& tape, int baud);
+
+// The timing that `file.Blocks` holds for its block number `index` (the header block first):
+// a block beyond the places held (a text laid out in more blocks than it came in) takes the
+// timing of the last one of its kind. None where no block of its kind was timed.
+std::optional<KcsTiming> HeldTiming(const TapeFile& file, size_t index, bool header);
 
 // The timing of a block as it was measured on a recording: its bit rate, how long its
 // leader was and the silence after it. Fields beyond their 16 bits are held at the limit.

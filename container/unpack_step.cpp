@@ -100,11 +100,9 @@ bool UnpackTape(const std::string& tapePath, const std::string& directory, bool 
                 StepReport& report) {
     auto log = [&](const std::string& text) { report.AddLine(BulletLine(text)); };
     const std::string shown = FileNameToText(tapePath);
-    log("Unpack tape " + shown);
     return RunStepFrame("Unpack tape", report, [&] {
         std::vector<std::string> warnings;
         LoadedTape tape = LoadTape(tapePath, warnings);
-        for (const std::string& warning : warnings) report.AddLine(WarningLine(warning));
         if (tape.Format == TapeFormat::Native) {
             throw StepFailure{
                 "Cannot unpack " + shown +
@@ -113,7 +111,8 @@ bool UnpackTape(const std::string& tapePath, const std::string& directory, bool 
         }
         const std::vector<TapeFile>& files = tape.Contents.Files;
         if (files.empty()) throw StepFailure{"Cannot unpack " + shown + ": it holds no files"};
-        const auto plan = PlanNames(tape.Contents, OutputDirectory(tapePath, directory));
+        const std::string folder = OutputDirectory(tapePath, directory);
+        const auto plan = PlanNames(tape.Contents, folder);
         for (const auto& names : plan) {
             for (const std::string& name : names) ThrowIfRefused(SameFileRefusal(tapePath, name));
         }
@@ -126,8 +125,12 @@ bool UnpackTape(const std::string& tapePath, const std::string& directory, bool 
                 }
             }
         }
+        if (!folder.empty()) MakeDirectories(folder);  // as rescue makes its folder
         FolderOutputs outputs(replace);
         for (const auto& names : plan) outputs.CheckTargets(names);
+        // Every refusal is behind: now the step speaks of what it writes.
+        log("Unpack tape " + shown);
+        for (const std::string& warning : warnings) report.AddLine(WarningLine(warning));
         // The lines wait for the files to be in place: a failure writes none of them.
         std::vector<std::string> lines;
         ProgressMeter progress(report, files.size());

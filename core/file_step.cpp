@@ -1,5 +1,6 @@
 #include "core/file_step.h"
 
+
 #include "core/step_frame.h"
 #include "text/cp866.h"
 
@@ -19,13 +20,24 @@ void ThrowIfRefused(const std::string& refusal) {
 }
 
 bool RunFileStep(const FileStep& step, StepReport& report) {
-    return RunStepFrame(step.Caption, report, [&] {
-        ThrowIfRefused(SameFileRefusal(step.InputName, step.OutputName));
-        InputFile input(step.InputName);
+    auto refuse = [&](const InputFile& input) {
         ThrowIfRefused(EmptyInputRefusal(input));
         if (step.Refuse) ThrowIfRefused(step.Refuse(input));
-        OutputFile output(step.OutputName);
-        step.Work(input, output);
-        output.Commit();
-    });
+    };
+    // The input is opened and checked once before the opening lines and closed again, so
+    // that it is open only while the progress display shows; the work checks it anew.
+    return RunCheckedStep(
+        step.Caption, report,
+        [&] {
+            ThrowIfRefused(SameFileRefusal(step.InputName, step.OutputName));
+            refuse(InputFile(step.InputName));
+        },
+        step.Accepted,
+        [&] {
+            InputFile input(step.InputName);
+            refuse(input);
+            OutputFile output(step.OutputName);
+            step.Work(input, output);
+            output.Commit();
+        });
 }

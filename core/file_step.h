@@ -23,6 +23,9 @@ struct FileStep {
     std::function<std::string(const InputFile&)> Refuse;
     // Streams the input to the output; progress through the report.
     std::function<void(InputFile&, OutputFile&)> Work;
+    // Once the input is open and refused for nothing, before the output is created: where
+    // a step logs what it will write, so that no such line comes before a failure.
+    std::function<void()> Accepted = {};
 };
 
 // In the step frame: refuses a step whose output is its own input or whose input is

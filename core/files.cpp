@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <new>
 
+#include "core/system_files.h"
 #include "core/temporaries.h"
 #include "text/cp866.h"
 
@@ -180,4 +181,18 @@ void OutputFile::PutInPlace() {
     }
     if (error != 0) ThrowFileError("write", FileName, error);
     Committed = true;
+}
+
+void MakeDirectories(const std::string& name) {
+    const std::string separators = kPathSeparators;
+    std::string path = name;
+    while (path.size() > 1 && separators.find(path.back()) != std::string::npos) path.pop_back();
+    // Each parent from the top down; a root or a drive ("C:") is there already.
+    for (size_t at = path.find_first_of(separators, 1); at != std::string::npos;
+         at = path.find_first_of(separators, at + 1)) {
+        const char before = path[at - 1];
+        if (separators.find(before) != std::string::npos || before == ':') continue;
+        MakeDirectory(path.substr(0, at));
+    }
+    MakeDirectory(path);
 }

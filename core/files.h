@@ -36,6 +36,8 @@ bool FileExists(const std::string& name);
 // Makes the directory unless it is one already (or a link to one); its parent must exist.
 // Throws FileError "Cannot create NAME: reason", also when the name is taken by a file.
 void MakeDirectory(const std::string& name);
+// As MakeDirectory, making its missing parents first; a separator at its end is allowed.
+void MakeDirectories(const std::string& name);
 
 // Page-aligned memory for file blocks: the kernel copies to and from aligned buffers
 // several times faster than to a buffer that is off by a few bytes.

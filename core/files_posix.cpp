@@ -6,6 +6,7 @@
 
 #include "core/exclusive_rename_posix.h"
 #include "core/files.h"
+#include "core/system_files.h"
 #include "core/temporaries.h"
 
 namespace {
@@ -80,6 +81,8 @@ bool FileExists(const std::string& name) {
     struct stat info;
     return lstat(name.c_str(), &info) == 0;
 }
+
+const char* const kPathSeparators = "/";
 
 void MakeDirectory(const std::string& name) {
     if (mkdir(name.c_str(), 0777) == 0) return;

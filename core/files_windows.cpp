@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "core/files.h"
+#include "core/system_files.h"
 #include "core/temporaries.h"
 #include "text/system_message.h"
 #include "text/wide_text_windows.h"
@@ -130,6 +131,8 @@ bool IsSameFile(const std::string& a, const std::string& b) {
 bool FileExists(const std::string& name) {
     return GetFileAttributesW(WideText(name).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
+
+const char* const kPathSeparators = "\\/";
 
 void MakeDirectory(const std::string& name) {
     if (CreateDirectoryW(WideText(name).c_str(), nullptr)) return;

@@ -19,3 +19,11 @@ struct StepFailure {
 // has closed. True when the work ran to its end.
 bool RunStepFrame(std::string_view caption, StepReport& report,
                   const std::function<void()>& work);
+
+// As RunStepFrame, with `check` (opening and refusing the inputs) run before the display
+// shows: when it passes, `accepted` logs the step's opening lines and `work` runs in the
+// frame; when it fails, its failure is the step's only line, so that no line of what the
+// step would write comes before it.
+bool RunCheckedStep(std::string_view caption, StepReport& report,
+                    const std::function<void()>& check, const std::function<void()>& accepted,
+                    const std::function<void()>& work);

@@ -11,6 +11,9 @@
 using SystemFile = intptr_t;
 inline constexpr SystemFile kNoSystemFile = -1;
 
+// The characters that part a path into directories: '/' on POSIX, '\\' and '/' on Windows.
+extern const char* const kPathSeparators;
+
 // A regular file opened for reading, and its size. Anything else is refused before it is
 // opened, so that opening never waits for a writer or wakes a device.
 SystemFile OpenInputFile(const std::string& name, uint64_t& size);

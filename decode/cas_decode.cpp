@@ -170,18 +170,23 @@ CasDecodeResult CasDecoder::Run() {
 CasDecodeResult CasDecode(StepNames& names, StepReport& report) {
     auto log = [&](const std::string& text) { report.AddLine(BulletLine(text)); };
     names.Tx2Name = DerivedName(names.FileName, "TX2");
-    log("Open file " + FileNameToText(names.Tx2Name) + " for reading");
     names.CasName = DerivedName(names.FileName, "CAS");
-    log("Process CAS file create");
-
     CasDecodeResult result;
-    RunStepFrame("Process CAS file create", report, [&] {
+    std::optional<InputFile> opened;
+    auto check = [&] {
         for (const TapeKind& kind : kKinds) {
             std::string output = DerivedName(names.FileName, kind.Extension);
             ThrowIfRefused(SameFileRefusal(names.Tx2Name, output));
         }
-        InputFile input(names.Tx2Name);
-        ThrowIfRefused(EmptyInputRefusal(input));
+        opened.emplace(names.Tx2Name);
+        ThrowIfRefused(EmptyInputRefusal(*opened));
+    };
+    auto opening = [&] {
+        log("Open file " + FileNameToText(names.Tx2Name) + " for reading");
+        log("Process CAS file create");
+    };
+    RunCheckedStep("Process CAS file create", report, check, opening, [&] {
+        InputFile& input = *opened;
         ProgressMeter progress(report, input.Size());
         result = CasDecoder(names, report, input, progress).Run();
         if (result.Outcome == CasOutcome::UnknownType) {

@@ -65,14 +65,16 @@ uint64_t Classify(InputFile& input, OutputFile& output, StepReport& report) {
 bool Phase1Decode(StepNames& names, StepReport& report) {
     auto log = [&](const std::string& text) { report.AddLine(BulletLine(text)); };
     names.MsrName = DerivedName(names.FileName, "MSR");
-    log("Process phase 1 file " + FileNameToText(names.MsrName) + " decode");
     names.Tx1Name = DerivedName(names.FileName, "TX1");
-    log("Set output file " + FileNameToText(names.Tx1Name));
-    log("Please wait...It's a very long operation");
     uint64_t symbols = 0;
     FileStep step{"Phase 1 decode", names.MsrName, names.Tx1Name, nullptr,
                   [&](InputFile& input, OutputFile& output) {
                       symbols = Classify(input, output, report);
+                  },
+                  [&] {
+                      log("Process phase 1 file " + FileNameToText(names.MsrName) + " decode");
+                      log("Set output file " + FileNameToText(names.Tx1Name));
+                      log("Please wait...It's a very long operation");
                   }};
     if (!RunFileStep(step, report)) return false;
     // Silence, or nothing of the two tones: the empty TX1 stands, but say why it is empty

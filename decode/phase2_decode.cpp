@@ -96,11 +96,13 @@ void PairSymbols(InputFile& input, OutputFile& output, StepReport& report) {
 bool Phase2Decode(StepNames& names, StepReport& report) {
     auto log = [&](const std::string& text) { report.AddLine(BulletLine(text)); };
     names.Tx1Name = DerivedName(names.FileName, "TX1");
-    log("Process phase 2 file " + FileNameToText(names.Tx1Name));
     names.Tx2Name = DerivedName(names.FileName, "TX2");
-    log("Set output file " + FileNameToText(names.Tx2Name));
-    log("Please wait...It's a very long operation");
     FileStep step{"Phase 2 decode", names.Tx1Name, names.Tx2Name, nullptr,
-                  [&](InputFile& input, OutputFile& output) { PairSymbols(input, output, report); }};
+                  [&](InputFile& input, OutputFile& output) { PairSymbols(input, output, report); },
+                  [&] {
+                      log("Process phase 2 file " + FileNameToText(names.Tx1Name));
+                      log("Set output file " + FileNameToText(names.Tx2Name));
+                      log("Please wait...It's a very long operation");
+                  }};
     return RunFileStep(step, report);
 }

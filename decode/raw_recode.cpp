@@ -2,6 +2,7 @@
 // squared as it stands; any other recording is first made 16-bit mono at 44100 Hz.
 #include <algorithm>
 #include <bit>
+#include <optional>
 
 #include "text/cp866.h"
 #include "audio/recording_names.h"
@@ -43,17 +44,29 @@ void Recode(InputFile& input, OutputFile& output, StepReport& report) {
     }
 }
 
+// The step's opening lines: what it reads and what it writes.
+void LogRecodeLines(const StepNames& names, StepReport& report) {
+    report.AddLine(BulletLine("Open file " + FileNameToText(names.FileName) + " for recode"));
+    report.AddLine(BulletLine("Write to " + FileNameToText(names.MsrName)));
+}
+
 bool RecodeRawFile(const StepNames& names, StepReport& report) {
     FileStep step{"Recode RAW file", names.FileName, names.MsrName, nullptr,
-                  [&](InputFile& input, OutputFile& output) { Recode(input, output, report); }};
+                  [&](InputFile& input, OutputFile& output) { Recode(input, output, report); },
+                  [&] { LogRecodeLines(names, report); }};
     return RunFileStep(step, report);
 }
 
 // The file's format and the channel taken are logged once the file is open.
 bool RecodeAudioFile(const StepNames& names, StepReport& report, ChannelChoice channel) {
-    return RunStepFrame("Recode audio file", report, [&] {
+    std::optional<RecordingSource> opened;
+    auto check = [&] {
         ThrowIfRefused(SameFileRefusal(names.FileName, names.MsrName));
-        RecordingSource source(names.FileName, channel);
+        opened.emplace(names.FileName, channel);
+    };
+    return RunCheckedStep("Recode audio file", report, check, [&] { LogRecodeLines(names, report); },
+                          [&] {
+        RecordingSource& source = *opened;
         report.AddLine(BulletLine("Reading " + source.FormatText()));
         report.AddLine(BulletLine("Channel: " + source.ChannelText()));
         OutputFile output(names.MsrName);
@@ -80,13 +93,10 @@ bool RawRecode(StepNames& names, StepReport& report) {
 }
 
 bool RawRecodeWithChannel(StepNames& names, StepReport& report, ChannelChoice channel) {
-    auto log = [&](const std::string& text) { report.AddLine(BulletLine(text)); };
-    log("Open file " + FileNameToText(names.FileName) + " for recode");
     names.MsrName = DerivedName(names.FileName, "MSR");
-    log("Write to " + FileNameToText(names.MsrName));
     bool done = IsRawRecordingName(names.FileName) ? RecodeRawFile(names, report)
                                                    : RecodeAudioFile(names, report, channel);
     if (!done) return false;
-    log("You can rename *.MSR file to *.RAW file for writing to cassette");
+    report.AddLine(BulletLine("You can rename *.MSR file to *.RAW file for writing to cassette"));
     return true;
 }

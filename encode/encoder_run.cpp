@@ -57,8 +57,6 @@ bool RunEncoder(const EncoderRecipe& recipe, std::string_view sourceName, StepNa
     names.MsrName = target.Name.empty() ? DerivedName(source, "RAW") : target.Name;
     const std::string& outputName = names.MsrName;
     const TapeNameBytes tapeName = TapeName(outputName);
-    LogOpeningLines(recipe, source, outputName, tapeName, target.SampleRate, target.Baud, report);
-
     FileStep step{
         recipe.Caption, source, outputName,
         [&](const InputFile& input) {
@@ -72,6 +70,10 @@ bool RunEncoder(const EncoderRecipe& recipe, std::string_view sourceName, StepNa
             ProgressMeter progress(report, input.Size());
             recipe.WritePayload(input, signal, progress);
             recording->Finish();
+        },
+        [&] {
+            LogOpeningLines(recipe, source, outputName, tapeName, target.SampleRate, target.Baud,
+                            report);
         }};
     if (!RunFileStep(step, report)) return false;
     report.AddLine(BulletLine("Sucessfully!!!"));

@@ -16,6 +16,9 @@ struct RecordingTarget {
     std::string Name;
     int SampleRate = cassette::kSampleRate;
     int Baud = cassette::kStandardBaud;  // or cassette::kDoubleBaud
+    // Given by the user: it then holds for every block of a .tsx file too, whose blocks are
+    // otherwise written at their own rates.
+    bool BaudChosen = false;
 };
 
 // Each returns true when the recording was written, false after a failure line.

@@ -31,15 +31,29 @@ constexpr BitCell kDoubleZeroCell = MakeBitCell(kDoubleSamples, kZeroCycles);
 
 }  // namespace
 
-SignalWriter::SignalWriter(RecordingSink& output, int baud)
-    : Output(output),
-      Baud(baud),
-      One(baud == cassette::kDoubleBaud ? kDoubleOneCell : kOneCell),
-      Zero(baud == cassette::kDoubleBaud ? kDoubleZeroCell : kZeroCell) {}
+SignalWriter::SignalWriter(RecordingSink& output, int baud) : Output(output) { UseBaud(baud); }
 
-void SignalWriter::WriteOneBit() { Output.Write(One.Bytes.data(), One.Size); }
+void SignalWriter::UseBaud(int baud) {
+    Baud = baud;
+    One = baud == cassette::kDoubleBaud ? &kDoubleOneCell : &kOneCell;
+    Zero = baud == cassette::kDoubleBaud ? &kDoubleZeroCell : &kZeroCell;
+}
 
-void SignalWriter::WriteZeroBit() { Output.Write(Zero.Bytes.data(), Zero.Size); }
+int SignalWriter::BeginBlock(bool header) {
+    if (!Signals) {
+        return cassette::LeaderBitsAt(header ? cassette::kLongLeaderBits
+                                             : cassette::kShortLeaderBits,
+                                      Baud);
+    }
+    const BlockSignal signal = Signals(header);
+    UseBaud(signal.Baud);
+    PauseSamples = signal.PauseSamples;
+    return signal.LeaderBits;
+}
+
+void SignalWriter::WriteOneBit() { Output.Write(One->Bytes.data(), One->Size); }
+
+void SignalWriter::WriteZeroBit() { Output.Write(Zero->Bytes.data(), Zero->Size); }
 
 void SignalWriter::WriteTapeByte(uint8_t value) {
     WriteZeroBit();
@@ -70,7 +84,7 @@ void SignalWriter::WriteOneBits(int count) {
 }
 
 void SignalWriter::WriteHeaderBlock(uint8_t typeByte, std::string_view tapeName) {
-    WriteOneBits(cassette::LeaderBitsAt(cassette::kLongLeaderBits, Baud));
+    WriteOneBits(BeginBlock(true));
     for (int i = 0; i < cassette::kTypeByteCount; ++i) WriteTapeByte(typeByte);
     WriteTapeName(tapeName);
 }
@@ -80,8 +94,7 @@ void SignalWriter::OpenDataBlock() {
     WriteShortLeader();
 }
 
-void SignalWriter::WriteGap() { Output.WriteZeros(cassette::kGapSamples * 2); }
+// The pause of the block before, which the container times after it.
+void SignalWriter::WriteGap() { Output.WriteZeros(size_t(PauseSamples) * 2); }
 
-void SignalWriter::WriteShortLeader() {
-    WriteOneBits(cassette::LeaderBitsAt(cassette::kShortLeaderBits, Baud));
-}
+void SignalWriter::WriteShortLeader() { WriteOneBits(BeginBlock(false)); }

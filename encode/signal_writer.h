@@ -3,10 +3,23 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "audio/recording_sink.h"
 #include "format/cassette.h"
+
+// How one block goes on the tape: its bit rate (1200 or 2400), its leader in '1' bits of
+// that rate, and the silence after it, in samples.
+struct BlockSignal {
+    int Baud = cassette::kStandardBaud;
+    int LeaderBits = cassette::kLongLeaderBits;
+    int PauseSamples = cassette::kGapSamples;
+};
+
+// The signal of each block in turn, asked as the block begins; `header` tells a header
+// block from a data block.
+using BlockSignals = std::function<BlockSignal(bool header)>;
 
 class SignalWriter {
 public:
@@ -26,9 +39,14 @@ public:
     void WriteHeaderBlock(uint8_t typeByte, std::string_view tapeName);
     // Gap, then short leader: what stands ahead of every data block's payload.
     void OpenDataBlock();
-    // The silence of the gap: ahead of a data block, and between the files of a tape.
+    // The silence of the gap: ahead of a data block, and between the files of a tape; with
+    // timed blocks, the pause of the block before.
     void WriteGap();
     void WriteShortLeader();
+
+    // From now on each block takes its rate, leader and pause from `signals` (a container's
+    // own timing); without it every block is at the writer's rate with the usual leaders.
+    void TimeBlocksBy(BlockSignals signals) { Signals = std::move(signals); }
 
     // The bit cells of a '1' and a '0': low first, high last, as little-endian samples.
     struct BitCell {
@@ -38,9 +56,14 @@ public:
 
 private:
     void WriteOneBits(int count);
+    // The leader of a block that begins now, in '1' bits, after taking the block's signal.
+    int BeginBlock(bool header);
+    void UseBaud(int baud);
 
     RecordingSink& Output;
-    int Baud;
-    const BitCell& One;
-    const BitCell& Zero;
+    int Baud = cassette::kStandardBaud;
+    const BitCell* One = nullptr;
+    const BitCell* Zero = nullptr;
+    int PauseSamples = cassette::kGapSamples;  // after the block written last
+    BlockSignals Signals;
 };

@@ -184,7 +184,7 @@ private:
             }
         }
         FolderOutputs outputs(Request.Replace);
-        MakeDirectory(directory.substr(0, directory.size() - 1));
+        MakeDirectories(directory);
         // Every target before the first file is written: a read-only tape.tsx stops the
         // rescue before anything is.
         outputs.CheckTargets(all);
@@ -245,12 +245,22 @@ private:
     size_t File = 0;  // the file that the lines are about
 };
 
+// `check` fails on a recording that cannot be read before the step's first line.
 RescueOutcome RunRescue(const RescueRequest& request, StepReport& report,
+                        const std::function<void()>& check,
                         const std::function<std::vector<Take>()>& read) {
-    report.AddLine(BulletLine("Rescue tape " + RecordingsText(request.Recordings)));
     RescueOutcome outcome;
-    RunStepFrame("Rescue tape", report, [&] { Rescue(request, outcome, report).Run(read()); });
+    RunStepFrame("Rescue tape", report, [&] {
+        check();
+        report.AddLine(BulletLine("Rescue tape " + RecordingsText(request.Recordings)));
+        Rescue(request, outcome, report).Run(read());
+    });
     return outcome;
+}
+
+// Each recording opens as a file: a missing one is the run's only line.
+void OpenEach(const std::vector<std::string>& recordings) {
+    for (const std::string& name : recordings) InputFile{name};
 }
 
 }  // namespace
@@ -296,10 +306,11 @@ std::vector<std::string> RescuedFileNames(const RescuedFile& file, size_t number
 }
 
 RescueOutcome RescueTape(const RescueRequest& request, StepReport& report) {
-    return RunRescue(request, report, [&] { return ReadTakes(request.Recordings, report); });
+    return RunRescue(request, report, [&] { OpenEach(request.Recordings); },
+                     [&] { return ReadTakes(request.Recordings, report); });
 }
 
 RescueOutcome RescueTakes(const RescueRequest& request, const std::vector<Take>& takes,
                           StepReport& report) {
-    return RunRescue(request, report, [&] { return takes; });
+    return RunRescue(request, report, [] {}, [&] { return takes; });
 }

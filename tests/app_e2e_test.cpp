@@ -593,8 +593,7 @@ TEST_F(AppTest, FailedStepShowsRedLineAndProgramGoesOn) {
     const std::string base = Path("NOPE");
     Keys("F3");
     ChooseFileByName(RecordingWildcard(), "NOPE.RAW");
-    std::vector<std::string> log = {"Reading file " + base + ".RAW", "Open file " + base +
-                                    ".RAW for recode", "Write to " + base + ".MSR"};
+    std::vector<std::string> log = {"Reading file " + base + ".RAW"};
     const std::string failure = "Cannot open " + base + ".RAW: No such file or directory";
     Keys("M-d");
     ASSERT_TRUE(WaitForText("Raw recode")) << Screen();
@@ -607,19 +606,19 @@ TEST_F(AppTest, FailedStepShowsRedLineAndProgramGoesOn) {
     // The failure line is light red on the log's blue, square and text; the others bright
     // white.
     for (int x : {2, 4}) {
-        TShownCell failed = CellAt({x, 5});
+        TShownCell failed = CellAt({x, 3});
         EXPECT_EQ(failed.Fg, TerminalColor(12)) << "column " << x;
         EXPECT_EQ(failed.Bg, TerminalColor(1)) << "column " << x;
-        TShownCell written = CellAt({x, 4});
+        TShownCell written = CellAt({x, 2});
         EXPECT_EQ(written.Fg, TerminalColor(15)) << "column " << x;
         EXPECT_EQ(written.Bg, TerminalColor(1)) << "column " << x;
     }
 
     // The menus still work: the step again, the About box, and File > Exit.
     ClickMenu("Decode", "Raw recode");
-    Append(shown, {log[1], log[2], failure});
+    Append(shown, {failure});
     ASSERT_TRUE(LogShows(shown)) << Mismatch << "\n" << Screen();
-    EXPECT_EQ(CellAt({2, 8}).Fg, TerminalColor(12));
+    EXPECT_EQ(CellAt({2, 4}).Fg, TerminalColor(12));
     ClickMenu("Help", "About...");
     ASSERT_TRUE(WaitForText("Tapirex v2.0")) << Screen();
     Keys("Enter");

@@ -439,15 +439,14 @@ TEST_F(ConverterAppTest, BarsInAFileNameShowAsBars) {
         ASSERT_NE(App->LogWindow, nullptr);
         EXPECT_EQ(App->LogWindow->Title, "Reading file " + name);
         std::vector<std::string> lines = LogLines();
-        ASSERT_EQ(lines.size(), 4u);
+        ASSERT_EQ(lines.size(), 2u);  // no line of the step before its failure
         EXPECT_EQ(lines[0], "■ Reading file " + name);
-        EXPECT_EQ(lines[1], "■ Open file " + name + " for recode");
-        EXPECT_EQ(lines[3], "■ Cannot open " + name + ": No such file or directory");
+        EXPECT_EQ(lines[1], "■ Cannot open " + name + ": No such file or directory");
         const std::string shown = "■ Reading file " + name;
         const int length = Columns(shown);
         EXPECT_EQ(Screen->Text(2, 2, length), shown);
         for (int x = 2; x < 2 + length; ++x) EXPECT_EQ(Screen->Attr(x, 2), 0x1F) << "column " << x;
-        EXPECT_EQ(Screen->Attr(2, 5), 0x1C);
+        EXPECT_EQ(Screen->Attr(2, 3), 0x1C);
         App.reset();
     }
 }
@@ -755,7 +754,7 @@ TEST_F(ConverterAppTest, ALongFailureLineShowsItsReason) {
     NewFile(source);
     EXPECT_FALSE(Run());
     std::vector<std::string> lines = LogLines();
-    ASSERT_EQ(lines.size(), 13u);
+    ASSERT_EQ(lines.size(), 1u);  // the refusal alone
     const std::string failure = "■ Cannot convert " + source +
                                 ": it has 28673 bytes, a machine-code file loaded at 9000h holds "
                                 "at most 28672";
@@ -974,21 +973,19 @@ TEST_F(ConverterAppTest, AFailedStepShowsALightRedLineAndTheProgramGoesOn) {
     Keys({kbAlt('D'), 'r'});
     EXPECT_FALSE(Run());
     std::vector<std::string> lines = LogLines();
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[1], "■ Open file " + name + " for recode");
-    EXPECT_EQ(lines[2], "■ Write to " + Path("NOPE.MSR"));
-    EXPECT_NE(lines[3].find(name), std::string::npos) << lines[3];
+    ASSERT_EQ(lines.size(), 2u);  // no line of the step before its failure
+    EXPECT_NE(lines[1].find(name), std::string::npos) << lines[1];
     EXPECT_FALSE(fs::exists(Path("NOPE.MSR")));
     EXPECT_EQ(App->DeskTop->Children().back(), App->LogWindow);
 
-    // Rows 2 to 4 bright white, the failure in row 5 light red, both on the log's blue.
-    const int failureLength = Columns(lines[3]);
+    // Row 2 bright white, the failure in row 3 light red, both on the log's blue.
+    const int failureLength = Columns(lines[1]);
     for (int x = 2; x < 2 + failureLength; ++x) {
-        EXPECT_EQ(Screen->Attr(x, 5), 0x1C) << "column " << x;
+        EXPECT_EQ(Screen->Attr(x, 3), 0x1C) << "column " << x;
     }
-    EXPECT_EQ(Screen->Attr(2 + failureLength, 5), 0x17);
-    EXPECT_EQ(Screen->Attr(2, 4), 0x1F);
-    EXPECT_EQ(Trim(Screen->Text(2, 5, 77)), lines[3]);
+    EXPECT_EQ(Screen->Attr(2 + failureLength, 3), 0x17);
+    EXPECT_EQ(Screen->Attr(2, 2), 0x1F);
+    EXPECT_EQ(Trim(Screen->Text(2, 3, 77)), lines[1]);
 
     // The program goes on: the menus, the About box, and the way out.
     Keys({kbF(1)});

@@ -309,10 +309,16 @@ protected:
         if (withOldBas) WriteFileBytes(Path("GAME.BAS"), OldBas);
         auto entriesBefore = DirEntries(Dir);
         EXPECT_FALSE(Run());
-        ASSERT_GE(Report.Events.size(), 5u);
-        EXPECT_EQ(std::vector<std::string>(Report.Events.begin(), Report.Events.begin() + 3),
-                  (std::vector<std::string>{"line:" + OpenLine(), "line:" + ProcessingLine(),
-                                            "begin:Process BAS file create"}));
+        // The opening lines come only for an image that opened and was not refused.
+        const bool imageFailed = failure.find(Path("GAME.CAS")) != std::string::npos;
+        std::vector<std::string> opening{"begin:Process BAS file create"};
+        if (!imageFailed) {
+            opening.insert(opening.begin(), {"line:" + OpenLine(), "line:" + ProcessingLine()});
+        }
+        ASSERT_GE(Report.Events.size(), opening.size() + 2);
+        EXPECT_EQ(std::vector<std::string>(Report.Events.begin(),
+                                           Report.Events.begin() + opening.size()),
+                  opening);
         EXPECT_EQ(std::vector<std::string>(Report.Events.end() - 2, Report.Events.end()),
                   (std::vector<std::string>{"end", "line:" + kFailure + failure}));
         for (const std::string& line : Report.Lines()) {

@@ -107,10 +107,7 @@ TEST_F(CliBasicTest, BasFailuresGoToStderr) {
         ProcessRun run = Run({"bas", "GAME.RAW"});
         EXPECT_EQ(run.ExitCode, 1);
         EXPECT_EQ(run.Err, c.failure);
-        EXPECT_EQ(LinesOf(run.Out), (Lines{
-                                        "\u25A0 Open file GAME.CAS for reading",
-                                        "\u25A0 Processing BAS file create GAME.BAS",
-                                    }));
+        EXPECT_EQ(run.Out, "");  // no line of the step before its failure
         EXPECT_FALSE(fs::exists(Path("GAME.BAS")));
         EXPECT_EQ(Run({"bas", "-q", "GAME.RAW"}).Out, "");
     }

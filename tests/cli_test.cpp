@@ -90,13 +90,8 @@ TEST_F(CliTest, FailureGoesToStderrOnlyAndExitsOne) {
         ProcessRun run = Run(args);
         EXPECT_EQ(run.ExitCode, 1);
         EXPECT_EQ(run.Err, "tapirex-cli: Cannot open missing.txt: No such file or directory\n");
-        EXPECT_EQ(run.Out.find("Cannot"), std::string::npos);
-        EXPECT_EQ(run.Out.find("Sucessfully"), std::string::npos);
-        if (quiet) {
-            EXPECT_EQ(run.Out, "");
-        } else {
-            EXPECT_EQ(LinesOf(run.Out).front(), "\u25A0 Reading file missing.txt");
-        }
+        // Not even the source's name: no line comes before the failure.
+        EXPECT_EQ(run.Out, "");
         EXPECT_TRUE(Entries().empty());
     }
 }
@@ -144,7 +139,7 @@ TEST_F(CliTest, BarsInFileNamesShowAsBars) {
     EXPECT_NE(run.Err.find("tapirex-cli: Cannot open a||b.txt: No such file or directory"),
               std::string::npos)
         << run.Err;
-    EXPECT_NE(run.Out.find("\u25A0 Reading file a||b.txt\n"), std::string::npos) << run.Out;
+    EXPECT_EQ(run.Out, "");
 }
 
 // The log window cuts a line to its width; a shell gets every line whole, the log on
@@ -153,15 +148,17 @@ TEST_F(CliTest, LongLinesAreNotCut) {
     std::string stem;
     for (int i = 0; i < 90; ++i) stem += "\u0416";  // Ж, two bytes each
     std::string source = stem + ".txt";
-    WriteFile(source, "");
+    WriteFile(source, "hi\r\n");
     ProcessRun run = Run({"encode", source});
-    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.ExitCode, 0);
     Lines lines = LinesOf(run.Out);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "\u25A0 Reading file " + source);
     EXPECT_EQ(CharCount(lines.front()), 109u);
+    WriteFile(source, "");
+    run = Run({"encode", source});
+    EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Err, "tapirex-cli: Cannot convert " + source + ": the file is empty\n");
-    EXPECT_EQ(Entries(), Lines{source});
 }
 
 TEST_F(CliTest, UnknownExtensionIsAUsageErrorThatListsTheKnownOnes) {
@@ -230,16 +227,33 @@ TEST_F(CliTest, BadCommandLinesAreUsageErrors) {
     EXPECT_NE(Run({"encode", "x.txt", "--type", "bogus"}).Err.find("bogus"), std::string::npos);
 }
 
-// Every line of the overview and of each command's help fits a terminal of 80 columns.
-TEST_F(CliTest, HelpFitsEightyColumns) {
-    std::vector<std::vector<std::string>> helps{{"--help"}};
-    for (const char* command :
-         {"encode", "decode", "recode", "phase1", "phase2", "extract", "bas", "list"}) {
-        helps.push_back({command, "--help"});
+// The commands that the overview lists: the first word of each line under "Commands:".
+std::vector<std::string> CommandsOfOverview(const std::string& overview) {
+    std::vector<std::string> commands;
+    bool inCommands = false;
+    for (const std::string& line : LinesOf(overview)) {
+        if (line == "Commands:") {
+            inCommands = true;
+        } else if (inCommands && line.empty()) {
+            break;
+        } else if (inCommands && line.rfind("  ", 0) == 0 && line[2] != ' ') {
+            commands.push_back(line.substr(2, line.find(' ', 2) - 2));
+        }
     }
+    return commands;
+}
+
+// Every line of the overview and of each command's help fits a terminal of 80 columns. The
+// texts hold no wide or combining characters, so a character is a column.
+TEST_F(CliTest, HelpFitsEightyColumns) {
+    const std::string overview = Run({"--help"}).Out;
+    const std::vector<std::string> commands = CommandsOfOverview(overview);
+    EXPECT_EQ(commands.size(), 12u) << overview;
+    std::vector<std::vector<std::string>> helps{{"--help"}};
+    for (const std::string& command : commands) helps.push_back({command, "--help"});
     for (const auto& args : helps) {
         ProcessRun run = Run(args);
-        EXPECT_EQ(run.ExitCode, 0);
+        EXPECT_EQ(run.ExitCode, 0) << testing::PrintToString(args);
         for (const std::string& line : LinesOf(run.Out)) {
             EXPECT_LE(CharCount(line), 80u) << testing::PrintToString(args) << ": " << line;
         }

@@ -404,8 +404,15 @@ protected:
         RecordingReport report;
         StepNames names;
         EXPECT_FALSE(encode(Path(source), names, report));
-        ASSERT_GE(report.Events.size(), 3u);
-        EXPECT_EQ(report.Events.front(), "line:" + kBullet + "Reading file " + Path(source));
+        // A refused source is the failure alone: no line of what the run would write comes
+        // before it. A failed output comes after the run's lines.
+        if (failure.find(Path(source) + ":") != std::string::npos) {
+            ASSERT_EQ(report.Events.size(), 3u);
+            EXPECT_EQ(report.Events[0].rfind("begin:", 0), 0u) << report.Events[0];
+        } else {
+            ASSERT_GE(report.Events.size(), 3u);
+            EXPECT_EQ(report.Events.front(), "line:" + kBullet + "Reading file " + Path(source));
+        }
         EXPECT_EQ(std::vector<std::string>(report.Events.end() - 2, report.Events.end()),
                   (std::vector<std::string>{"end", "line:" + kFailure + failure}));
         EXPECT_EQ(names.MsrName, Path("GAME.RAW"));

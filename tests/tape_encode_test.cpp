@@ -219,10 +219,9 @@ TEST_F(TapeEncodeTest, RefusesATruncatedContainerAndWritesNothing) {
     RecordingReport report;
     EXPECT_FALSE(EncodeTape(Path("CUT.cas"), names, report));
     std::vector<std::string> lines = report.Lines();
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], kBullet + "Reading file " + Path("CUT.cas"));
-    EXPECT_TRUE(lines[1].starts_with(kFailure + "Cannot read " + Path("CUT.cas") + ": "))
-        << lines[1];
+    ASSERT_EQ(lines.size(), 1u);  // the failure alone
+    EXPECT_TRUE(lines[0].starts_with(kFailure + "Cannot read " + Path("CUT.cas") + ": "))
+        << lines[0];
     EXPECT_FALSE(std::filesystem::exists(Path("CUT.RAW")));
 }
 
