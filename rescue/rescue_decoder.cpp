@@ -156,21 +156,20 @@ constexpr double kPresentAround = 0.5;  // and so do three cells whose pilots ar
 // given its reading, with the noise as the spread of the readings about their mean; and a
 // reading this close to nothing is never clear.
 constexpr double kClearLikelihood = 7;
-// Of the readings measured, the share whose likelihood lies between kClearLikelihood and
-// kBorderlineLikelihood, followed over kBorderlineCells across blocks: it tells of the
-// recording. Where many readings lie there, the Gaussian noise's far tail that clears them is
-// leant on thousands of times, and a tail a little heavier than Gaussian (a lossy codec's,
-// which draws the other bit now and then) clears wrong bits. The likelihood needed rises by the
-// log of the share over kFewBorderline (the wrong bits expected among those cleared stay as few
-// as where the share is that small), up to kBorderlineLikelihood. Measured with rescue_measure
-// (the share up to e^11): under noises of Gaussian kinds 0.02 % a run at most; OGG at its
-// lowest quality and at quality 0 over a deck's hiss 2.5 to 8 %, where wrong bits were cleared
-// at e^9.3 to e^10.9 (60 noises each). Until the recording shows its share, it is taken for
-// such a recording's: the first block's first bytes are judged as strictly as there.
-constexpr double kBorderlineLikelihood = 12;
-constexpr double kBorderlineCells = 256;
-constexpr double kFewBorderline = 0.0002;
-constexpr double kBorderlineAtStart = 0.05;
+// A clear reading needs e^kStrictLikelihood instead where many readings lie between the two:
+// where their share, followed over kBorderlineCells across blocks (it tells of the recording),
+// is kManyBorderline or more, the Gaussian noise's far tail that clears them is leant on
+// thousands of times, and a tail a little heavier than Gaussian (a lossy codec's, which draws
+// the other bit now and then) clears wrong bits; and over a block's first kStrictCells, where
+// the spread measured may be a repeated stretch's (a header's first bytes, which a codec draws
+// better than the bytes after them). Measured with rescue_measure: OGG at its lowest quality
+// and at quality 0 over a deck's hiss clear wrong bits at e^9.3 to e^10.9 (60 noises each), in
+// blocks whose share is 6 to 18 %; under noise of Gaussian kinds a data block's share is 2 %
+// at most.
+constexpr double kStrictLikelihood = 12;
+constexpr double kBorderlineCells = 1024;
+constexpr double kManyBorderline = 0.03;
+constexpr uint64_t kStrictCells = 256;
 constexpr double kClearFloor = 0.15;
 // No second reading vouches for a weak one: where a lossy codec draws the other bit's
 // waveform in a cell (OGG and MP3 at 32 to 45 kbps over a deck's hiss), the zero crossings'
@@ -523,8 +522,9 @@ struct RescueDecoder::State {
     std::array<double, 2> BitMean{};  // how strongly a '0' and a '1' read, followed
     std::array<uint64_t, 2> BitCells{};  // the readings of each value the means have taken up
     double Spread = 0;                // the variance of the readings about those means
-    double Borderline = kBorderlineAtStart;  // the share of readings cleared narrowly, followed
-    double ClearLikelihood = kBorderlineLikelihood;  // what a clear reading needs, from that share
+    double Borderline = 0;          // the share of readings between the two likelihoods
+    uint64_t BorderlineCells = 0;   // the readings it has taken up
+    double ClearLikelihood = kStrictLikelihood;  // what a clear reading needs now
     double SpreadSum = 0;
     double LevelSum = 0;
     uint64_t MeasuredCells = 0;
@@ -973,6 +973,7 @@ void RescueDecoder::State::BeginData(DataStart start, double polarity) {
     FramesVouchedInRun = 0;
     BitMean = {1, 1};
     BitCells = {0, 0};
+    ClearLikelihood = kStrictLikelihood;
     Spread = kSpreadAtStart;
     SpreadSum = LevelSum = 0;
     MeasuredCells = 0;
@@ -1091,11 +1092,17 @@ void RescueDecoder::State::MakeCell(uint64_t k) {
     if (CellCount >= FirstCell + 3 && Cells[CellCount - 2].Measured && Cells[CellCount - 3].Present &&
         cell.Present) {
         const double bit = Cells[CellCount - 2].Bit;
-        const double likelihood = 2 * mean * std::fabs(bit) / Spread;
-        const bool borderline = likelihood >= kClearLikelihood && likelihood < kBorderlineLikelihood;
-        Borderline += ((borderline ? 1.0 : 0.0) - Borderline) / kBorderlineCells;
-        ClearLikelihood = kClearLikelihood + std::clamp(std::log(Borderline / kFewBorderline), 0.0,
-                                                        kBorderlineLikelihood - kClearLikelihood);
+        // The share is of readings where the signal is live, not of the noise in a gap or after
+        // the block's end: their mean at first, then followed.
+        if (Cells[CellCount - 3].Live && Cells[CellCount - 2].Live && cell.Live) {
+            const double likelihood = 2 * mean * std::fabs(bit) / Spread;
+            const bool borderline = likelihood >= kClearLikelihood && likelihood < kStrictLikelihood;
+            ++BorderlineCells;
+            Borderline += ((borderline ? 1.0 : 0.0) - Borderline) /
+                          std::min(kBorderlineCells, static_cast<double>(BorderlineCells));
+            const bool strict = MeasuredCells < kStrictCells || Borderline >= kManyBorderline;
+            ClearLikelihood = strict ? kStrictLikelihood : kClearLikelihood;
+        }
         // The mean of a value's first readings, then followed: a follower starting at 1 would
         // lag where the tones read unlike (the treble gone: a '0' at 1.5, a '1' at 0.6), and
         // the lag would count as spread.
