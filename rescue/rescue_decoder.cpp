@@ -1096,10 +1096,11 @@ void RescueDecoder::State::MakeCell(uint64_t k) {
         // the block's end: their mean at first, then followed.
         if (Cells[CellCount - 3].Live && Cells[CellCount - 2].Live && cell.Live) {
             const double likelihood = 2 * mean * std::fabs(bit) / Spread;
-            const bool borderline = likelihood >= kClearLikelihood && likelihood < kStrictLikelihood;
+            const bool borderline =
+                likelihood >= kClearLikelihood && likelihood < kStrictLikelihood;
             ++BorderlineCells;
-            Borderline += ((borderline ? 1.0 : 0.0) - Borderline) /
-                          std::min(kBorderlineCells, static_cast<double>(BorderlineCells));
+            const double cells = std::min(kBorderlineCells, static_cast<double>(BorderlineCells));
+            Borderline += ((borderline ? 1.0 : 0.0) - Borderline) / cells;
             const bool strict = MeasuredCells < kStrictCells || Borderline >= kManyBorderline;
             ClearLikelihood = strict ? kStrictLikelihood : kClearLikelihood;
         }
