@@ -164,8 +164,8 @@ constexpr double kClearLikelihood = 7;
 // the spread measured may be a repeated stretch's (a header's first bytes, which a codec draws
 // better than the bytes after them). Measured with rescue_measure: OGG at its lowest quality
 // and at quality 0 over a deck's hiss clear wrong bits at e^9.3 to e^10.9 (60 noises each), in
-// data blocks whose share is 6 to 18 %; under noise of Gaussian kinds a data block's is about 2 %
-// at most.
+// data blocks whose share is 6 to 18 %; under noise of Gaussian kinds a data block's share is
+// about 2 % at most.
 constexpr double kStrictLikelihood = 12;
 constexpr double kBorderlineCells = 1024;
 constexpr double kManyBorderline = 0.03;
