@@ -156,6 +156,20 @@ constexpr double kPresentAround = 0.5;  // and so do three cells whose pilots ar
 // given its reading, with the noise as the spread of the readings about their mean; and a
 // reading this close to nothing is never clear.
 constexpr double kClearLikelihood = 7;
+// A clear reading needs e^kStrictLikelihood instead where many readings lie between the two:
+// where their share, followed over kBorderlineCells across blocks (it tells of the recording),
+// is kManyBorderline or more, the Gaussian noise's far tail that clears them is leant on
+// thousands of times, and a tail a little heavier than Gaussian (a lossy codec's, which draws
+// the other bit now and then) clears wrong bits; and over a block's first kStrictCells, where
+// the spread measured may be a repeated stretch's (a header's first bytes, which a codec draws
+// better than the bytes after them). Measured with rescue_measure: OGG at its lowest quality
+// and at quality 0 over a deck's hiss clear wrong bits at e^9.3 to e^10.9 (60 noises each), in
+// data blocks whose share is 6 to 18 %; under noise of Gaussian kinds a data block's share is
+// about 2 % at most.
+constexpr double kStrictLikelihood = 12;
+constexpr double kBorderlineCells = 1024;
+constexpr double kManyBorderline = 0.03;
+constexpr uint64_t kStrictCells = 256;
 constexpr double kClearFloor = 0.15;
 // No second reading vouches for a weak one: where a lossy codec draws the other bit's
 // waveform in a cell (OGG and MP3 at 32 to 45 kbps over a deck's hiss), the zero crossings'
@@ -506,7 +520,11 @@ struct RescueDecoder::State {
     uint16_t FramingRunMoves = 0;  // the moves taken in the run and back, as ShiftBit
     int FramesVouchedInRun = 0;    // in a row since the last move, neither framing at them
     std::array<double, 2> BitMean{};  // how strongly a '0' and a '1' read, followed
+    std::array<uint64_t, 2> BitCells{};  // the readings of each value the means have taken up
     double Spread = 0;                // the variance of the readings about those means
+    double Borderline = 0;          // the share of readings between the two likelihoods
+    uint64_t BorderlineCells = 0;   // the readings it has taken up
+    double ClearLikelihood = kStrictLikelihood;  // what a clear reading needs now
     double SpreadSum = 0;
     double LevelSum = 0;
     uint64_t MeasuredCells = 0;
@@ -954,6 +972,8 @@ void RescueDecoder::State::BeginData(DataStart start, double polarity) {
     FramingRunMoves = 0;
     FramesVouchedInRun = 0;
     BitMean = {1, 1};
+    BitCells = {0, 0};
+    ClearLikelihood = kStrictLikelihood;
     Spread = kSpreadAtStart;
     SpreadSum = LevelSum = 0;
     MeasuredCells = 0;
@@ -1059,7 +1079,7 @@ void RescueDecoder::State::MakeCell(uint64_t k) {
     // likelier its value is than the other, for two values at +-mean with this spread.
     const double strength = std::fabs(cell.Bit);
     const double mean = (BitMean[0] + BitMean[1]) / 2;
-    cell.Clear = strength >= kClearFloor && 2 * mean * strength >= kClearLikelihood * Spread && !ringing;
+    cell.Clear = strength >= kClearFloor && 2 * mean * strength >= ClearLikelihood * Spread && !ringing;
     if (CellCount >= FirstCell + 3) {
         Cell& before = Cells[CellCount - 2];
         before.ClearAtLevel = !before.Rings && ClearAtItsLevel(Cells[CellCount - 3], before, cell, mean);
@@ -1072,8 +1092,26 @@ void RescueDecoder::State::MakeCell(uint64_t k) {
     if (CellCount >= FirstCell + 3 && Cells[CellCount - 2].Measured && Cells[CellCount - 3].Present &&
         cell.Present) {
         const double bit = Cells[CellCount - 2].Bit;
-        double& bitMean = BitMean[bit < 0 ? 1 : 0];
-        bitMean += (std::fabs(bit) - bitMean) / kBitMeanCells;
+        // The share is of readings where the signal is live, not of the noise in a gap or after
+        // the block's end: their mean at first, then followed.
+        if (Cells[CellCount - 3].Live && Cells[CellCount - 2].Live && cell.Live) {
+            const double likelihood = 2 * mean * std::fabs(bit) / Spread;
+            const bool borderline =
+                likelihood >= kClearLikelihood && likelihood < kStrictLikelihood;
+            ++BorderlineCells;
+            const double cells = std::min(kBorderlineCells, static_cast<double>(BorderlineCells));
+            Borderline += ((borderline ? 1.0 : 0.0) - Borderline) / cells;
+            const bool strict = MeasuredCells < kStrictCells || Borderline >= kManyBorderline;
+            ClearLikelihood = strict ? kStrictLikelihood : kClearLikelihood;
+        }
+        // The mean of a value's first readings, then followed: a follower starting at 1 would
+        // lag where the tones read unlike (the treble gone: a '0' at 1.5, a '1' at 0.6), and
+        // the lag would count as spread.
+        const size_t value = bit < 0 ? 1 : 0;
+        double& bitMean = BitMean[value];
+        ++BitCells[value];
+        bitMean += (std::fabs(bit) - bitMean) /
+                   std::min(kBitMeanCells, static_cast<double>(BitCells[value]));
         const double deviation = std::fabs(bit) - bitMean;
         Spread += (deviation * deviation - Spread) / kSpreadCells;
         SpreadSum += deviation * deviation;
@@ -1095,7 +1133,7 @@ bool RescueDecoder::State::ClearAtItsLevel(const Cell& before, const Cell& cell,
     const double strength = std::fabs(cell.Bit);
     auto clearAt = [&](double level, double scatter) {
         return level > 0 && strength >= kClearFloor * level &&
-               2 * mean * level * strength >= kClearLikelihood * std::max(Spread, scatter);
+               2 * mean * level * strength >= ClearLikelihood * std::max(Spread, scatter);
     };
     // The band-pass rings on after the level changes, not ahead of it, and the middle quarters
     // are of opposite signs in both bits: where the level rises into the next cell, or inside
@@ -1143,7 +1181,7 @@ bool RescueDecoder::State::ClearAcrossAFall(const Cell& before, const Cell& cell
         (cell.Bit < 0 ? zeroAtLeast - reading : reading - oneAtMost) - margin;
     const double variance = (cell.Bit < 0 ? kZeroVariance : kOneVariance) * Spread;
     const bool inside = cell.Bit < 0 ? reading <= oneAtMost : reading >= zeroAtLeast;
-    return inside && apart > 0 && Square(apart) >= 2 * kClearLikelihood * variance;
+    return inside && apart > 0 && Square(apart) >= 2 * ClearLikelihood * variance;
 }
 
 // Sets the cells `kShiftCells` back beside the same cells moved by one or two quarters
