@@ -98,7 +98,7 @@ bool EncodeTape(const std::string& tapePath, StepNames& names, StepReport& repor
         }
         log("Convert " + std::string(FormatText(tape.Format)) + " of " + FilesText(files.size()) +
             " to MSX tape recording " + FileNameToText(outputName));
-        LogPlayParameters(target.SampleRate, target.Baud, report);
+        LogPlayParameters(outputName, target.SampleRate, target.Baud, report);
         log("In PK8020/PK8010 KORVET you can read its files in this order:");
 
         OutputFile output(outputName);
