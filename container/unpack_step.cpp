@@ -50,19 +50,21 @@ std::vector<std::vector<std::string>> PlanNames(const TapeContents& tape,
     return plan;
 }
 
-void WriteBytes(const std::string& path, std::span<const uint8_t> bytes) {
+uint64_t WriteBytes(const std::string& path, std::span<const uint8_t> bytes) {
     OutputFile output(path);
     output.Write(bytes.data(), bytes.size());
     output.Commit();
+    return bytes.size();
 }
 
 // The image and its listing, in the dialect that the image is found to be in; the lines that
 // say which, and the warnings, go into `notes`. The image runs to the program's zero end
 // link: zero bytes after it are the tape's (the encoders send three, a container pads), so
 // they are left out and pack puts them back. Any other bytes after the end link stay.
-void WriteBasic(const TapeFile& file, const std::string& imageName, const std::string& listingName,
-                std::vector<std::string>& notes) {
-    WriteBytes(imageName, file.Data);
+std::vector<uint64_t> WriteBasic(const TapeFile& file, const std::string& imageName,
+                                 const std::string& listingName, std::vector<std::string>& notes) {
+    uint64_t imageSize = WriteBytes(imageName, file.Data);
+    uint64_t listingSize = 0;
     uint64_t programEnd = 0;
     {
         InputFile image(imageName);
@@ -71,7 +73,10 @@ void WriteBasic(const TapeFile& file, const std::string& imageName, const std::s
         ProgressMeter progress(silent, image.Size());
         ProgramListing listing = WriteProgramListing(
             image, DialectChoice::Auto, ListingStyle{}, progress,
-            [&](std::string_view piece) { output.Write(piece.data(), piece.size()); });
+            [&](std::string_view piece) {
+                output.Write(piece.data(), piece.size());
+                listingSize += piece.size();
+            });
         output.Commit();
         for (std::string& line : BulletLines(DialectLine(listing, imageName))) {
             notes.push_back(std::move(line));
@@ -79,25 +84,27 @@ void WriteBasic(const TapeFile& file, const std::string& imageName, const std::s
         for (const std::string& warning : ListingWarnings(listing, imageName)) {
             notes.push_back(WarningLine(warning));
         }
-        if (listing.End.Early) return;
+        if (listing.End.Early) return {imageSize, listingSize};
         programEnd = image.Position();
     }
     auto rest = std::span(file.Data).subspan(static_cast<size_t>(programEnd));
     if (!rest.empty() && std::all_of(rest.begin(), rest.end(), [](uint8_t b) { return b == 0; })) {
-        WriteBytes(imageName, std::span(file.Data).first(static_cast<size_t>(programEnd)));
+        imageSize = WriteBytes(imageName, std::span(file.Data).first(static_cast<size_t>(programEnd)));
     }
+    return {imageSize, listingSize};
 }
 
 }  // namespace
 
-void WriteNativeFiles(const TapeFile& file, const std::vector<std::string>& names,
-                      std::vector<std::string>& notes) {
+std::vector<uint64_t> WriteNativeFiles(const TapeFile& file, const std::vector<std::string>& names,
+                                       std::vector<std::string>& notes) {
     switch (file.Kind) {
-        case TapeFileKind::Basic: WriteBasic(file, names[0], names[1], notes); break;
-        case TapeFileKind::Binary: WriteBytes(names[0], DiskBinaryOf(file)); break;
+        case TapeFileKind::Basic: return WriteBasic(file, names[0], names[1], notes);
+        case TapeFileKind::Binary: return {WriteBytes(names[0], DiskBinaryOf(file))};
         case TapeFileKind::Text:
-        case TapeFileKind::Custom: WriteBytes(names[0], file.Data); break;
+        case TapeFileKind::Custom: break;
     }
+    return {WriteBytes(names[0], file.Data)};
 }
 
 bool UnpackTape(const std::string& tapePath, const std::string& directory, bool replace,
