@@ -158,7 +158,11 @@ void TConverterApp::RunStep(Step step) {
 void TConverterApp::RawRecode() { RunStep(::RawRecode); }
 void TConverterApp::Phase1Decode() { RunStep(::Phase1Decode); }
 void TConverterApp::Phase2Decode() { RunStep(::Phase2Decode); }
-void TConverterApp::CasDecode() { RunStep(::CasDecode); }
+void TConverterApp::CasDecode() {
+    RunStep([](StepNames& names, StepReport& report) {
+        return ::CasDecode(names, report, "Decode > Rescue tape");  // the menu's way to it
+    });
+}
 void TConverterApp::BasDecode() { RunStep(::BasDecode); }
 void TConverterApp::BasicListing() {
     RunStep([](StepNames& names, StepReport& report) {

@@ -103,3 +103,7 @@ std::span<const float> RecordingChannels::Samples(int channel) const {
 uint64_t RecordingChannels::Position() const { return Impl->Position; }
 uint64_t RecordingChannels::Frames() const { return Impl->Frames; }
 bool RecordingChannels::CutShort() const { return Impl->CutShort; }
+
+std::string RecordingChannels::DecoderComplaint() const {
+    return Impl->Sound ? Impl->Sound->DecoderComplaint() : std::string();
+}

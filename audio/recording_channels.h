@@ -33,6 +33,9 @@ public:
 
     // Once the end was reached: the file's data ended before its header said.
     bool CutShort() const;
+    // What the sound library's decoder printed while reading, as a warning's text; empty
+    // when it printed nothing (SoundFile::DecoderComplaint).
+    std::string DecoderComplaint() const;
 
 private:
     struct State;

@@ -160,3 +160,5 @@ std::span<int16_t> RecordingSource::NextBlock() {
 uint64_t RecordingSource::Position() const { return Impl->Position; }
 uint64_t RecordingSource::Frames() const { return Impl->Sound->Frames(); }
 bool RecordingSource::CutShort() const { return Impl->CutShort; }
+
+std::string RecordingSource::DecoderComplaint() const { return Impl->Sound->DecoderComplaint(); }

@@ -35,6 +35,11 @@ public:
     // Where the reading stands in the file, in bytes; -1 when that is not known.
     int64_t FileOffset() const;
 
+    // What the library's decoder printed while reading (a damaged MP3's frames), summed up
+    // for a warning: "The MPEG decoder reported 12 problems in GAME.mp3, the first:
+    // dequantization failed!"; empty when it printed nothing.
+    std::string DecoderComplaint() const;
+
     [[noreturn]] void ThrowReadFailure() const;
     // At the end of the reading, `frames` read: throws for a failed read, and says whether
     // the file's data ended before its header said.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "audio/caught_stderr_posix.h"
 #include "audio/library_reason.h"
 #include "audio/recording_names.h"
 #include "audio/recording_source.h"
@@ -76,6 +77,7 @@ struct SoundFile::State {
     std::string FormatText;
     bool ExactLength = true;  // the announced number of frames is a count, not a guess
     bool HeaderTooLong = false;  // the library found the header's lengths past the file's end
+    CaughtStderr Printed;        // what its decoders print, kept off the screen
 };
 
 SoundFile::SoundFile(const std::string& name) : Impl(std::make_unique<State>(name)) {
@@ -94,7 +96,7 @@ void SoundFile::State::Open() {
         throw StepFailure{"Cannot open " + FileNameToText(name) + ": it is not a regular file"};
     }
     ThrowIfRefused(EmptyInputRefusal(InputFile(name)));
-    File = Sndfile().OpenFd(Descriptor, SFM_READ, &Info, SF_FALSE);
+    File = Printed.Around([&] { return Sndfile().OpenFd(Descriptor, SFM_READ, &Info, SF_FALSE); });
     if (!File) {
         throw StepFailure{"Cannot open " + FileNameToText(name) + ": " +
                           LibraryReason(Sndfile().StrError(nullptr))};
@@ -121,7 +123,7 @@ void SoundFile::State::Open() {
 SoundFile::~SoundFile() = default;
 
 void SoundFile::State::Close() {
-    if (File) Sndfile().Close(File);
+    if (File) Printed.Around([&] { return Sndfile().Close(File); });
     if (Descriptor >= 0) close(Descriptor);
     File = nullptr;
     Descriptor = -1;
@@ -137,17 +139,21 @@ bool SoundFile::SixteenBit() const {
 }
 
 size_t SoundFile::ReadFloats(float* frames, size_t count) {
-    sf_count_t got = Sndfile().ReadFloats(Impl->File, frames, sf_count_t(count));
+    sf_count_t got = Impl->Printed.Around(
+        [&] { return Sndfile().ReadFloats(Impl->File, frames, sf_count_t(count)); });
     return got > 0 ? size_t(got) : 0;
 }
 
 size_t SoundFile::ReadShorts(int16_t* frames, size_t count) {
-    sf_count_t got = Sndfile().ReadShorts(Impl->File, frames, sf_count_t(count));
+    sf_count_t got = Impl->Printed.Around(
+        [&] { return Sndfile().ReadShorts(Impl->File, frames, sf_count_t(count)); });
     return got > 0 ? size_t(got) : 0;
 }
 
 void SoundFile::Rewind() {
-    if (Sndfile().Seek(Impl->File, 0, SEEK_SET) != 0) ThrowReadFailure();
+    auto seek = [&] { return Sndfile().Seek(Impl->File, 0, SEEK_SET); };
+    if (Impl->Printed.Around(seek) != 0) ThrowReadFailure();
+    Impl->Printed.Restart();
 }
 
 int64_t SoundFile::FileOffset() const { return lseek(Impl->Descriptor, 0, SEEK_CUR); }
@@ -160,6 +166,15 @@ void SoundFile::ThrowReadFailure() const {
 bool SoundFile::EndedShort(uint64_t frames) const {
     if (Sndfile().Error(Impl->File) == SF_ERR_SYSTEM) ThrowReadFailure();
     return Impl->HeaderTooLong || (Impl->ExactLength && frames < uint64_t(Impl->Info.frames));
+}
+
+std::string SoundFile::DecoderComplaint() const {
+    const CaughtStderr& printed = Impl->Printed;
+    if (printed.Lines() == 0) return {};
+    const std::string format = FormatName(Impl->Info.format);
+    return "The " + format + " decoder reported " + std::to_string(printed.Lines()) +
+           (printed.Lines() == 1 ? " problem" : " problems") + " in " +
+           FileNameToText(Impl->Name) + ", the first: " + FileNameToText(printed.FirstComplaint());
 }
 
 std::string RecordingWildcard() {

@@ -194,6 +194,9 @@ int64_t SoundFile::FileOffset() const { return mmioSeek(Impl->File, 0, SEEK_CUR)
 
 void SoundFile::ThrowReadFailure() const { ThrowFileError("read", Impl->Name, EIO); }
 
+// winmm's reader prints nothing.
+std::string SoundFile::DecoderComplaint() const { return {}; }
+
 bool SoundFile::EndedShort(uint64_t frames) const {
     return Impl->HeaderTooLong || frames < Impl->Frames;
 }

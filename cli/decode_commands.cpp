@@ -15,6 +15,9 @@ using Step = bool (*)(StepNames&, StepReport&);
 
 constexpr std::string_view kRecodeOptions[] = {"--channel"};
 
+// What reads every file of a tape, for the warning on a tape that holds more than one.
+constexpr std::string_view kRescueCommand = "tapirex-cli rescue";
+
 // --channel left|right|mix; without it the channel of the stronger tape signal.
 std::optional<ChannelChoice> ChannelOption(const CommandArgs& args) {
     auto value = args.Value("--channel");
@@ -59,7 +62,7 @@ int RunRecode(const CommandArgs& args) {
 int RunExtract(const CommandArgs& args) {
     StepNames names = NamesFor(args);
     ConsoleReport report(args.Quiet, ProgressWanted());
-    return ExtractOutcome(CasDecode(names, report));
+    return ExtractOutcome(CasDecode(names, report, kRescueCommand));
 }
 
 int RunDecode(const CommandArgs& args) {
@@ -71,7 +74,7 @@ int RunDecode(const CommandArgs& args) {
     for (Step step : {Phase1Decode, Phase2Decode}) {
         if (!step(names, report)) return kExitFailed;
     }
-    CasDecodeResult extracted = CasDecode(names, report);
+    CasDecodeResult extracted = CasDecode(names, report, kRescueCommand);
     int status = ExtractOutcome(extracted);
     if (status != kExitSuccess || extracted.FileType != cassette::kTypeBasic) return status;
     return BasDecode(names, report) ? kExitSuccess : kExitFailed;  // list the BASIC tape

@@ -21,9 +21,11 @@ bool UnpackTape(const std::string& tapePath, const std::string& directory, bool 
 // Writes the native files of a tape file, named `names` in the order of NativeExtensions, as
 // unpack writes them: a BASIC program's listing in the dialect found. The log lines that the
 // listing calls for (its dialect and why, its warnings) go into `notes`. The files are begun
-// in `outputs`, which puts them in place with the folder's others. Throws FileError.
-void WriteNativeFiles(FolderOutputs& outputs, const TapeFile& file,
-                      const std::vector<std::string>& names, std::vector<std::string>& notes);
+// in `outputs`, which puts them in place with the folder's others. Returns the size of each
+// file as written, in the order of `names`. Throws FileError.
+std::vector<uint64_t> WriteNativeFiles(FolderOutputs& outputs, const TapeFile& file,
+                                       const std::vector<std::string>& names,
+                                       std::vector<std::string>& notes);
 
 // Makes the container `tapePath` (.cas, or .tsx timed for `baud`) of the files of `sources`
 // in order: native files, typed and named as the encoders would, or containers, each with

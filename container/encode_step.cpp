@@ -131,9 +131,10 @@ private:
 };
 
 // The play parameters, with every bit rate the blocks use: "Bit rate: 1200 and 2400 baud".
-void LogRates(int sampleRate, const std::vector<int>& rates, StepReport& report) {
-    LogPlayParameters(sampleRate, rates.size() == 1 ? rates.front() : cassette::kStandardBaud,
-                      report);
+void LogRates(std::string_view outputName, int sampleRate, const std::vector<int>& rates,
+              StepReport& report) {
+    LogPlayParameters(outputName, sampleRate,
+                      rates.size() == 1 ? rates.front() : cassette::kStandardBaud, report);
     if (rates.size() < 2) return;
     std::string text;
     for (size_t i = 0; i < rates.size(); ++i) {
@@ -164,7 +165,7 @@ bool EncodeTape(const std::string& tapePath, StepNames& names, StepReport& repor
         // A .tsx file's blocks keep their own rates and timings unless a rate was chosen.
         TapeSignals signals(files, tape.Format == TapeFormat::Tsx && !target.BaudChosen,
                             target.Baud);
-        LogRates(target.SampleRate, signals.Rates(), report);
+        LogRates(outputName, target.SampleRate, signals.Rates(), report);
         log("In PK8020/PK8010 KORVET you can read its files in this order:");
 
         OutputFile output(outputName);

@@ -55,10 +55,13 @@ std::vector<std::vector<std::string>> PlanNames(const TapeContents& tape,
 // say which, and the warnings, go into `notes`. The image runs to the program's zero end
 // link: zero bytes after it are the tape's (the encoders send three, a container pads), so
 // they are left out and pack puts them back. Any other bytes after the end link stay.
-void WriteBasic(FolderOutputs& outputs, const TapeFile& file, const std::string& imageName,
-                const std::string& listingName, std::vector<std::string>& notes) {
+std::vector<uint64_t> WriteBasic(FolderOutputs& outputs, const TapeFile& file,
+                                 const std::string& imageName, const std::string& listingName,
+                                 std::vector<std::string>& notes) {
     // The listing reads the image as it will be, before it takes its name.
     const std::string imageTemporary = outputs.WriteFile(imageName, file.Data).TemporaryName();
+    uint64_t imageSize = file.Data.size();
+    uint64_t listingSize = 0;
     uint64_t programEnd = 0;
     {
         InputFile image(imageTemporary);
@@ -67,7 +70,10 @@ void WriteBasic(FolderOutputs& outputs, const TapeFile& file, const std::string&
         ProgressMeter progress(silent, image.Size());
         ProgramListing listing = WriteProgramListing(
             image, DialectChoice::Auto, ListingStyle{}, progress,
-            [&](std::string_view piece) { output.Write(piece.data(), piece.size()); });
+            [&](std::string_view piece) {
+                output.Write(piece.data(), piece.size());
+                listingSize += piece.size();
+            });
         output.Finish();
         for (std::string& line : BulletLines(DialectLine(listing, imageName))) {
             notes.push_back(std::move(line));
@@ -75,25 +81,34 @@ void WriteBasic(FolderOutputs& outputs, const TapeFile& file, const std::string&
         for (const std::string& warning : ListingWarnings(listing, imageName)) {
             notes.push_back(WarningLine(warning));
         }
-        if (listing.End.Early) return;
+        if (listing.End.Early) return {imageSize, listingSize};
         programEnd = image.Position();
     }
     auto rest = std::span(file.Data).subspan(static_cast<size_t>(programEnd));
     if (!rest.empty() && std::all_of(rest.begin(), rest.end(), [](uint8_t b) { return b == 0; })) {
         outputs.WriteFile(imageName, std::span(file.Data).first(static_cast<size_t>(programEnd)));
+        imageSize = programEnd;
     }
+    return {imageSize, listingSize};
 }
 
 }  // namespace
 
-void WriteNativeFiles(FolderOutputs& outputs, const TapeFile& file,
-                      const std::vector<std::string>& names, std::vector<std::string>& notes) {
+std::vector<uint64_t> WriteNativeFiles(FolderOutputs& outputs, const TapeFile& file,
+                                       const std::vector<std::string>& names,
+                                       std::vector<std::string>& notes) {
     switch (file.Kind) {
-        case TapeFileKind::Basic: WriteBasic(outputs, file, names[0], names[1], notes); break;
-        case TapeFileKind::Binary: outputs.WriteFile(names[0], DiskBinaryOf(file)); break;
+        case TapeFileKind::Basic: return WriteBasic(outputs, file, names[0], names[1], notes);
+        case TapeFileKind::Binary: {
+            const std::vector<uint8_t> image = DiskBinaryOf(file);
+            outputs.WriteFile(names[0], image);
+            return {image.size()};
+        }
         case TapeFileKind::Text:
-        case TapeFileKind::Custom: outputs.WriteFile(names[0], file.Data); break;
+        case TapeFileKind::Custom: break;
     }
+    outputs.WriteFile(names[0], file.Data);
+    return {file.Data.size()};
 }
 
 bool UnpackTape(const std::string& tapePath, const std::string& directory, bool replace,

@@ -16,7 +16,8 @@ struct StepFailure {
 
 // Shows the progress display with `caption`, runs `work`, and closes the display on every
 // path. A StepFailure or a FileError becomes one failure line, logged after the display
-// has closed. True when the work ran to its end.
+// has closed; any other exception too, "CAPTION stopped: out of memory" or its what().
+// True when the work ran to its end.
 bool RunStepFrame(std::string_view caption, StepReport& report,
                   const std::function<void()>& work);
 

@@ -9,6 +9,7 @@
 #include "core/step_frame.h"
 #include "core/number_text.h"
 #include "decode/decoders.h"
+#include "decode/file_headers.h"
 #include "decode/tape_reader.h"
 #include "format/cassette.h"
 
@@ -37,8 +38,10 @@ const TapeKind* KindOf(uint8_t typeByte) {
 
 class CasDecoder {
 public:
-    CasDecoder(StepNames& names, StepReport& report, InputFile& input, ProgressMeter& progress)
-        : Names(names), Report(report), Input(input), Tape(input, progress) {}
+    CasDecoder(StepNames& names, StepReport& report, InputFile& input, ProgressMeter& progress,
+               std::string_view rescueCommand)
+        : Names(names), Report(report), Input(input), Tape(input, progress),
+          RescueCommand(rescueCommand) {}
 
     CasDecodeResult Run();
 
@@ -53,11 +56,13 @@ private:
     void CopyBytes(OutputFile& output);
     void CopyText(OutputFile& output);
     bool CopyMachineCode(OutputFile& output);
+    void WarnOfFurtherFiles(uint64_t dataStart);
 
     StepNames& Names;
     StepReport& Report;
     InputFile& Input;
     TapeReader Tape;
+    std::string_view RescueCommand;
 };
 
 uint8_t CasDecoder::HeaderByte() {
@@ -122,6 +127,17 @@ bool CasDecoder::CopyMachineCode(OutputFile& output) {
     return true;
 }
 
+// The described chain reads the first file of a tape; the user should know when the tape
+// holds more, and what reads them.
+void CasDecoder::WarnOfFurtherFiles(uint64_t dataStart) {
+    const uint64_t further = CountFileHeaders(Input.Name(), dataStart);
+    if (further == 0) return;
+    const std::string files =
+        further == 1 ? "1 more file" : std::to_string(further) + " more files";
+    Warn(FileNameToText(Input.Name()) + " holds " + files + " after this one; " +
+         std::string(RescueCommand) + " reads them all");
+}
+
 CasDecodeResult CasDecoder::Run() {
     if (!Tape.SeekStartBit()) {
         throw StepFailure{"No tape data found in " + FileNameToText(Input.Name()) +
@@ -142,6 +158,7 @@ CasDecodeResult CasDecoder::Run() {
     if (kind->CanRename) Log("You can rename it");
     Names.CasName = DerivedName(Names.FileName, kind->Extension);
     Log(std::string(kind->Processing) + FileNameToText(Names.CasName));
+    const uint64_t dataStart = Input.Position();
     bool dataFollows = Tape.SeekStartBit();
     if (!dataFollows) WarnEarlyEnd("no data block follows the header");
 
@@ -161,13 +178,14 @@ CasDecodeResult CasDecoder::Run() {
     output.Commit();
     Log(std::string(kind->Extension) + " file " + FileNameToText(Names.CasName) +
         " create succesfully!!!");
+    WarnOfFurtherFiles(dataStart);
     result.Outcome = CasOutcome::Extracted;
     return result;
 }
 
 }  // namespace
 
-CasDecodeResult CasDecode(StepNames& names, StepReport& report) {
+CasDecodeResult CasDecode(StepNames& names, StepReport& report, std::string_view rescueCommand) {
     auto log = [&](const std::string& text) { report.AddLine(BulletLine(text)); };
     names.Tx2Name = DerivedName(names.FileName, "TX2");
     names.CasName = DerivedName(names.FileName, "CAS");
@@ -188,7 +206,7 @@ CasDecodeResult CasDecode(StepNames& names, StepReport& report) {
     RunCheckedStep("Process CAS file create", report, check, opening, [&] {
         InputFile& input = *opened;
         ProgressMeter progress(report, input.Size());
-        result = CasDecoder(names, report, input, progress).Run();
+        result = CasDecoder(names, report, input, progress, rescueCommand).Run();
         if (result.Outcome == CasOutcome::UnknownType) {
             // Noise, or a tape of another machine: the type lines alone would not say that
             // nothing came of it.

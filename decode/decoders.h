@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "audio/channel_choice.h"
 #include "core/names.h"
@@ -24,5 +25,7 @@ struct CasDecodeResult {
     uint8_t FileType = 0;  // the tenth type byte, once the header was read
 };
 
-// Writes the file stored on the tape to names.CasName (extension CAS, TXT or BIN).
-CasDecodeResult CasDecode(StepNames& names, StepReport& report);
+// Writes the file stored on the tape to names.CasName (extension CAS, TXT or BIN). When the
+// tape holds more files, a warning says how many and that `rescueCommand` (the front end's
+// name for the rescue) reads them all.
+CasDecodeResult CasDecode(StepNames& names, StepReport& report, std::string_view rescueCommand);

@@ -81,6 +81,9 @@ bool RecodeAudioFile(const StepNames& names, StepReport& report, ChannelChoice c
             report.AddLine(WarningLine("Cut short, read as far as it goes: " +
                                        FileNameToText(names.FileName)));
         }
+        if (std::string complaint = source.DecoderComplaint(); !complaint.empty()) {
+            report.AddLine(WarningLine(complaint));
+        }
         progress.Update(frames);
         output.Commit();
     });

@@ -5,6 +5,7 @@
 #include "text/cp866.h"
 #include "core/file_step.h"
 #include "core/log_lines.h"
+#include "audio/recording_names.h"
 #include "format/cassette.h"
 
 namespace {
@@ -18,7 +19,7 @@ void LogOpeningLines(const EncoderRecipe& recipe, std::string_view sourceName,
     log("Reading file " + FileNameToText(sourceName));
     log("Convert source to MSX tape " + std::string(recipe.KindText) + " " +
         FileNameToText(outputName));
-    LogPlayParameters(sampleRate, baud, report);
+    LogPlayParameters(outputName, sampleRate, baud, report);
     log("Set MSX filename to [" + shownName + "]");
     if (tapeName.Replaced) {
         report.AddLine(WarningLine("The tape name of " + FileNameToText(sourceName) +
@@ -40,13 +41,20 @@ std::string SizeRefusal(const EncoderRecipe& recipe, const InputFile& source) {
 
 }  // namespace
 
-void LogPlayParameters(int sampleRate, int baud, StepReport& report) {
+void LogPlayParameters(std::string_view outputName, int sampleRate, int baud,
+                       StepReport& report) {
     auto log = [&](std::string_view text) { report.AddLine(BulletLine(text)); };
     log("Open this file in your Wave Editor or Player with following params:");
     log("Sample rate: " + std::to_string(sampleRate) + " Hz");
-    log("Sample type: 16 Bit PCM");
-    log("Signed");
-    log("Byte order: Little-endian");
+    if (RecordingFormatOfName(outputName) == RecordingFormat::Flac) {
+        // Compressed: the samples are 16-bit, but a player decodes them, in no byte order.
+        log("Sample type: 16 Bit FLAC");
+    } else {
+        // RAW and WAV hold the samples as they are.
+        log("Sample type: 16 Bit PCM");
+        log("Signed");
+        log("Byte order: Little-endian");
+    }
     log("Chanels: Mono");
     if (baud != cassette::kStandardBaud) log("Bit rate: " + std::to_string(baud) + " baud");
 }

@@ -37,9 +37,11 @@ extern const EncoderRecipe kBinaryRecipe;
 bool RunBinaryEncoder(std::string_view sourceName, StepNames& names, StepReport& report,
                       const RecordingTarget& target);
 
-// The lines that tell a player how to play the recording: its sample format, and the bit
+// The lines that tell a player how to play the recording `outputName`: its sample format as
+// the file holds it (a FLAC file's samples have no byte order of their own), and the bit
 // rate when it is not the usual 1200 baud.
-void LogPlayParameters(int sampleRate, int baud, StepReport& report);
+void LogPlayParameters(std::string_view outputName, int sampleRate, int baud,
+                       StepReport& report);
 
 bool RunEncoder(const EncoderRecipe& recipe, std::string_view sourceName, StepNames& names,
                 StepReport& report, const RecordingTarget& target);

@@ -15,6 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     StepNames names = NamesWithInput(bits.data(), bits.size(), "TX2");
     SilentReport report;
-    CasDecode(names, report);
+    CasDecode(names, report, "Decode > Rescue tape");
     return 0;
 }

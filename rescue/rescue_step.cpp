@@ -91,7 +91,12 @@ private:
         const TapeFile& tapeFile = file.File;
         const std::string name = FileInMessage(tapeFile, number);
         std::string details;
-        if (!file.NoData) details = BytesText(tapeFile.Data.size()) + " ";
+        // A BASIC block's count is the tape's, the zero bytes after the program included,
+        // which its image leaves out; the line that writes it says what it holds.
+        if (!file.NoData) {
+            details = BytesText(tapeFile.Data.size()) +
+                      (tapeFile.Kind == TapeFileKind::Basic ? " on tape " : " ");
+        }
         const int headerBaud = RoundedBaud(file.HeaderBaud), baud = RoundedBaud(file.Baud);
         details += "at " + std::to_string(baud) + " baud";
         if (file.HeaderBaud > 0 && std::abs(headerBaud - baud) * kHeaderBaudToleranceParts > baud) {
@@ -218,9 +223,11 @@ private:
                             const std::vector<std::string>& paths, size_t index,
                             std::vector<std::pair<size_t, std::string>>& lines) {
         std::vector<std::string> notes;
-        WriteNativeFiles(outputs, file, paths, notes);
+        const std::vector<uint64_t> sizes = WriteNativeFiles(outputs, file, paths, notes);
         std::vector<std::string> names;
-        for (const std::string& path : paths) names.push_back(BaseName(path));
+        for (size_t i = 0; i < paths.size(); ++i) {
+            names.push_back(BaseName(paths[i]) + " (" + BytesText(sizes[i]) + ")");
+        }
         lines.emplace_back(index, BulletLine("Wrote " + Joined(names, " and ")));
         for (std::string& note : notes) lines.emplace_back(index, std::move(note));
     }

@@ -55,6 +55,9 @@ std::vector<Take> ReadTakes(const std::vector<std::string>& recordings, StepRepo
             report.AddLine(WarningLine("Cut short, read as far as it goes: " +
                                        FileNameToText(recordings[r])));
         }
+        if (std::string complaint = recording.DecoderComplaint(); !complaint.empty()) {
+            report.AddLine(WarningLine(complaint));
+        }
         progress.Update(kShare * (r + 1));
     }
     return takes;

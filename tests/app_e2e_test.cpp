@@ -587,6 +587,47 @@ TEST_F(AppTest, AWavRecordingOpensAndDecodes) {
     ExpectCleanExit();
 }
 
+// libmpg123 prints a line for each damage it meets in an MP3; on the program's screen there is
+// only the step's one warning of it.
+TEST_F(AppTest, ADamagedMp3LeavesTheScreenToTheLog) {
+    if (RunProcess("sox", {"--version"}).ExitCode != 0) GTEST_SKIP() << "sox is not installed";
+    WriteFileText(Path("GAME.COM"), std::string(2000, 'g'));
+    StepNames names;
+    RecordingReport report;
+    ASSERT_TRUE(EncodeBinaryFile(Path("GAME.COM"), names, report));
+    ProcessRun sox = RunProcess("sox", {"-R", "-D", "-t", "raw", "-r", "44100", "-e", "signed",
+                                        "-b", "16", "-c", "1", "GAME.RAW", "GAME.mp3"},
+                                Dir);
+    ASSERT_EQ(sox.ExitCode, 0) << sox.Err;
+    std::string mp3 = ReadFileText(Path("GAME.mp3"));
+    for (size_t i = 0; i < 3000; ++i) mp3[mp3.size() / 3 + i] = char((i * 37 + 11) % 256);
+    WriteFileText(Path("BAD.mp3"), mp3);
+    const std::string base = Path("BAD");
+    names = {};
+    names.FileName = base + ".mp3";
+    report = {};
+    ASSERT_TRUE(RawRecode(names, report));
+    std::vector<std::string> log = {"Reading file " + base + ".mp3"};
+    for (const std::string& line : report.Lines()) log.push_back(line.substr(kBulletPrefix.size()));
+    ASSERT_EQ(log.size(), 7u);
+    EXPECT_TRUE(log[5].starts_with("The MPEG decoder reported ")) << log[5];
+    fs::remove(Path("BAD.MSR"));
+
+    Start();
+    Keys("F3");
+    ChooseFileByName(RecordingWildcard(), "BAD.mp3");
+    Keys("M-d");
+    ASSERT_TRUE(WaitForText("Raw recode")) << Screen();
+    Keys("r");
+    ASSERT_TRUE(LogShows(log)) << Mismatch << "\n" << Screen();
+    for (const char* printed : {"libmpg123", "Note:", "resync..."}) {
+        EXPECT_EQ(Screen().find(printed), std::string::npos) << Screen();
+    }
+    EXPECT_TRUE(fs::exists(Path("BAD.MSR")));
+    Keys("M-x");
+    ExpectCleanExit();
+}
+
 // A step that fails says so in a light red line; the program goes on and its menus work.
 TEST_F(AppTest, FailedStepShowsRedLineAndProgramGoesOn) {
     Start();

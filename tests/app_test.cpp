@@ -1129,7 +1129,8 @@ TEST_F(ConverterAppTest, RescueTapeWritesTheFilesAndTheLogShowsThem) {
     auto has = [&](const std::string& text) {
         return std::find(lines.begin(), lines.end(), text) != lines.end();
     };
-    EXPECT_TRUE(has("■ Wrote 01-PROG.CAS and 01-PROG.BAS")) << testing::PrintToString(lines);
+    EXPECT_TRUE(has("■ Wrote 01-PROG.CAS (16 bytes) and 01-PROG.BAS (20 bytes)"))
+        << testing::PrintToString(lines);
     EXPECT_EQ(lines.back(), "■ Rescued 1 file from " + base + ".RAW, none damaged");
     EXPECT_EQ(ReadFileText(base + ".RAW.files/01-PROG.BAS"), "10 PRINT A\r\n20 END\r\n");
     Screen->PushClick(*Find("Wrote 01-PROG"), true);

@@ -81,7 +81,7 @@ protected:
         Report = {};
         if (!RawRecodeWithChannel(Names, Report, channel) || !Phase1Decode(Names, Report) ||
             !Phase2Decode(Names, Report) ||
-            CasDecode(Names, Report).Outcome != CasOutcome::Extracted) {
+            CasDecode(Names, Report, "Decode > Rescue tape").Outcome != CasOutcome::Extracted) {
             return {};
         }
         Bytes extracted = ReadFileBytes(Names.CasName);

@@ -39,6 +39,50 @@ TEST_F(CliAudioTest, EncodeToFlacAndDecodeOneChannel) {
     EXPECT_EQ(ReadFile("TAPE.TXT"), text);
 }
 
+// libmpg123 prints a line for each damage it meets in an MP3; none of it reaches stderr, where
+// only the program's own words (and its progress bar) go, and the step warns of it once.
+TEST_F(CliAudioTest, ADamagedMp3IsOneWarningAndNothingOfTheLibrary) {
+    if (RunProcess("sox", {"--version"}).ExitCode != 0) GTEST_SKIP() << "sox is not installed";
+    WriteFile("GAME.COM", std::string(2000, 'g'));
+    ASSERT_EQ(Run({"encode", "GAME.COM", "-o", "GAME.wav"}).ExitCode, 0);
+    ProcessRun sox = RunProcess("sox", {"-R", "-D", "GAME.wav", "GAME.mp3"}, Dir);
+    ASSERT_EQ(sox.ExitCode, 0) << sox.Err;
+    // A stretch of bytes in its middle that is no MP3 frame.
+    std::string mp3 = ReadFile("GAME.mp3");
+    for (size_t i = 0; i < 3000; ++i) mp3[mp3.size() / 3 + i] = char((i * 37 + 11) % 256);
+    WriteFile("BAD.mp3", mp3);
+
+    const std::string warning =
+        "■ The MPEG decoder reported 4 problems in BAD.mp3, the first: Giving up resync after";
+    struct Case {
+        Lines args;
+        int exitCode;
+        std::string err;  // what stderr holds, or its start
+    };
+    const Case cases[] = {
+        {{"recode", "BAD.mp3"}, 0, ""},
+        {{"rescue", "BAD.mp3"}, 1, "tapirex-cli: Cannot rescue BAD.mp3: no file on it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        ProcessRun run = Run(c.args);
+        EXPECT_EQ(run.ExitCode, c.exitCode);
+        EXPECT_TRUE(run.Err.starts_with(c.err) && run.Err.find('[') == std::string::npos)
+            << run.Err;
+        Lines lines = LinesOf(run.Out);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [&](const std::string& line) { return line.starts_with(warning); }),
+                  1)
+            << run.Out;
+    }
+    // On a terminal the progress bar still shows between the library's calls.
+    ProcessRun shown = RunOnTerminal({"recode", "BAD.mp3"});
+    EXPECT_EQ(shown.ExitCode, 0);
+    EXPECT_NE(shown.Err.find("Recode audio file "), std::string::npos) << shown.Err;
+    EXPECT_EQ(shown.Err.find("libmpg123"), std::string::npos) << shown.Err;
+    EXPECT_EQ(shown.Err.find("Note:"), std::string::npos) << shown.Err;
+}
+
 TEST_F(CliAudioTest, BadOptionsAreUsageErrors) {
     WriteFile("x.txt", "HELLO");
     WriteFile("x.wav", "not a sound");

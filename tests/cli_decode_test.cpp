@@ -43,6 +43,24 @@ TEST_F(CliDecodeTest, DecodeWritesTheFileOfTheTape) {
                                                       "PROG.RAW", "PROG.TX1", "PROG.TX2"}));
 }
 
+// A tape of three files: decode writes the first, as it always did, and says what reads the rest.
+TEST_F(CliDecodeTest, DecodeOfATapeOfSeveralFilesPointsToTheRescue) {
+    WriteFileBytes(Path("ONE.TXT"), Bytes(300, 'a'));
+    WriteFileBytes(Path("TWO.COM"), PatternBytes(40));
+    WriteFileBytes(Path("THREE.TXT"), Bytes(20, 'c'));
+    ASSERT_EQ(Run({"pack", "-o", "TAPE.cas", "ONE.TXT", "TWO.COM", "THREE.TXT"}).ExitCode, 0);
+    ASSERT_EQ(Run({"encode", "TAPE.cas", "-o", "TAPE.RAW"}).ExitCode, 0);
+    ProcessRun run = Run({"decode", "TAPE.RAW"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    Lines lines = LinesOf(run.Out);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "■ TXT file TAPE.TXT create succesfully!!!");
+    EXPECT_EQ(lines.back(),
+              "■ TAPE.TX2 holds 2 more files after this one; tapirex-cli rescue reads them all");
+    EXPECT_EQ(ReadFileBytes(Path("TAPE.TXT")), Bytes(300, 'a'));
+}
+
 // The tape name goes on the tape in code page 866, so the decoder shows the name again.
 TEST_F(CliDecodeTest, ANonAsciiTapeNameComesBack) {
     Record(EncodeBinaryFile, "\u041F\u0440\u043E\u0433\u0440\u0430\u043C\u043C\u0430.COM",

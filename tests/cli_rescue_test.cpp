@@ -135,7 +135,7 @@ TEST_F(CliRescueTest, EveryFileOfATapeAsUnpackWritesIt) {
     ProcessRun run = Run({"rescue", "T.RAW"});
     ASSERT_EQ(run.ExitCode, 0) << run.Out << run.Err;
     EXPECT_EQ(run.Err, "");
-    EXPECT_NE(run.Out.find("■ BASIC file 1 \"GAME  \": no damage; 664 bytes at 1225 baud, "),
+    EXPECT_NE(run.Out.find("■ BASIC file 1 \"GAME  \": no damage; 664 bytes on tape at 1225 baud, "),
               std::string::npos)
         << run.Out;
     EXPECT_TRUE(run.Out.ends_with("■ Rescued 4 files from T.RAW, none damaged\n")) << run.Out;
@@ -228,7 +228,7 @@ TEST_F(CliRescueTest, TwoTakesMendEachOther) {
     ProcessRun run = Run({"rescue", "A.RAW", "B.RAW"});
     EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
     // The times are A's, the first take; B's hole lies where A read cleanly.
-    EXPECT_NE(run.Out.find("■ BASIC file 1 \"GAME  \": no damage; 664 bytes at 1225 baud, 0.00 s "
+    EXPECT_NE(run.Out.find("■ BASIC file 1 \"GAME  \": no damage; 664 bytes on tape at 1225 baud, 0.00 s "
                            "to 15.43 s in A.RAW\n■ BASIC file 1 \"GAME  \": "),
               std::string::npos)
         << run.Out;

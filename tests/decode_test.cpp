@@ -154,7 +154,7 @@ protected:
     CasDecodeResult Extract(std::string_view tx2) {
         Put("TX2", tx2);
         Report = {};
-        return CasDecode(Names, Report);
+        return CasDecode(Names, Report, "Decode > Rescue tape");
     }
 
     StepNames Names;
@@ -485,7 +485,7 @@ TEST_F(DecodeTest, CompleteLogOfABasicTape) {
     Names.FileName = Path("R.RAW");
     WriteFileBytes(Path("R.TX2"), AsBytes(HeaderBits(0xD3, "GAME  ", 200) +
                                           DataBlockBits({0x10, 0x20, 0x00, 0x00, 0x00})));
-    CasDecodeResult result = CasDecode(Names, Report);
+    CasDecodeResult result = CasDecode(Names, Report, "Decode > Rescue tape");
     EXPECT_EQ(result.Outcome, CasOutcome::Extracted);
     EXPECT_EQ(result.FileType, 0xD3);
     EXPECT_EQ(WithoutValues(Report), Joined(Joined(
@@ -748,7 +748,7 @@ struct StepCase {
 };
 
 bool Extracted(StepNames& names, StepReport& report) {
-    return CasDecode(names, report).Outcome == CasOutcome::Extracted;
+    return CasDecode(names, report, "Decode > Rescue tape").Outcome == CasOutcome::Extracted;
 }
 
 const StepCase kSteps[] = {
@@ -865,7 +865,7 @@ protected:
         EXPECT_TRUE(RawRecode(Names, Report));
         EXPECT_TRUE(Phase1Decode(Names, Report));
         EXPECT_TRUE(Phase2Decode(Names, Report));
-        CasDecodeResult result = CasDecode(Names, Report);
+        CasDecodeResult result = CasDecode(Names, Report, "Decode > Rescue tape");
         EXPECT_EQ(result.Outcome, CasOutcome::Extracted);
         for (const std::string& line : Report.Lines()) {
             EXPECT_FALSE(line.starts_with(kWarning) || line.starts_with(kFailure)) << line;
@@ -961,7 +961,7 @@ TEST_F(DecodeRoundTripTest, FlippedBitsGiveTheDamagedFrameWarning) {
 
     Names.FileName = Path("TAPE.RAW");
     Report = {};
-    ASSERT_EQ(CasDecode(Names, Report).Outcome, CasOutcome::Extracted);
+    ASSERT_EQ(CasDecode(Names, Report, "Decode > Rescue tape").Outcome, CasOutcome::Extracted);
     Bytes expected = text;
     expected[7] ^= 1;
     ASSERT_NE(expected[7], 0x1A);

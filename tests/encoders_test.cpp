@@ -182,6 +182,37 @@ TEST_F(EncoderTest, DiskLayoutBinaryMayBeLargerThanOneLoadedAt9000h) {
               (std::vector<uint8_t>{0x00, 0x10, 0xFF, 0x8F, 0x00, 0x10, image[0]}));
 }
 
+// The play parameters say what the file holds: a FLAC file's samples have no byte order, and
+// it is no PCM a wave editor would read raw.
+TEST_F(EncoderTest, PlayParametersSayWhatTheRecordingHolds) {
+    const std::vector<std::string> pcm = {kBullet + "Sample type: 16 Bit PCM",
+                                          kBullet + "Signed",
+                                          kBullet + "Byte order: Little-endian"};
+    struct Case { const char* output; int rate; std::vector<std::string> sampleLines; };
+    const Case cases[] = {
+        {"T.RAW", 44100, pcm},
+        {"T.wav", 48000, pcm},
+        {"T.FLAC", 22050, {kBullet + "Sample type: 16 Bit FLAC"}},
+    };
+    WriteFileBytes(Path("T.TXT"), std::vector<uint8_t>(10, 'x'));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        Report = {};
+        RecordingTarget target{Path(c.output), c.rate, 1200};
+        // Logged ahead of the writing, so also where the build writes no FLAC (Windows).
+        RunEncoderOfKind(EncoderKind::Text, Path("T.TXT"), Names, Report, target);
+        std::vector<std::string> lines = Report.Lines();
+        std::vector<std::string> expected = {
+            kBullet + "Open this file in your Wave Editor or Player with following params:",
+            kBullet + "Sample rate: " + std::to_string(c.rate) + " Hz"};
+        expected.insert(expected.end(), c.sampleLines.begin(), c.sampleLines.end());
+        expected.push_back(kBullet + "Chanels: Mono");
+        ASSERT_GE(lines.size(), 2 + expected.size());
+        const auto shown = lines.begin() + 2;
+        EXPECT_EQ(std::vector<std::string>(shown, shown + ptrdiff_t(expected.size())), expected);
+    }
+}
+
 // 2400 baud: every bit cell 18 samples, the leaders twice the bits, the gap as it is.
 TEST_F(EncoderTest, At2400BaudEveryEncoderWritesHalfCells) {
     struct Case { EncoderKind kind; const char* source; size_t payloadBytes; };

@@ -123,7 +123,7 @@ TEST_F(RescueStepTest, LogsEachFileItsDamageAndItsMending) {
         "■ Rescue tape " + recording,
         "■ " + leftTake + ": 7 blocks found",
         "■ " + rightTake + ": 7 blocks found",
-        "■ BASIC file 1 \"GAME  \": no damage; 16 bytes at 1200 baud, " + span(0, 1),
+        "■ BASIC file 1 \"GAME  \": no damage; 16 bytes on tape at 1200 baud, " + span(0, 1),
         "■ text file 2 \"README\": 3 damaged frames; 300 bytes at 1200 baud, " + span(2, 4),
         "■ text file 2 \"README\", bytes 41 to 43 at " + time(3, 41) + " to " + time(3, 43) +
             " s: a bit that could not be told",
@@ -134,7 +134,7 @@ TEST_F(RescueStepTest, LogsEachFileItsDamageAndItsMending) {
             " s: bad start bit",
         "■ machine-code file 3 \"LOLDER\": 1 frame mended from " + rightTake + ": address byte 1",
         "■ Writing the files into " + recording + ".files/",
-        "■ Wrote 01-GAME.CAS and 01-GAME.BAS",
+        "■ Wrote 01-GAME.CAS (10 bytes) and 01-GAME.BAS (12 bytes)",
     };
     for (const std::string& line :
          BulletLines("Read " + recording + ".files/01-GAME.CAS as Korvet BASIC: its lines are "
@@ -142,14 +142,20 @@ TEST_F(RescueStepTest, LogsEachFileItsDamageAndItsMending) {
         expected.push_back(StripMarkup(line));
     }
     for (std::string line : std::initializer_list<std::string>{
-        "■ Wrote 02-README.TXT",
-        "■ Wrote 03-LOLDER.BIN",
+        "■ Wrote 02-README.TXT (300 bytes)",
+        "■ Wrote 03-LOLDER.BIN (12 bytes)",
         "■ Wrote tape.cas and tape.tsx with 3 files",
         "■ Rescued 3 files from " + recording +
             ", 2 of them damaged (4 frames); 2 frames mended from other takes"}) {
         expected.push_back(line);
     }
     EXPECT_EQ(Lines(), expected);
+    // The sizes that the lines give are the files'.
+    const std::pair<const char*, uintmax_t> sizes[] = {
+        {"01-GAME.CAS", 10}, {"01-GAME.BAS", 12}, {"02-README.TXT", 300}, {"03-LOLDER.BIN", 12}};
+    for (const auto& [name, size] : sizes) {
+        EXPECT_EQ(std::filesystem::file_size(recording + ".files/" + name), size) << name;
+    }
     const std::vector<std::string> yellow = {expected[4], expected[5], expected[7], expected[8],
                                              expected.back()};
     EXPECT_EQ(WarningLines(), yellow);
@@ -265,7 +271,7 @@ TEST_F(RescueStepTest, ABasicListingIsInTheDialectFound) {
         return line.starts_with("■ Wrote 01");
     });
     ASSERT_NE(wrote, lines.end());
-    EXPECT_EQ(*wrote, "■ Wrote 01-HELLO.CAS and 01-HELLO.BAS");
+    EXPECT_EQ(*wrote, "■ Wrote 01-HELLO.CAS (23 bytes) and 01-HELLO.BAS (28 bytes)");
     ASSERT_NE(wrote + 1, lines.end());
     EXPECT_TRUE(wrote[1].starts_with("■ Read " + folder + "01-HELLO.CAS as MSX BASIC:"))
         << wrote[1];

@@ -87,9 +87,10 @@ protected:
         StepNames names;
         names.FileName = Path("PIECE.RAW");
         RecordingReport report;
-        bool extracted = RawRecode(names, report) && Phase1Decode(names, report) &&
-                         Phase2Decode(names, report) &&
-                         CasDecode(names, report).Outcome == CasOutcome::Extracted;
+        bool extracted =
+            RawRecode(names, report) && Phase1Decode(names, report) &&
+            Phase2Decode(names, report) &&
+            CasDecode(names, report, "Decode > Rescue tape").Outcome == CasOutcome::Extracted;
         lines = report.Lines();
         return extracted ? ReadFileBytes(names.CasName) : Bytes{};
     }
@@ -193,6 +194,38 @@ TEST_F(TapeEncodeTest, EveryFileOfTheRecordingDecodesToItsSource) {
             at += size + kGapBytes;
         }
         EXPECT_EQ(at - kGapBytes, recording.size());
+    }
+}
+
+// The chain decodes the first file of a whole tape and says how many follow it, by their
+// headers; a custom block has none.
+TEST_F(TapeEncodeTest, DecodingATapeOfSeveralFilesTellsOfTheOthers) {
+    struct Case {
+        std::vector<std::string> sources;
+        std::string further;  // "" when no warning is due
+    };
+    const Case cases[] = {
+        {{"GAME.CAS", "README.TXT", "CODE.BIN"}, "2 more files"},
+        {{"README.TXT", "CODE.BIN"}, "1 more file"},
+        {{"CODE.BIN", "PLAIN.COM", "GAME.CAS"}, "2 more files"},
+        {{"README.TXT"}, ""},
+        {{"CODE.BIN", "LOADER.DAT"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sources.front() + " and " + std::to_string(c.sources.size() - 1));
+        std::vector<std::string> lines;
+        EXPECT_FALSE(DecodeChain(PackAndEncode(c.sources, "T.cas"), lines).empty());
+        const std::string warning = "|30|■ " + Path("PIECE.TX2") + " holds " + c.further +
+                                    " after this one; Decode > Rescue tape reads them all";
+        auto found = std::find(lines.begin(), lines.end(), warning);
+        if (c.further.empty()) {
+            EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& line) {
+                return line.find("after this one") != std::string::npos;
+            }));
+        } else {
+            ASSERT_NE(found, lines.end());
+            EXPECT_TRUE(lines[found - lines.begin() - 1].ends_with(" create succesfully!!!"));
+        }
     }
 }
 
