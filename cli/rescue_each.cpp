@@ -10,9 +10,11 @@
 #include "cli/console_report.h"
 #include "cli/standard_output.h"
 #include "cli/tape_summary_table.h"
+#include "core/files.h"
 #include "core/log_lines.h"
 #include "core/markup.h"
 #include "core/names.h"
+#include "core/step_frame.h"
 #include "report/box_index.h"
 #include "rescue/rescue_json.h"
 #include "text/cp866.h"
@@ -63,7 +65,8 @@ std::string RowFailure(const TapeResult& result) {
     return {};
 }
 
-void RescueOne(const std::string& recording, const BoxOptions& options, TapeResult& result) {
+void RescueOne(const std::string& recording, const BoxOptions& options, std::mutex& drawing,
+               TapeResult& result) {
     const TapePlaces places = PlacesOf(recording, options);
     RescueRequest request;
     request.Recordings = {recording};
@@ -72,6 +75,7 @@ void RescueOne(const std::string& recording, const BoxOptions& options, TapeResu
     TapeRescueOptions tape = options.Tape;
     tape.Page = places.Page;
     tape.Pictures = places.Pictures;
+    tape.Drawing = &drawing;
     try {
         result.Run = RunTapeRescue(request, tape, result.Report, true);
     } catch (const std::exception& error) {
@@ -130,15 +134,26 @@ TapePlaces PlacesOf(const std::string& recording, const BoxOptions& options) {
 
 int RunBoxRescue(const std::vector<std::string>& recordings, const BoxOptions& options,
                  bool quiet) {
+    ConsoleReport console(quiet || options.Tape.Json, false);
+    // The folders that hold the tapes' own, made when missing as a tape's own folder is.
+    const bool madeParents = RunStepFrame("Rescue tapes", console, [&] {
+        for (const std::optional<std::string>& parent :
+             {std::optional<std::string>(options.Directory), options.Tape.Pictures}) {
+            std::string folder = parent.value_or("");
+            while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+            if (!folder.empty()) MakeDirectory(folder);
+        }
+    });
+    if (!madeParents) return kExitFailed;
     const size_t count = recordings.size();
     std::vector<TapeResult> results(count);
     std::vector<bool> finished(count, false);
-    std::mutex lock;
+    std::mutex lock, drawing;
     std::condition_variable done;
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i; (i = next++) < count;) {
-            RescueOne(recordings[i], options, results[i]);
+            RescueOne(recordings[i], options, drawing, results[i]);
             std::lock_guard<std::mutex> guard(lock);
             finished[i] = true;
             done.notify_one();
@@ -149,7 +164,6 @@ int RunBoxRescue(const std::vector<std::string>& recordings, const BoxOptions& o
     for (size_t t = 0; t < threads; ++t) pool.emplace_back(work);
 
     // Each tape's lines whole, in the order given, as soon as those before it are out.
-    ConsoleReport console(quiet || options.Tape.Json, false);
     BoxProgress progress(count, ProgressWanted());
     progress.Show(0);
     size_t completed = 0;

@@ -1,6 +1,7 @@
 #include "cli/tape_rescue_run.h"
 
 #include "cli/command_line.h"
+#include "report/canvas.h"
 #include "report/tape_report.h"
 #include "rescue/rescue_json.h"
 
@@ -14,6 +15,11 @@ TapeRescueRun RunTapeRescue(const RescueRequest& request, const TapeRescueOption
         run.Json = jsonLine ? RescueJsonLine(request, outcome) : RescueJson(request, outcome);
     }
     // The pictures show also a tape on which nothing was found: its level tells why.
+    std::unique_lock<std::mutex> drawing;
+    if (options.Drawing && accounted && (options.Page || options.Pictures)) {
+        drawing = std::unique_lock<std::mutex>(*options.Drawing);
+        ForgetEarlierPictures();
+    }
     bool written = true;
     if (accounted && options.Page) {
         written = run.PageWritten = WriteTapeReport(*options.Page, request, outcome, report);

@@ -3,6 +3,7 @@
 // --each` once per recording, on threads of its own.
 #pragma once
 
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@ struct TapeRescueOptions {
     bool Replace = false;                 // --force
     std::optional<std::string> Page;      // --report FILE
     std::optional<std::string> Pictures;  // --plot DIR
+    // Held while the page and the pictures are drawn, when tapes are rescued side by side:
+    // Cairo's caches of fonts are the process's, and a glyph drawn between another tape's
+    // pictures comes out other in its pixels than in the tape's run alone.
+    std::mutex* Drawing = nullptr;
 };
 
 struct TapeRescueRun {
