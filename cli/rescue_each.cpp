@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "cli/console.h"
@@ -34,6 +35,8 @@ struct LineRecorder : StepReport {
 struct TapeResult {
     LineRecorder Report;
     TapeRescueRun Run;
+    TapeSummary Summary;
+    std::string Failure;  // RowFailure, kept once the outcome is let go
 };
 
 std::string FileName(const std::string& path) {
@@ -124,11 +127,15 @@ private:
 TapePlaces PlacesOf(const std::string& recording, const BoxOptions& options) {
     const std::string name = FileName(recording);
     TapePlaces places;
-    if (!options.Directory.empty()) places.Directory = InFolder(options.Directory, name + ".files/");
+    if (!options.Directory.empty()) {
+        places.Directory = InFolder(options.Directory, name + ".files/");
+    }
     if (options.Tape.Page) {
         places.Page = SplitPath(*options.Tape.Page).Directory + name + ".html";
     }
-    if (options.Tape.Pictures) places.Pictures = InFolder(*options.Tape.Pictures, name + ".pictures");
+    if (options.Tape.Pictures) {
+        places.Pictures = InFolder(*options.Tape.Pictures, name + ".pictures");
+    }
     return places;
 }
 
@@ -148,41 +155,55 @@ int RunBoxRescue(const std::vector<std::string>& recordings, const BoxOptions& o
     const size_t count = recordings.size();
     std::vector<TapeResult> results(count);
     std::vector<bool> finished(count, false);
+    size_t completed = 0;
     std::mutex lock, drawing;
     std::condition_variable done;
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i; (i = next++) < count;) {
-            RescueOne(recordings[i], options, drawing, results[i]);
+            TapeResult& result = results[i];
+            RescueOne(recordings[i], options, drawing, result);
+            result.Failure = RowFailure(result);
+            result.Summary = SummaryOf(recordings[i], result.Run.Outcome, result.Failure);
+            result.Run.Outcome = {};  // a box of long tapes keeps only their rows
             std::lock_guard<std::mutex> guard(lock);
             finished[i] = true;
+            ++completed;
             done.notify_one();
         }
     };
     std::vector<std::thread> pool;
     const size_t threads = std::clamp<size_t>(options.Threads, 1, count);
-    for (size_t t = 0; t < threads; ++t) pool.emplace_back(work);
+    try {
+        for (size_t t = 0; t < threads; ++t) pool.emplace_back(work);
+    } catch (const std::system_error&) {
+        // As many as the system gives; with none, the tapes one after the other here.
+        if (pool.empty()) work();
+    }
 
     // Each tape's lines whole, in the order given, as soon as those before it are out.
     BoxProgress progress(count, ProgressWanted());
     progress.Show(0);
-    size_t completed = 0;
-    for (size_t printed = 0; printed < count; ++printed) {
+    for (size_t printed = 0, shown = 0; printed < count;) {
+        size_t ready = printed, now = 0;
         {
             std::unique_lock<std::mutex> guard(lock);
-            done.wait(guard, [&] { return finished[printed]; });
-            completed = size_t(std::count(finished.begin(), finished.end(), true));
+            done.wait(guard, [&] { return finished[printed] || completed != shown; });
+            while (ready < count && finished[ready]) ++ready;
+            now = shown = completed;
         }
-        progress.Clear();
-        for (const std::string& line : results[printed].Report.Lines) console.AddLine(line);
-        if (options.Tape.Json) {
-            const TapeRescueRun& run = results[printed].Run;
+        if (ready > printed) progress.Clear();
+        for (; printed < ready; ++printed) {
+            const TapeResult& result = results[printed];
+            for (const std::string& line : result.Report.Lines) console.AddLine(line);
             // A line for each tape, so that the lines stand for the recordings in order.
-            WriteStdout(!run.Json.empty() ? run.Json
-                                          : FailedTapeJson(recordings[printed],
-                                                           RowFailure(results[printed])));
+            if (options.Tape.Json) {
+                WriteStdout(!result.Run.Json.empty()
+                                ? result.Run.Json
+                                : FailedTapeJson(recordings[printed], result.Failure));
+            }
         }
-        progress.Show(completed);
+        progress.Show(now);
     }
     for (std::thread& thread : pool) thread.join();
     progress.Clear();
@@ -192,11 +213,13 @@ int RunBoxRescue(const std::vector<std::string>& recordings, const BoxOptions& o
     std::vector<IndexRow> rows;
     for (size_t i = 0; i < count; ++i) {
         if (Severity(results[i].Run.Status) > Severity(status)) status = results[i].Run.Status;
-        tapes.push_back(SummaryOf(recordings[i], results[i].Run.Outcome, RowFailure(results[i])));
+        tapes.push_back(results[i].Summary);
         const std::optional<std::string> page = PlacesOf(recordings[i], options).Page;
         rows.push_back({tapes.back(), results[i].Run.PageWritten ? FileName(*page) : ""});
     }
-    if (!quiet && !options.Tape.Json) WriteStdout(std::string("\n").append(TapeSummaryTable(tapes)));
+    if (!quiet && !options.Tape.Json) {
+        WriteStdout(std::string("\n").append(TapeSummaryTable(tapes)));
+    }
     if (options.Tape.Page && !WriteBoxIndex(*options.Tape.Page, rows, console)) {
         status = kExitFailed;
     }

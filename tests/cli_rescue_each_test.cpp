@@ -246,3 +246,22 @@ TEST_F(CliRescueEachTest, EachTapeGetsItsPageAndTheIndexLinksThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a terminal the box counts the tapes rescued on stderr, and the count leaves no trace
+// in the lines; elsewhere stderr holds only the failures.
+TEST_F(CliRescueEachTest, ATerminalShowsHowManyTapesAreRescued) {
+    ProcessRun run = RunOnTerminal({"rescue", "--each", "--quiet", "CLEAN.RAW", "SILENT.RAW"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find("0 of 2 tapes rescued"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("2 of 2 tapes rescued"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("tapirex-cli: No file was found on the tape in SILENT.RAW"),
+              std::string::npos)
+        << run.Err;
+    EXPECT_EQ(Run({"rescue", "--each", "--quiet", "--force", "CLEAN.RAW", "SILENT.RAW"}).Err,
+              "tapirex-cli: No file was found on the tape in SILENT.RAW\n");
+}
+
+}  // namespace
