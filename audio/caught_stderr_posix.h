@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
+
+#include "core/stderr_lock.h"
 
 class CaughtStderr {
 public:
@@ -42,6 +45,7 @@ private:
         Redirection& operator=(const Redirection&) = delete;
 
     private:
+        std::lock_guard<std::mutex> Holding{StderrLock()};  // before stderr moves, after it is back
         CaughtStderr& Caught;
         int Saved = -1;
     };

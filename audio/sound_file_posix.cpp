@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 #include <string_view>
 
 #include "audio/caught_stderr_posix.h"
@@ -96,10 +97,17 @@ void SoundFile::State::Open() {
         throw StepFailure{"Cannot open " + FileNameToText(name) + ": it is not a regular file"};
     }
     ThrowIfRefused(EmptyInputRefusal(InputFile(name)));
-    File = Printed.Around([&] { return Sndfile().OpenFd(Descriptor, SFM_READ, &Info, SF_FALSE); });
-    if (!File) {
-        throw StepFailure{"Cannot open " + FileNameToText(name) + ": " +
-                          LibraryReason(Sndfile().StrError(nullptr))};
+    {
+        // The library keeps the reason of a failed open in one variable of the process:
+        // recordings opened on several threads at once wait for each other here.
+        static std::mutex opening;
+        std::lock_guard<std::mutex> guard(opening);
+        File = Printed.Around(
+            [&] { return Sndfile().OpenFd(Descriptor, SFM_READ, &Info, SF_FALSE); });
+        if (!File) {
+            throw StepFailure{"Cannot open " + FileNameToText(name) + ": " +
+                              LibraryReason(Sndfile().StrError(nullptr))};
+        }
     }
     FormatText = DescribeFormat(Info);
     if (Info.frames <= 0) {

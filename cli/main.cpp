@@ -17,6 +17,9 @@ const Command kCommands[] = {kEncodeCommand, kDecodeCommand,  kRecodeCommand, kP
 // The overview fits 80 columns: a synopsis too long for its column gets a line of its own.
 constexpr size_t kSynopsisColumn = 20;
 
+std::string WrappedSynopsis(const std::string& lead, const std::string& synopsis,
+                            std::string_view indent, size_t margin);
+
 void PrintOverview() {
     std::string text =
         "Usage: tapirex-cli COMMAND [--quiet] FILE\n"
@@ -24,7 +27,7 @@ void PrintOverview() {
         "little-endian mono at 44100 Hz; WAV, FLAC and the other sound files) and the\n"
         "files stored on them.\n\nCommands:\n";
     for (const Command& command : kCommands) {
-        std::string synopsis(command.Synopsis);
+        std::string synopsis = WrappedSynopsis("", std::string(command.Synopsis), "    ", 2);
         if (synopsis.size() > kSynopsisColumn) {
             synopsis += "\n" + std::string(2 + kSynopsisColumn, ' ');
         } else {
@@ -42,13 +45,14 @@ void PrintOverview() {
     WriteStdout(text);
 }
 
-// "Usage: tapirex-cli SYNOPSIS", broken before an option where a line would pass 80
-// columns, the further lines indented under the command.
-std::string UsageLines(const std::string& synopsis) {
+// `lead` and the synopsis, broken before an option where a line (after `margin` columns
+// of the first) would pass 80 columns, the further lines starting with `indent`.
+std::string WrappedSynopsis(const std::string& lead, const std::string& synopsis,
+                            std::string_view indent, size_t margin) {
     constexpr size_t kWidth = 80;
-    constexpr std::string_view kIndent = "       ";
-    std::string text = "Usage: tapirex-cli ";
+    std::string text = lead;
     size_t lineStart = 0;
+    text.insert(0, margin, ' ');
     for (size_t at = 0; at < synopsis.size();) {
         size_t next = synopsis.find(" [", at + 1);
         if (next == std::string::npos) next = synopsis.size();
@@ -56,13 +60,18 @@ std::string UsageLines(const std::string& synopsis) {
         if (at > 0 && text.size() - lineStart + piece.size() > kWidth) {
             text += "\n";
             lineStart = text.size();
-            text += kIndent;
+            text += indent;
             piece.remove_prefix(1);  // the blank before the option
         }
         text += piece;
         at = next;
     }
-    return text + "\n";
+    return text.substr(margin);
+}
+
+// "Usage: tapirex-cli SYNOPSIS", the further lines indented under the command.
+std::string UsageLines(const std::string& synopsis) {
+    return WrappedSynopsis("Usage: tapirex-cli ", synopsis, "       ", 0) + "\n";
 }
 
 void PrintCommandHelp(const Command& command) {

@@ -1,25 +1,110 @@
 // tapirex-cli rescue: every file off one recording of a tape or more, with every doubtful
 // frame reported.
+#include <algorithm>
+#include <thread>
+
 #include "cli/command_line.h"
 #include "cli/console_report.h"
+#include "cli/rescue_each.h"
 #include "cli/standard_output.h"
+#include "cli/tape_rescue_run.h"
+#include "core/files.h"
+#include "core/names.h"
 #include "report/tape_report.h"
-#include "rescue/rescue_json.h"
 #include "rescue/rescue_step.h"
 #include "text/cp866.h"
 
 namespace {
 
-constexpr int kExitDamaged = 3;
+// More threads than tapes or cores gain nothing; this many is surely a slip of the finger.
+constexpr unsigned long kMostThreads = 1024;
+
+std::string FileName(const std::string& path) {
+    const PathParts parts = SplitPath(path);
+    return parts.BaseName + parts.Extension;
+}
+
+// The threads of -j N, none when N is no count from 1 to kMostThreads.
+std::optional<unsigned> ThreadsOf(const std::string& value) {
+    if (value.empty() || value.size() > 4 || value.find_first_not_of("0123456789") != value.npos) {
+        return std::nullopt;
+    }
+    const unsigned long threads = std::stoul(value);
+    if (threads < 1 || threads > kMostThreads) return std::nullopt;
+    return unsigned(threads);
+}
+
+// A usage error when two recordings are one, or would write into one folder or one page;
+// empty when the box makes sense.
+std::string BoxRefusal(const std::vector<std::string>& recordings, const BoxOptions& options) {
+    const bool placed = !options.Directory.empty() || options.Tape.Page || options.Tape.Pictures;
+    for (size_t i = 0; i < recordings.size(); ++i) {
+        for (size_t j = i + 1; j < recordings.size(); ++j) {
+            const std::string both =
+                FileNameToText(recordings[i]) + " and " + FileNameToText(recordings[j]);
+            if (IsSameFile(recordings[i], recordings[j])) {
+                return "--each: " + both + " are the same recording";
+            }
+            if (placed && FileName(recordings[i]) == FileName(recordings[j])) {
+                return "--each: " + both + " have one name, and their files would go together";
+            }
+        }
+        const std::optional<std::string> page = PlacesOf(recordings[i], options).Page;
+        if (page && FileName(*page) == FileName(*options.Tape.Page)) {
+            return "--each: the report of " + FileNameToText(recordings[i]) +
+                   " would be the index " + FileNameToText(*options.Tape.Page);
+        }
+    }
+    return {};
+}
+
+int RunEach(const CommandArgs& args, const TapeRescueOptions& tape) {
+    BoxOptions options;
+    options.Tape = tape;
+    options.Directory = args.Value("-o").value_or("");
+    options.Threads = std::max(1u, std::thread::hardware_concurrency());
+    if (std::optional<std::string> threads = args.Value("-j")) {
+        const std::optional<unsigned> count = ThreadsOf(*threads);
+        if (!count) {
+            return UsageError("-j takes a count of threads from 1 to " +
+                              std::to_string(kMostThreads) + ", not " + *threads);
+        }
+        options.Threads = *count;
+    }
+    if (std::string refusal = BoxRefusal(args.Files, options); !refusal.empty()) {
+        return UsageError(refusal);
+    }
+    // No page may take the place of a recording of the box, the index neither.
+    RescueRequest all;
+    all.Recordings = args.Files;
+    if (tape.Page) {
+        std::vector<std::string> pages{*tape.Page};
+        for (const std::string& recording : args.Files) {
+            pages.push_back(*PlacesOf(recording, options).Page);
+        }
+        for (const std::string& page : pages) {
+            if (std::string refusal = RecordingRefusal(all, page); !refusal.empty()) {
+                PrintMessage(refusal);
+                return kExitFailed;
+            }
+        }
+    }
+    return RunBoxRescue(args.Files, options, args.Quiet);
+}
 
 int RunRescue(const CommandArgs& args) {
-    const bool json = args.Flag("--json");
-    const std::optional<std::string> page = args.Value("--report");
-    const std::optional<std::string> pictures = args.Value("--plot");
+    TapeRescueOptions options;
+    options.Json = args.Flag("--json");
+    options.Replace = args.Flag("--force");
+    options.Page = args.Value("--report");
+    options.Pictures = args.Value("--plot");
+    const std::optional<std::string>& page = options.Page;
+    const std::optional<std::string>& pictures = options.Pictures;
     if ((page && page->empty()) || (pictures && pictures->empty())) {
         return UsageError(std::string(page && page->empty() ? "--report" : "--plot") +
                           " needs a name");
     }
+    if (args.Value("-j") && !args.Flag("--each")) return UsageError("-j works only with --each");
     // Refused before anything is read, where nothing can draw the pictures.
     if ((page || pictures) && !NoPicturesReason().empty()) {
         PrintMessage("Cannot write " +
@@ -30,10 +115,11 @@ int RunRescue(const CommandArgs& args) {
                      ": " + std::string(NoPicturesReason()));
         return kExitFailed;
     }
+    if (args.Flag("--each")) return RunEach(args, options);
     RescueRequest request;
     request.Recordings = args.Files;
     request.Directory = args.Value("-o").value_or("");
-    request.Replace = args.Flag("--force");
+    request.Replace = options.Replace;
     if (page) {
         if (std::string refusal = RecordingRefusal(request, *page); !refusal.empty()) {
             PrintMessage(refusal);
@@ -41,34 +127,21 @@ int RunRescue(const CommandArgs& args) {
         }
     }
     // With --json stdout carries the object alone; failures still go to stderr.
-    ConsoleReport report(args.Quiet || json, ProgressWanted());
-    RescueOutcome outcome = RescueTape(request, report);
-    const bool accounted = outcome.Result != RescueResult::Failed;
-    if (json && accounted) WriteStdout(RescueJson(request, outcome));
-    // The pictures show also a tape on which nothing was found: its level tells why.
-    bool written = true;
-    if (accounted && page) written = WriteTapeReport(*page, request, outcome, report);
-    if (accounted && pictures) {
-        written = WriteTapePictures(*pictures, request, outcome, report) && written;
-    }
-    if (!written) return kExitFailed;
-    switch (outcome.Result) {
-        case RescueResult::Clean: return kExitSuccess;
-        case RescueResult::Damaged: return kExitDamaged;
-        case RescueResult::NothingFound:
-        case RescueResult::Failed: break;
-    }
-    return kExitFailed;
+    ConsoleReport report(args.Quiet || options.Json, ProgressWanted());
+    const TapeRescueRun run = RunTapeRescue(request, options, report);
+    WriteStdout(run.Json);
+    return run.Status;
 }
 
-constexpr std::string_view kValueOptions[] = {"-o", "--report", "--plot"};
-constexpr std::string_view kFlags[] = {"--json", "--force"};
+constexpr std::string_view kValueOptions[] = {"-o", "--report", "--plot", "-j"};
+constexpr std::string_view kFlags[] = {"--json", "--force", "--each"};
 
 }  // namespace
 
 const Command kRescueCommand{
     "rescue",
-    "rescue RECORDING... [-o DIR] [--json] [--force] [--report FILE] [--plot DIR]",
+    "rescue RECORDING... [-o DIR] [--json] [--force] [--report FILE] [--plot DIR] "
+    "[--each [-j N]]",
     "every file off a worn tape, reporting each doubtful frame",
     "Reads every file off the recordings, each of the same tape (every channel of a\n"
     "stereo file counts as a recording of its own), at any level, polarity, speed\n"
@@ -92,8 +165,16 @@ const Command kRescueCommand{
     "frame with its bits. --plot DIR writes the same pictures as PNG files into DIR\n"
     "(made when missing). Both are written also when no file was found, and replace\n"
     "files of their names; the Windows build draws no pictures.\n"
+    "--each: each recording is a tape of its own, rescued as rescue RECORDING would\n"
+    "on N threads at once (-j N, by default one per core), its lines printed whole\n"
+    "in the order given, then a table: recording, files found, damaged files and\n"
+    "status. There -o DIR holds each tape's folder NAME.files (NAME the recording's\n"
+    "file name); --report FILE is an index page linking each tape's page NAME.html\n"
+    "beside it; --plot DIR holds each tape's pictures in NAME.pictures; --json\n"
+    "prints one object per recording, each on a line of its own.\n"
     "Exit status: 0 when files were found and none is damaged, 3 when some are, 1\n"
-    "when none was found or a step failed, 2 on a usage error.\n",
+    "when none was found or a step failed, 2 on a usage error; with --each the\n"
+    "worst of the tapes'.\n",
     kValueOptions,
     RunRescue,
     kFlags,

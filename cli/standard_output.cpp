@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "cli/command_line.h"
+#include "core/stderr_lock.h"
 
 namespace {
 int writeError = 0;  // the errno of the first failed write, 0 while every write went out
@@ -24,6 +25,7 @@ void WriteStdout(std::string_view bytes) {
 }
 
 void WriteStderr(std::string_view bytes) {
+    std::lock_guard<std::mutex> holding(StderrLock());  // never into a library's catch
     while (!bytes.empty()) {
         ssize_t written = write(STDERR_FILENO, bytes.data(), bytes.size());
         if (written > 0) {

@@ -47,6 +47,7 @@ CairoCalls LoadCairo() {
     library.Find(calls.SetFontSize, "cairo_set_font_size");
     library.Find(calls.TextExtents, "cairo_text_extents");
     library.Find(calls.ShowText, "cairo_show_text");
+    library.Find(calls.ResetStaticData, "cairo_debug_reset_static_data");
     return calls;
 }
 

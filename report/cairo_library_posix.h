@@ -44,6 +44,7 @@ struct CairoCalls {
     decltype(&cairo_set_font_size) SetFontSize;
     decltype(&cairo_text_extents) TextExtents;
     decltype(&cairo_show_text) ShowText;
+    decltype(&cairo_debug_reset_static_data) ResetStaticData;
 };
 
 // Loads the library the first time; throws StepFailure "Cannot load libcairo.so.2: reason"

@@ -27,6 +27,11 @@ enum class Align { Left, Center, Right };
 // Why this build draws no pictures, or empty when it does.
 std::string_view NoPicturesReason();
 
+// Forgets the fonts and glyphs that earlier pictures left in the library's caches, so that
+// the pictures drawn next come out as in a fresh run: a glyph's pixels differ with what was
+// drawn before it. Only while no picture is being drawn; does nothing where none are.
+void ForgetEarlierPictures();
+
 class Canvas {
 public:
     // A white picture. Throws StepFailure when nothing can draw it (Cairo cannot be loaded,

@@ -93,6 +93,14 @@ struct Canvas::State {
 
 std::string_view NoPicturesReason() { return {}; }
 
+void ForgetEarlierPictures() {
+    try {
+        Cairo().ResetStaticData();
+    } catch (const StepFailure&) {
+        // No library, no caches: the drawing that follows says why it cannot draw.
+    }
+}
+
 Canvas::Canvas(PictureFormat format, int width, int height)
     : Impl(std::make_unique<State>()), Format(format), PictureWidth(width), PictureHeight(height) {
     const CairoCalls& cairo = Impl->Calls;

@@ -10,6 +10,8 @@ std::string_view NoPicturesReason() {
     return "the Windows build draws no pictures (it has no Cairo)";
 }
 
+void ForgetEarlierPictures() {}
+
 Canvas::Canvas(PictureFormat format, int width, int height)
     : Format(format), PictureWidth(width), PictureHeight(height) {
     throw StepFailure{std::string(NoPicturesReason())};

@@ -13,6 +13,7 @@
 #include "core/number_text.h"
 #include "core/step_frame.h"
 #include "report/html_text.h"
+#include "report/page_head.h"
 #include "report/tape_pictures.h"
 #include "rescue/damage_text.h"
 #include "rescue/frame_runs.h"
@@ -22,13 +23,6 @@ namespace {
 
 std::string Plural(size_t count, std::string_view one, std::string_view many) {
     return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
-
-std::string Element(std::string_view tag, const std::string& escaped,
-                    std::string_view attributes = {}) {
-    std::string element = "<" + std::string(tag);
-    if (!attributes.empty()) element += " " + std::string(attributes);
-    return element + ">" + escaped + "</" + std::string(tag) + ">";
 }
 
 std::string Cell(const std::string& text) { return Element("td", EscapedText(text)); }
@@ -48,19 +42,6 @@ std::string Image(const Picture& picture, const std::string& title) {
            std::to_string(picture.Height) + "\" alt=\"" + EscapedText(title) + "\" src=\"data:" +
            type + ";base64," + Base64(picture.Bytes) + "\">";
 }
-
-constexpr std::string_view kStyle =
-    "body{font-family:'DejaVu Sans',Verdana,sans-serif;font-size:14px;color:#202020;"
-    "margin:16px;max-width:1000px}"
-    "h1{font-size:22px}h2{font-size:18px;margin-top:28px}h3{font-size:15px}"
-    "table{border-collapse:collapse;margin:8px 0;width:100%}"
-    "th,td{border:1px solid #c8c8c8;padding:3px 7px;text-align:left;vertical-align:top}"
-    "th{background:#eef1f6}td{white-space:nowrap}td.n{text-align:right}"
-    "td.path{white-space:normal;overflow-wrap:anywhere}td.text{white-space:normal}"
-    "code{white-space:pre;font-family:'DejaVu Sans Mono',monospace}"
-    "img{display:block;max-width:100%;height:auto;margin:6px 0}"
-    "figure{margin:12px 0}figcaption{font-size:13px}"
-    ".doubt{color:#d62020;font-weight:bold}";
 
 // The bits of a frame as text, the doubtful ones marked: "start 0 · data 1 0 0 0? ...".
 std::string BitsCaption(const FrameWaveform& waveform) {
@@ -128,15 +109,8 @@ private:
 
     std::string Head() const {
         const std::string title = "Rescue of " + RecordingsText(Request.Recordings);
-        std::string html =
-            "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-            // Nothing but the page itself: its pictures are in it, and it runs no script.
-            "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
-            "img-src data:; style-src 'unsafe-inline'\">\n"
-            "<meta name=\"viewport\" content=\"width=device-width\">\n<title>" +
-            EscapedText(title) + "</title>\n<style>" + std::string(kStyle) +
-            "</style>\n</head>\n<body>\n" + Element("h1", EscapedText(title)) + "\n" +
-            Element("p", EscapedText(Summary())) + "\n<h2>Recordings</h2>\n<ul>\n";
+        std::string html = PageHead(title) + Element("p", EscapedText(Summary())) +
+                           "\n<h2>Recordings</h2>\n<ul>\n";
         for (size_t t = 0; t < Outcome.Takes.size(); ++t) {
             std::string line = Outcome.Takes[t];
             if (t < Outcome.Levels.size() && Outcome.Levels[t].Seconds > 0) {

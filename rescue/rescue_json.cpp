@@ -83,7 +83,10 @@ std::string JsonSeconds(double seconds) {
     return number;
 }
 
-std::string RescueJson(const RescueRequest& request, const RescueOutcome& outcome) {
+namespace {
+
+// `breaks`: each file on a line of its own, as a reader of the single object wants it.
+std::string Account(const RescueRequest& request, const RescueOutcome& outcome, bool breaks) {
     std::string json = "{";
     json += Key("recordings") + "[";
     for (size_t i = 0; i < request.Recordings.size(); ++i) {
@@ -94,8 +97,22 @@ std::string RescueJson(const RescueRequest& request, const RescueOutcome& outcom
     for (size_t i = 0; i < outcome.Files.size(); ++i) {
         static const std::vector<std::string> kNone;
         const auto& paths = i < outcome.Paths.size() ? outcome.Paths[i] : kNone;
-        json += i > 0 ? ",\n  " : "\n  ";
+        if (breaks) {
+            json += i > 0 ? ",\n  " : "\n  ";
+        } else if (i > 0) {
+            json += ", ";
+        }
         json += FileObject(outcome.Files[i], i + 1, paths);
     }
-    return json + (outcome.Files.empty() ? "" : "\n") + "]}\n";
+    return json + (outcome.Files.empty() || !breaks ? "" : "\n") + "]}\n";
+}
+
+}  // namespace
+
+std::string RescueJson(const RescueRequest& request, const RescueOutcome& outcome) {
+    return Account(request, outcome, true);
+}
+
+std::string RescueJsonLine(const RescueRequest& request, const RescueOutcome& outcome) {
+    return Account(request, outcome, false);
 }

@@ -13,6 +13,8 @@
 // with "load", "end_address" and "exec" before "path" for machine code; "path" is null for
 // a file without data. Ends with a line end.
 std::string RescueJson(const RescueRequest& request, const RescueOutcome& outcome);
+// The same object on one line, for a line of JSON per tape: the files apart by ", ".
+std::string RescueJsonLine(const RescueRequest& request, const RescueOutcome& outcome);
 
 // `text` (UTF-8) as a JSON string, quotes included: quote, backslash and control characters
 // escaped.

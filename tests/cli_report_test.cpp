@@ -220,7 +220,8 @@ TEST_F(CliReportTest, NamesThatAreRefused) {
     }
     ProcessRun help = Run({"rescue", "--help"});
     EXPECT_TRUE(help.Out.starts_with("Usage: tapirex-cli rescue RECORDING... [-o DIR] [--json] "
-                                     "[--force]\n       [--report FILE] [--plot DIR] [--quiet]\n"))
+                                     "[--force]\n       [--report FILE] [--plot DIR] [--each [-j N]] "
+                                     "[--quiet]\n"))
         << help.Out;
     for (const std::string& line : LinesOf(help.Out + Run({"--help"}).Out)) {
         EXPECT_LE(line.size(), 80u) << line;
