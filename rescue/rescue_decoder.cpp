@@ -61,6 +61,8 @@ constexpr double kEnvelopeSeconds = 0.002;
 constexpr double kHysteresis = 0.25;    // of the followed level
 constexpr double kFloor = 1e-6;         // no crossing in a signal quieter than this
 constexpr float kClip = 4;              // samples beyond are taken as clipped
+// The samples the loop per sample takes at a time: its band-passed samples fit the cache.
+constexpr size_t kFeedChunk = 4096;
 
 // Where a value below says "a tuning", it is not derived from the format: it was chosen by
 // hand, and the rescue corpus (tests/rescue_corpus.h, the conditions in
@@ -325,6 +327,10 @@ struct RescueDecoder::State {
     explicit State(double sampleRate);
 
     void Run(const float* in, size_t count);
+    void FilterChunk(const float* in, size_t count);
+    void BandPassFrom(size_t from, size_t count, BandPassState filter, double envelope);
+    BandPassState FilterAfter(size_t i) const;
+    void TakeCrossings(size_t count);
     void SplitSample(double t, double y);
     void EmitSlot(double end);
     void OnCrossing(double at);
@@ -370,6 +376,7 @@ struct RescueDecoder::State {
     double MinQuarter;
     double MaxQuarter;
     BandPass Band;
+    uint64_t BandChanges = 0;  // times the band was set, so that the loop sees a new one
     BandPassState Filter;
     uint64_t Samples = 0;
 
@@ -473,6 +480,15 @@ struct RescueDecoder::State {
 
     // What the pictures are drawn from: the level, the last stretch of the signal.
     SignalHistory History;
+    // The chunk being run, sample by sample: its input with the clicks stood in for, the
+    // last click by then, the high-pass's and the band-pass's output and the level.
+    std::array<float, kFeedChunk> Inputs{};
+    std::array<double, kFeedChunk> ClickTimes{};
+    std::array<double, kFeedChunk> HighPassed{};
+    std::array<double, kFeedChunk> Passed{};
+    std::array<double, kFeedChunk> Envelopes{};
+    BandPassState ChunkFilter;  // the band-pass's state before the chunk
+    double LatestClick = -1e9;  // the last click of the samples stood in for
 };
 
 RescueDecoder::State::State(double sampleRate)
@@ -486,19 +502,101 @@ RescueDecoder::State::State(double sampleRate)
                                  std::min(kSearchHighHz, kHighestCornerPerRate * Rate));
 }
 
-// The loop per sample keeps its state in locals, so that the filter's recurrences and the
-// level's sum stay in registers; it gives the calls out of the loop (a crossing, the end of a
-// quarter) what they read and takes back what they may change (the quarter's sum, the clock's
-// next boundary), and the rest goes back to the members when it ends. The band is read where
-// it is, since a call may change it. The samples come clamped.
+// A chunk goes through two loops, each with few values to carry from sample to sample, so
+// that they stay in registers: the clicks are stood in for and the band-pass and the level
+// run over the chunk; then the crossings and quarters are taken, calling out of the loop.
+// A call may change the band: the band-pass then runs anew from the sample after it. The
+// samples come clamped, at most kFeedChunk.
 void RescueDecoder::State::Run(const float* in, size_t count) {
+    FilterChunk(in, count);
+    TakeCrossings(count);
+}
+
+void RescueDecoder::State::FilterChunk(const float* in, size_t count) {
+    ChunkFilter = Filter;
     BandPassState filter = Filter;
     double envelope = Envelope;
     double loudness = Loudness;
     double slowLoudness = SlowLoudness;
     float held = Held;
     int heldSamples = HeldSamples;
-    double lastClick = LastClick;
+    double lastClick = LatestClick;
+    const BandPass band = Band;
+    const double envelopeStep = EnvelopeStep;
+    const double slowLoudnessStep = SlowLoudnessStep;
+    const int longestClick = LongestClick;
+    for (size_t i = 0; i < count; ++i) {
+        // A click: a sample far louder than the recording around it, before the band-pass
+        // spreads it over the cells after it. The last sample before it stands in for it,
+        // so that the band-pass hardly rings, and the cells after it read through.
+        const float sample = in[i];
+        const double size = std::fabs(sample);
+        if (size > kClickLoudness * std::max(loudness, slowLoudness) + kClickFloor) [[unlikely]] {
+            if (++heldSamples <= longestClick) {
+                lastClick = static_cast<double>(Samples + i);
+            } else {
+                held = sample;
+            }
+        } else {
+            heldSamples = 0;
+            held = sample;
+        }
+        const double x = held;
+        loudness += envelopeStep * (size - loudness);
+        slowLoudness += slowLoudnessStep * (size - slowLoudness);
+        const double y = band.Step(filter, x);
+        envelope += envelopeStep * (std::fabs(y) - envelope);
+        Inputs[i] = held;
+        ClickTimes[i] = lastClick;
+        Passed[i] = y;
+        HighPassed[i] = filter.U1;
+        Envelopes[i] = envelope;
+    }
+    Filter = filter;
+    Loudness = loudness;
+    SlowLoudness = slowLoudness;
+    Held = held;
+    HeldSamples = heldSamples;
+    LatestClick = lastClick;
+}
+
+// The band-pass and its level anew from sample `from` of the chunk on, under a band set at the
+// sample before it, from the filter's state and the level after that sample.
+void RescueDecoder::State::BandPassFrom(size_t from, size_t count, BandPassState filter,
+                                        double envelope) {
+    const BandPass band = Band;
+    const double envelopeStep = EnvelopeStep;
+    for (size_t i = from; i < count; ++i) {
+        const double y = band.Step(filter, Inputs[i]);
+        envelope += envelopeStep * (std::fabs(y) - envelope);
+        Passed[i] = y;
+        HighPassed[i] = filter.U1;
+        Envelopes[i] = envelope;
+    }
+    Filter = filter;
+}
+
+// The band-pass's state after sample `i` of the chunk.
+BandPassState RescueDecoder::State::FilterAfter(size_t i) const {
+    BandPassState filter;
+    filter.X1 = Inputs[i];
+    filter.U1 = HighPassed[i];
+    filter.Y1 = Passed[i];
+    if (i > 0) {
+        filter.X2 = Inputs[i - 1];
+        filter.U2 = HighPassed[i - 1];
+        filter.Y2 = Passed[i - 1];
+    } else {
+        filter.X2 = ChunkFilter.X1;
+        filter.U2 = ChunkFilter.U1;
+        filter.Y2 = ChunkFilter.Y1;
+    }
+    return filter;
+}
+
+// It gives the calls out of the loop (a crossing, the end of a quarter) what they read and
+// takes back what they may change (the quarter's sum, the clock's next boundary, the band).
+void RescueDecoder::State::TakeCrossings(size_t count) {
     double previous = Previous;
     bool previousRising = previous >= 0;
     double lastRise = LastRise;
@@ -510,41 +608,25 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
     SignalHistory::Writer history = History.Take();
     uint64_t n = Samples;
     double t = static_cast<double>(Samples);
-    auto store = [&] {
-        Envelope = envelope;
-        LastClick = lastClick;
+    uint64_t bandChanges = BandChanges;
+    auto store = [&](size_t i) {
+        Envelope = Envelopes[i];
+        LastClick = ClickTimes[i];
         Now = t;
         SlotSum = slotSum;
     };
-    auto load = [&] {
+    auto load = [&](size_t i) {
         slotSum = SlotSum;
         boundary = ClockOn ? NextBoundary : std::numeric_limits<double>::infinity();
-    };
-    load();
-    const double envelopeStep = EnvelopeStep;
-    const double slowLoudnessStep = SlowLoudnessStep;
-    const int longestClick = LongestClick;
-    for (size_t i = 0; i < count; ++i, t += 1, ++n) {
-        // A click: a sample far louder than the recording around it, before the band-pass
-        // spreads it over the cells after it. The last sample before it stands in for it,
-        // so that the band-pass hardly rings, and the cells after it read through.
-        const float sample = in[i];
-        const double size = std::fabs(sample);
-        if (size > kClickLoudness * std::max(loudness, slowLoudness) + kClickFloor) [[unlikely]] {
-            if (++heldSamples <= longestClick) {
-                lastClick = t;
-            } else {
-                held = sample;
-            }
-        } else {
-            heldSamples = 0;
-            held = sample;
+        if (BandChanges != bandChanges) {
+            bandChanges = BandChanges;
+            if (i + 1 < count) BandPassFrom(i + 1, count, FilterAfter(i), Envelopes[i]);
         }
-        const double x = held;
-        loudness += envelopeStep * (size - loudness);
-        slowLoudness += slowLoudnessStep * (size - slowLoudness);
-        const double y = Band.Step(filter, x);
-        envelope += envelopeStep * (std::fabs(y) - envelope);
+    };
+    slotSum = SlotSum;
+    boundary = ClockOn ? NextBoundary : std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < count; ++i, t += 1, ++n) {
+        const double y = Passed[i];
         History.Add(history, n, y);
         const bool rising = y >= 0;
         if (rising != previousRising) {
@@ -557,28 +639,28 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
         }
         previous = y;
         previousRising = rising;
-        const double threshold = kHysteresis * envelope + kFloor;
+        const double threshold = kHysteresis * Envelopes[i] + kFloor;
         if (side * y > threshold) {
             side = -side;
-            store();
+            store(i);
             OnCrossing(side < 0 ? lastRise : lastFall);
-            load();
+            load(i);
         }
         if (t + 0.5 > boundary) {
-            store();
+            store(i);
             SplitSample(t, y);
-            load();
+            load(i);
         } else {
             slotSum += y;
         }
     }
-    store();
+    if (count > 0) {
+        Envelope = Envelopes[count - 1];
+        LastClick = ClickTimes[count - 1];
+    }
+    Now = t;
+    SlotSum = slotSum;
     History.Put(history);
-    Filter = filter;
-    Loudness = loudness;
-    SlowLoudness = slowLoudness;
-    Held = held;
-    HeldSamples = heldSamples;
     Previous = previous;
     LastRise = lastRise;
     LastFall = lastFall;
@@ -674,6 +756,7 @@ void RescueDecoder::State::StartClock(double quarter, double at) {
     const double baud = Rate / (kSlotsPerCell * quarter);
     Band = BandPass::Butterworth(Rate, kLowCornerPerBaud * baud,
                                  std::min(kHighCornerPerBaud * baud, kHighestCornerPerRate * Rate));
+    ++BandChanges;
     ClockOn = true;
     ClockSteered = true;
     Quarter = quarter;
@@ -693,6 +776,7 @@ void RescueDecoder::State::StopClock() {
     Mode = Reading::Search;
     Band = BandPass::Butterworth(Rate, kSearchLowHz,
                                  std::min(kSearchHighHz, kHighestCornerPerRate * Rate));
+    ++BandChanges;
 }
 
 // A crossing moves the grid by a share of its distance from the nearest grid line, and the
@@ -1427,10 +1511,9 @@ RescueDecoder::RescueDecoder(double sampleRate) {
 RescueDecoder::~RescueDecoder() = default;
 
 void RescueDecoder::Feed(std::span<const float> samples) {
-    constexpr size_t kChunk = 4096;
-    std::array<float, kChunk> clamped;
-    for (size_t at = 0; at < samples.size(); at += kChunk) {
-        const size_t count = std::min(kChunk, samples.size() - at);
+    std::array<float, kFeedChunk> clamped;
+    for (size_t at = 0; at < samples.size(); at += kFeedChunk) {
+        const size_t count = std::min(kFeedChunk, samples.size() - at);
         // Beyond the clip level a sample is clipped; NaN becomes the low clip level.
         for (size_t i = 0; i < count; ++i) {
             clamped[i] = std::min(kClip, std::max(-kClip, samples[at + i]));
