@@ -640,10 +640,14 @@ RescueDecoder::State::State(double sampleRate)
 // the band it would one chunk after the other.
 void RescueDecoder::State::Feed(std::span<const float> samples) {
     const size_t chunks = (samples.size() + kFeedChunk - 1) / kFeedChunk;
-    Input.Band = Band;
-    Input.BandChanges = BandChanges;
-    Input.Filter = Filter;
-    Input.Envelope = Envelope;
+    // The band-pass goes on from where the crossings have taken it.
+    auto followBand = [&] {
+        Input.Band = Band;
+        Input.BandChanges = BandChanges;
+        Input.Filter = Filter;
+        Input.Envelope = Envelope;
+    };
+    followBand();
     Input.Samples = Samples;
     LastBandSet.Changes = BandChanges;
     BandSets.store(BandChanges, std::memory_order_relaxed);
@@ -661,12 +665,7 @@ void RescueDecoder::State::Feed(std::span<const float> samples) {
             chunk.BandPassFrom(Band, EnvelopeStep, 0, Filter, Envelope);
         }
         TakeCrossings(chunk, k);
-        if (!Pipelined) {
-            Input.Band = Band;
-            Input.BandChanges = BandChanges;
-            Input.Filter = Filter;
-            Input.Envelope = Envelope;
-        }
+        if (!Pipelined) followBand();
     };
     Pipeline.Run(chunks, make, take);
 }
