@@ -26,17 +26,14 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
 #include <cmath>
 #include <limits>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 
 #include "audio/butterworth.h"
 #include "format/cassette.h"
-#include "rescue/chunk_pipeline.h"
 #include "rescue/ring.h"
 #include "rescue/signal_history.h"
 
@@ -356,103 +353,16 @@ void RestoreLostTypeByte(RescuedBlock& block) {
                         FrameDamage{0, block.Start, FrameDamageKind::Slipped, nullptr});
 }
 
-// A chunk of samples through the first loop: its input with the clicks stood in for, the
-// last click by then, the high-pass's and the band-pass's output, the level and the hum's
-// count (as InputFilter::HumCount), with the band-pass's state either side of it.
-struct FilteredChunk {
-    std::array<float, kFeedChunk> Inputs{};
-    std::array<double, kFeedChunk> ClickTimes{};
-    std::array<double, kFeedChunk> HighPassed{};
-    std::array<double, kFeedChunk> Passed{};
-    std::array<double, kFeedChunk> Envelopes{};
-    std::array<uint32_t, kFeedChunk> HumCounts{};
-    size_t Count = 0;
-    BandPassState Before;  // as the chunk before left it
-    BandPassState After;   // after its last sample
-    uint64_t BandChanges = 0;  // the band it was filtered with, as State::BandChanges counts
-
-    // The band-pass and its level anew from sample `from` on, under `band` set at the sample
-    // before it, from the filter's state and the level after that sample.
-    void BandPassFrom(const BandPass& band, double envelopeStep, size_t from, BandPassState filter,
-                      double envelope) {
-        for (size_t i = from; i < Count; ++i) {
-            const double y = band.Step(filter, Inputs[i]);
-            envelope += envelopeStep * (std::fabs(y) - envelope);
-            Passed[i] = y;
-            HighPassed[i] = filter.U1;
-            Envelopes[i] = envelope;
-        }
-        After = filter;
-    }
-
-    // The band-pass's state after sample `i`.
-    BandPassState FilterAfter(size_t i) const {
-        BandPassState filter;
-        filter.X1 = Inputs[i];
-        filter.U1 = HighPassed[i];
-        filter.Y1 = Passed[i];
-        if (i > 0) {
-            filter.X2 = Inputs[i - 1];
-            filter.U2 = HighPassed[i - 1];
-            filter.Y2 = Passed[i - 1];
-        } else {
-            filter.X2 = Before.X1;
-            filter.U2 = Before.U1;
-            filter.Y2 = Before.Y1;
-        }
-        return filter;
-    }
-};
-
-// What the first loop carries from chunk to chunk: the click detector's, the band-pass's, the
-// level's and the hum's state. It runs ahead of the crossings on the pipeline's worker, with
-// the band it last heard of.
-struct InputFilter {
-    BandPass Band;
-    uint64_t BandChanges = 0;
-    BandPassState Filter;
-    double Envelope = 0;
-    double Loudness = 0;  // the same of the samples as they come
-    double SlowLoudness = 0;
-    float Held = 0;       // the last sample that was no click, which stands in for one
-    int HeldSamples = 0;  // loud samples in a row
-    double LastClick = -1e9;  // the last click of the samples stood in for
-    // The recording's own half-waves, before the band-pass, for a hum that hides the tones:
-    // the samples since its last crossing, and the count since the first (wrapping) of those
-    // that lay deeper than a hum's shortest half-wave into one no longer than its longest.
-    bool RawAbove = false;
-    uint32_t RawRun = 0;
-    uint32_t HumCount = 0;
-    uint64_t Samples = 0;  // the next sample's number
-
-    double EnvelopeStep = 0;
-    double SlowLoudnessStep = 0;
-    int LongestClick = 1;  // in samples
-    uint32_t HumHalfWave = 0;
-    uint32_t LongestHumHalfWave = 0;
-
-    void Run(const float* in, size_t count, FilteredChunk& chunk);
-};
-
-// A band set while the crossings are taken, for the worker that filters ahead: set after
-// sample After of chunk Chunk (of the run being fed), where the filter and level stood so.
-struct BandSet {
-    uint64_t Changes = 0;
-    BandPass Band;
-    size_t Chunk = 0;
-    size_t After = 0;
-    BandPassState Filter;
-    double Envelope = 0;
-};
-
 }  // namespace
 
 struct RescueDecoder::State {
     explicit State(double sampleRate);
 
-    void Feed(std::span<const float> samples);
-    void CatchUp(size_t k);
-    void TakeCrossings(FilteredChunk& chunk, size_t k);
+    void Run(const float* in, size_t count);
+    void FilterChunk(const float* in, size_t count);
+    void BandPassFrom(size_t from, size_t count, BandPassState filter, double envelope);
+    BandPassState FilterAfter(size_t i) const;
+    void TakeCrossings(size_t count);
     void SplitSample(double t, double y);
     void EmitSlot(double end);
     void OnCrossing(double at);
@@ -501,24 +411,38 @@ struct RescueDecoder::State {
     double MaxQuarter;
     BandPass Band;
     uint64_t BandChanges = 0;  // times the band was set, so that the loop sees a new one
-    BandPassState Filter;      // after the last chunk taken
+    BandPassState Filter;
     uint64_t Samples = 0;
 
     // Level and crossings.
     double Envelope = 0;
+    double Loudness = 0;  // the same of the samples as they come
+    double SlowLoudness = 0;
+    double SlowLoudnessStep;
+    float Held = 0;       // the last sample that was no click, which stands in for one
+    int HeldSamples = 0;  // loud samples in a row
+    int LongestClick;     // in samples
     double LastClick = -1e9;
     double EnvelopeStep;
     double Previous = 0;
     double LastRise = 0;
     double LastFall = 0;
     bool Above = false;  // the hysteresis side the signal is on
-    // The samples of the recording's own half-waves that tell a hum (InputFilter counts them)
-    // since the band's last crossing, set for the calls out of the loop, and the count there.
-    uint32_t HumSamples = 0;
+    // The recording's own half-waves, before the band-pass, for a hum that hides the tones:
+    // the samples since its last crossing, and those since the last crossing of the band
+    // that lay deeper than a hum's shortest half-wave into one no longer than its longest.
+    bool RawAbove = false;
+    uint32_t RawRun = 0;
+    uint32_t HumSamples = 0;  // set for the calls out of the loop
+    // The count of such samples since the first, wrapping, and that count at the band's last
+    // crossing: the loop over the input counts, the one over the crossings takes.
+    uint32_t HumCount = 0;
     uint32_t HumFrom = 0;
     double LastHumFold = 0;
     double HumShare = 0;  // of the time, followed
     bool Hum = false;
+    uint32_t HumHalfWave;
+    uint32_t LongestHumHalfWave;
     double HumShareStep;  // per sample
     double Now = 0;      // the sample being filtered, while the loop calls out
 
@@ -605,15 +529,16 @@ struct RescueDecoder::State {
 
     // What the pictures are drawn from: the level, the last stretch of the signal.
     SignalHistory History;
-    // The chunks filtered and not yet taken, the filter's state after the last of them, and
-    // the last band set while they are taken, for the worker.
-    std::array<FilteredChunk, ChunkPipeline::kChunksAhead> Chunks;
-    InputFilter Input;
-    std::mutex BandMutex;
-    BandSet LastBandSet;
-    std::atomic<uint64_t> BandSets{0};  // LastBandSet.Changes, read without the lock
-    bool Pipelined = false;             // a run is fed through the pipeline
-    ChunkPipeline Pipeline;
+    // The chunk being run, sample by sample: its input with the clicks stood in for, the
+    // last click by then, the high-pass's and the band-pass's output and the level.
+    std::array<float, kFeedChunk> Inputs{};
+    std::array<double, kFeedChunk> ClickTimes{};
+    std::array<double, kFeedChunk> HighPassed{};
+    std::array<double, kFeedChunk> Passed{};
+    std::array<double, kFeedChunk> Envelopes{};
+    std::array<uint32_t, kFeedChunk> HumCounts{};
+    BandPassState ChunkFilter;  // the band-pass's state before the chunk
+    double LatestClick = -1e9;  // the last click of the samples stood in for
 };
 
 RescueDecoder::State::State(double sampleRate)
@@ -621,11 +546,10 @@ RescueDecoder::State::State(double sampleRate)
     MinQuarter = std::max(sampleRate / (kSlotsPerCell * kHighestBaud), kShortestHalfWave);
     MaxQuarter = sampleRate / (kSlotsPerCell * kLowestBaud);
     EnvelopeStep = 1 / (kEnvelopeSeconds * sampleRate);
-    Input.EnvelopeStep = EnvelopeStep;
-    Input.SlowLoudnessStep = 1 / (kSlowLoudnessSeconds * sampleRate);
-    Input.LongestClick = std::max(1, static_cast<int>(kLongestClickSeconds * sampleRate));
-    Input.HumHalfWave = static_cast<uint32_t>(kHumHalfWaveSeconds * sampleRate);
-    Input.LongestHumHalfWave = static_cast<uint32_t>(kLongestHumHalfWaveSeconds * sampleRate);
+    SlowLoudnessStep = 1 / (kSlowLoudnessSeconds * sampleRate);
+    LongestClick = std::max(1, static_cast<int>(kLongestClickSeconds * sampleRate));
+    HumHalfWave = static_cast<uint32_t>(kHumHalfWaveSeconds * sampleRate);
+    LongestHumHalfWave = static_cast<uint32_t>(kLongestHumHalfWaveSeconds * sampleRate);
     HumShareStep = 1 / (kHumShareSeconds * sampleRate);
     SetBand();
 }
@@ -633,79 +557,22 @@ RescueDecoder::State::State(double sampleRate)
 // A chunk goes through two loops, each with few values to carry from sample to sample, so
 // that they stay in registers: the clicks are stood in for and the band-pass and the level
 // run over the chunk; then the crossings and quarters are taken, calling out of the loop.
-// A call may change the band: the band-pass then runs anew from the sample after it. With
-// more than one chunk the first loop runs ahead on a second core, on the band it last heard
-// of: a chunk it filtered with another band than the crossings' is filtered anew before they
-// are taken, and it catches up with a band set from where it was set. So every sample meets
-// the band it would one chunk after the other.
-void RescueDecoder::State::Feed(std::span<const float> samples) {
-    const size_t chunks = (samples.size() + kFeedChunk - 1) / kFeedChunk;
-    // The band-pass goes on from where the crossings have taken it.
-    auto followBand = [&] {
-        Input.Band = Band;
-        Input.BandChanges = BandChanges;
-        Input.Filter = Filter;
-        Input.Envelope = Envelope;
-    };
-    followBand();
-    Input.Samples = Samples;
-    LastBandSet.Changes = BandChanges;
-    BandSets.store(BandChanges, std::memory_order_relaxed);
-    Pipelined = chunks > 1;
-    auto make = [&](size_t k) {
-        if (Pipelined) CatchUp(k);
-        const size_t at = k * kFeedChunk;
-        Input.Run(samples.data() + at, std::min(kFeedChunk, samples.size() - at),
-                  Chunks[k % Chunks.size()]);
-    };
-    auto take = [&](size_t k) {
-        FilteredChunk& chunk = Chunks[k % Chunks.size()];
-        if (chunk.BandChanges != BandChanges) {
-            chunk.Before = Filter;
-            chunk.BandPassFrom(Band, EnvelopeStep, 0, Filter, Envelope);
-        }
-        TakeCrossings(chunk, k);
-        if (!Pipelined) followBand();
-    };
-    Pipeline.Run(chunks, make, take);
+// A call may change the band: the band-pass then runs anew from the sample after it. The
+// samples come clamped, at most kFeedChunk.
+void RescueDecoder::State::Run(const float* in, size_t count) {
+    FilterChunk(in, count);
+    TakeCrossings(count);
 }
 
-// On the worker, before it filters chunk k: a band set since it last looked, with the filter
-// and the level run on from there through the chunks it filtered after.
-void RescueDecoder::State::CatchUp(size_t k) {
-    if (BandSets.load(std::memory_order_acquire) == Input.BandChanges) return;
-    BandSet set;
-    {
-        std::lock_guard lock(BandMutex);
-        set = LastBandSet;
-    }
-    BandPassState filter = set.Filter;
-    double envelope = set.Envelope;
-    for (size_t c = set.Chunk; c < k; ++c) {
-        const FilteredChunk& chunk = Chunks[c % Chunks.size()];
-        for (size_t i = c == set.Chunk ? set.After + 1 : 0; i < chunk.Count; ++i) {
-            const double y = set.Band.Step(filter, chunk.Inputs[i]);
-            envelope += EnvelopeStep * (std::fabs(y) - envelope);
-        }
-        filter.FlushTiny();
-    }
-    Input.Band = set.Band;
-    Input.BandChanges = set.Changes;
-    Input.Filter = filter;
-    Input.Envelope = envelope;
-}
-
-void InputFilter::Run(const float* in, size_t count, FilteredChunk& chunk) {
-    chunk.Count = count;
-    chunk.Before = Filter;
-    chunk.BandChanges = BandChanges;
+void RescueDecoder::State::FilterChunk(const float* in, size_t count) {
+    ChunkFilter = Filter;
     BandPassState filter = Filter;
     double envelope = Envelope;
     double loudness = Loudness;
     double slowLoudness = SlowLoudness;
     float held = Held;
     int heldSamples = HeldSamples;
-    double lastClick = LastClick;
+    double lastClick = LatestClick;
     bool rawAbove = RawAbove;
     uint32_t rawRun = RawRun;
     uint32_t humCount = HumCount;
@@ -716,11 +583,10 @@ void InputFilter::Run(const float* in, size_t count, FilteredChunk& chunk) {
     const double slowLoudnessStep = SlowLoudnessStep;
     const int longestClick = LongestClick;
     for (size_t i = 0; i < count; ++i) {
-        // Beyond the clip level a sample is clipped; NaN becomes the low clip level.
-        const float sample = std::min(kClip, std::max(-kClip, in[i]));
         // A click: a sample far louder than the recording around it, before the band-pass
         // spreads it over the cells after it. The last sample before it stands in for it,
         // so that the band-pass hardly rings, and the cells after it read through.
+        const float sample = in[i];
         const double size = std::fabs(sample);
         if (size > kClickLoudness * std::max(loudness, slowLoudness) + kClickFloor) [[unlikely]] {
             if (++heldSamples <= longestClick) {
@@ -743,17 +609,14 @@ void InputFilter::Run(const float* in, size_t count, FilteredChunk& chunk) {
         slowLoudness += slowLoudnessStep * (size - slowLoudness);
         const double y = band.Step(filter, x);
         envelope += envelopeStep * (std::fabs(y) - envelope);
-        chunk.Inputs[i] = held;
-        chunk.ClickTimes[i] = lastClick;
-        chunk.Passed[i] = y;
-        chunk.HighPassed[i] = filter.U1;
-        chunk.Envelopes[i] = envelope;
-        chunk.HumCounts[i] = humCount;
+        Inputs[i] = held;
+        ClickTimes[i] = lastClick;
+        Passed[i] = y;
+        HighPassed[i] = filter.U1;
+        Envelopes[i] = envelope;
+        HumCounts[i] = humCount;
     }
-    chunk.After = filter;
-    filter.FlushTiny();
     Filter = filter;
-    Envelope = envelope;
     RawAbove = rawAbove;
     RawRun = rawRun;
     HumCount = humCount;
@@ -761,14 +624,46 @@ void InputFilter::Run(const float* in, size_t count, FilteredChunk& chunk) {
     SlowLoudness = slowLoudness;
     Held = held;
     HeldSamples = heldSamples;
-    LastClick = lastClick;
-    Samples += count;
+    LatestClick = lastClick;
+}
+
+// The band-pass and its level anew from sample `from` of the chunk on, under a band set at the
+// sample before it, from the filter's state and the level after that sample.
+void RescueDecoder::State::BandPassFrom(size_t from, size_t count, BandPassState filter,
+                                        double envelope) {
+    const BandPass band = Band;
+    const double envelopeStep = EnvelopeStep;
+    for (size_t i = from; i < count; ++i) {
+        const double y = band.Step(filter, Inputs[i]);
+        envelope += envelopeStep * (std::fabs(y) - envelope);
+        Passed[i] = y;
+        HighPassed[i] = filter.U1;
+        Envelopes[i] = envelope;
+    }
+    Filter = filter;
+}
+
+// The band-pass's state after sample `i` of the chunk.
+BandPassState RescueDecoder::State::FilterAfter(size_t i) const {
+    BandPassState filter;
+    filter.X1 = Inputs[i];
+    filter.U1 = HighPassed[i];
+    filter.Y1 = Passed[i];
+    if (i > 0) {
+        filter.X2 = Inputs[i - 1];
+        filter.U2 = HighPassed[i - 1];
+        filter.Y2 = Passed[i - 1];
+    } else {
+        filter.X2 = ChunkFilter.X1;
+        filter.U2 = ChunkFilter.U1;
+        filter.Y2 = ChunkFilter.Y1;
+    }
+    return filter;
 }
 
 // It gives the calls out of the loop (a crossing, the end of a quarter) what they read and
 // takes back what they may change (the quarter's sum, the clock's next boundary, the band).
-void RescueDecoder::State::TakeCrossings(FilteredChunk& chunk, size_t k) {
-    const size_t count = chunk.Count;
+void RescueDecoder::State::TakeCrossings(size_t count) {
     double previous = Previous;
     bool previousRising = previous >= 0;
     double lastRise = LastRise;
@@ -783,29 +678,25 @@ void RescueDecoder::State::TakeCrossings(FilteredChunk& chunk, size_t k) {
     double t = static_cast<double>(Samples);
     uint64_t bandChanges = BandChanges;
     auto store = [&](size_t i) {
-        Envelope = chunk.Envelopes[i];
-        LastClick = chunk.ClickTimes[i];
+        Envelope = Envelopes[i];
+        LastClick = ClickTimes[i];
         Now = t;
         SlotSum = slotSum;
-        HumSamples = chunk.HumCounts[i] - humFrom;
+        HumSamples = HumCounts[i] - humFrom;
     };
     auto load = [&](size_t i) {
         slotSum = SlotSum;
-        humFrom = chunk.HumCounts[i] - HumSamples;
+        humFrom = HumCounts[i] - HumSamples;
         boundary = ClockOn ? NextBoundary : std::numeric_limits<double>::infinity();
-        if (BandChanges == bandChanges) return;
-        bandChanges = BandChanges;
-        const BandPassState after = chunk.FilterAfter(i);
-        if (i + 1 < count) chunk.BandPassFrom(Band, EnvelopeStep, i + 1, after, chunk.Envelopes[i]);
-        if (!Pipelined) return;
-        std::lock_guard lock(BandMutex);
-        LastBandSet = {BandChanges, Band, k, i, after, chunk.Envelopes[i]};
-        BandSets.store(BandChanges, std::memory_order_release);
+        if (BandChanges != bandChanges) {
+            bandChanges = BandChanges;
+            if (i + 1 < count) BandPassFrom(i + 1, count, FilterAfter(i), Envelopes[i]);
+        }
     };
     slotSum = SlotSum;
     boundary = ClockOn ? NextBoundary : std::numeric_limits<double>::infinity();
     for (size_t i = 0; i < count; ++i, t += 1, ++n) {
-        const double y = chunk.Passed[i];
+        const double y = Passed[i];
         History.Add(history, n, y);
         const bool rising = y >= 0;
         if (rising != previousRising) {
@@ -818,7 +709,7 @@ void RescueDecoder::State::TakeCrossings(FilteredChunk& chunk, size_t k) {
         }
         previous = y;
         previousRising = rising;
-        const double threshold = kHysteresis * chunk.Envelopes[i] + kFloor;
+        const double threshold = kHysteresis * Envelopes[i] + kFloor;
         if (side * y > threshold) {
             side = -side;
             store(i);
@@ -834,11 +725,9 @@ void RescueDecoder::State::TakeCrossings(FilteredChunk& chunk, size_t k) {
         }
     }
     if (count > 0) {
-        Envelope = chunk.Envelopes[count - 1];
-        LastClick = chunk.ClickTimes[count - 1];
+        Envelope = Envelopes[count - 1];
+        LastClick = ClickTimes[count - 1];
     }
-    Filter = chunk.After;
-    Filter.FlushTiny();
     Now = t;
     SlotSum = slotSum;
     History.Put(history);
@@ -1738,7 +1627,18 @@ RescueDecoder::RescueDecoder(double sampleRate) {
 
 RescueDecoder::~RescueDecoder() = default;
 
-void RescueDecoder::Feed(std::span<const float> samples) { Impl->Feed(samples); }
+void RescueDecoder::Feed(std::span<const float> samples) {
+    std::array<float, kFeedChunk> clamped;
+    for (size_t at = 0; at < samples.size(); at += kFeedChunk) {
+        const size_t count = std::min(kFeedChunk, samples.size() - at);
+        // Beyond the clip level a sample is clipped; NaN becomes the low clip level.
+        for (size_t i = 0; i < count; ++i) {
+            clamped[i] = std::min(kClip, std::max(-kClip, samples[at + i]));
+        }
+        Impl->Run(clamped.data(), count);
+        Impl->Filter.FlushTiny();
+    }
+}
 
 // A recording may end with the last stop bit: a cell of silence lets its quarters close.
 void RescueDecoder::Finish() {

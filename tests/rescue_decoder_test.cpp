@@ -525,44 +525,6 @@ TEST_F(RescueCorpusTest, ReadsTheSameInAnyPiecesAndHandsBlocksOnAtOnce) {
     EXPECT_EQ(blocks[1].Damage.size(), last[0].Damage.size());
 }
 
-// Fed in long pieces, the band-pass runs ahead on a second core while the crossings are taken;
-// fed a chunk at a time, one after the other. Under a hum, which moves the bands between blocks
-// as well as at them, each block reads the same to the last bit either way.
-TEST_F(RescueCorpusTest, ReadsTheSameFilteringAheadOnASecondCore) {
-    Recording recording = Notes();
-    AddHum(recording, 100, kAmplitude);
-    AddHum(recording, 200, kAmplitude / 2);
-    AddNoise(recording, Dir, -24);
-    auto read = [&](size_t piece) {
-        RescueDecoder decoder(recording.Rate);
-        for (size_t at = 0; at < recording.Samples.size(); at += piece) {
-            const size_t count = std::min(piece, recording.Samples.size() - at);
-            decoder.Feed({recording.Samples.data() + at, count});
-        }
-        decoder.Finish();
-        return decoder.TakeBlocks();
-    };
-    // The decoder's chunk: fed so, no piece is filtered ahead.
-    constexpr size_t kChunk = 4096;
-    const std::vector<RescuedBlock> ahead = read(recording.Samples.size());
-    const std::vector<RescuedBlock> alone = read(kChunk);
-    ASSERT_EQ(ahead.size(), alone.size());
-    ASSERT_GE(ahead.size(), 3u);
-    for (size_t b = 0; b < ahead.size(); ++b) {
-        EXPECT_EQ(ahead[b].Bytes, alone[b].Bytes) << b;
-        EXPECT_EQ(ahead[b].Start, alone[b].Start) << b;
-        EXPECT_EQ(ahead[b].End, alone[b].End) << b;
-        EXPECT_EQ(ahead[b].Level, alone[b].Level) << b;
-        EXPECT_EQ(ahead[b].SignalToNoise, alone[b].SignalToNoise) << b;
-        ASSERT_EQ(ahead[b].Damage.size(), alone[b].Damage.size()) << b;
-        for (size_t d = 0; d < ahead[b].Damage.size(); ++d) {
-            EXPECT_EQ(ahead[b].Damage[d].Offset, alone[b].Damage[d].Offset);
-            EXPECT_EQ(ahead[b].Damage[d].Time, alone[b].Damage[d].Time);
-            EXPECT_EQ(ahead[b].Damage[d].Kind, alone[b].Damage[d].Kind);
-        }
-    }
-}
-
 TEST_F(RescueCorpusTest, NothingButSilenceOrNoiseIsNoBlock) {
     Recording quiet;
     quiet.Samples.assign(cassette::kSampleRate * 3, 0.0f);
