@@ -82,6 +82,8 @@ constexpr double kEnvelopeSeconds = 0.002;
 constexpr double kHysteresis = 0.25;    // of the followed level
 constexpr double kFloor = 1e-6;         // no crossing in a signal quieter than this
 constexpr float kClip = 4;              // samples beyond are taken as clipped
+// The samples the loop per sample takes at a time: its band-passed samples fit the cache.
+constexpr size_t kFeedChunk = 4096;
 
 // Where a value below says "a tuning", it is not derived from the format: it was chosen by
 // hand, and the rescue corpus (tests/rescue_corpus.h, the conditions in
@@ -371,6 +373,10 @@ struct RescueDecoder::State {
     explicit State(double sampleRate);
 
     void Run(const float* in, size_t count);
+    void FilterChunk(const float* in, size_t count);
+    void BandPassFrom(size_t from, size_t count, BandPassState filter, double envelope);
+    BandPassState FilterAfter(size_t i) const;
+    void TakeCrossings(size_t count);
     void SplitSample(double t, double y);
     void EmitSlot(double end);
     void OnCrossing(double at);
@@ -418,6 +424,7 @@ struct RescueDecoder::State {
     double MinQuarter;
     double MaxQuarter;
     BandPass Band;
+    uint64_t BandChanges = 0;  // times the band was set, so that the loop sees a new one
     BandPassState Filter;
     uint64_t Samples = 0;
 
@@ -440,7 +447,11 @@ struct RescueDecoder::State {
     // that lay deeper than a hum's shortest half-wave into one no longer than its longest.
     bool RawAbove = false;
     uint32_t RawRun = 0;
-    uint32_t HumSamples = 0;
+    uint32_t HumSamples = 0;  // set for the calls out of the loop
+    // The count of such samples since the first, wrapping, and that count at the band's last
+    // crossing: the loop over the input counts, the one over the crossings takes.
+    uint32_t HumCount = 0;
+    uint32_t HumFrom = 0;
     double LastHumFold = 0;
     double HumShare = 0;  // of the time, followed
     bool Hum = false;
@@ -536,6 +547,16 @@ struct RescueDecoder::State {
 
     // What the pictures are drawn from: the level, the last stretch of the signal.
     SignalHistory History;
+    // The chunk being run, sample by sample: its input with the clicks stood in for, the
+    // last click by then, the high-pass's and the band-pass's output and the level.
+    std::array<float, kFeedChunk> Inputs{};
+    std::array<double, kFeedChunk> ClickTimes{};
+    std::array<double, kFeedChunk> HighPassed{};
+    std::array<double, kFeedChunk> Passed{};
+    std::array<double, kFeedChunk> Envelopes{};
+    std::array<uint32_t, kFeedChunk> HumCounts{};
+    BandPassState ChunkFilter;  // the band-pass's state before the chunk
+    double LatestClick = -1e9;  // the last click of the samples stood in for
 };
 
 RescueDecoder::State::State(double sampleRate)
@@ -551,52 +572,35 @@ RescueDecoder::State::State(double sampleRate)
     SetBand();
 }
 
-// The loop per sample keeps its state in locals, so that the filter's recurrences and the
-// level's sum stay in registers; it gives the calls out of the loop (a crossing, the end of a
-// quarter) what they read and takes back what they may change (the quarter's sum, the clock's
-// next boundary), and the rest goes back to the members when it ends. The band is read where
-// it is, since a call may change it. The samples come clamped.
+// A chunk goes through two loops, each with few values to carry from sample to sample, so
+// that they stay in registers: the clicks are stood in for and the band-pass and the level
+// run over the chunk; then the crossings and quarters are taken, calling out of the loop.
+// A call may change the band: the band-pass then runs anew from the sample after it. The
+// samples come clamped, at most kFeedChunk.
 void RescueDecoder::State::Run(const float* in, size_t count) {
+    FilterChunk(in, count);
+    TakeCrossings(count);
+}
+
+void RescueDecoder::State::FilterChunk(const float* in, size_t count) {
+    ChunkFilter = Filter;
     BandPassState filter = Filter;
     double envelope = Envelope;
     double loudness = Loudness;
     double slowLoudness = SlowLoudness;
     float held = Held;
     int heldSamples = HeldSamples;
-    double lastClick = LastClick;
-    double previous = Previous;
-    bool previousRising = previous >= 0;
-    double lastRise = LastRise;
-    double lastFall = LastFall;
-    double side = Above ? -1 : 1;  // y * side beyond the threshold crosses to the other side
+    double lastClick = LatestClick;
     bool rawAbove = RawAbove;
     uint32_t rawRun = RawRun;
-    uint32_t humSamples = HumSamples;
+    uint32_t humCount = HumCount;
     const uint32_t humHalfWave = HumHalfWave;
     const uint32_t longestHumHalfWave = LongestHumHalfWave;
-    double slotSum = SlotSum;
-    // With the clock off no boundary comes, and the sum is never read: StartClock begins it.
-    double boundary = 0;
-    SignalHistory::Writer history = History.Take();
-    uint64_t n = Samples;
-    double t = static_cast<double>(Samples);
-    auto store = [&] {
-        Envelope = envelope;
-        LastClick = lastClick;
-        Now = t;
-        SlotSum = slotSum;
-        HumSamples = humSamples;
-    };
-    auto load = [&] {
-        slotSum = SlotSum;
-        humSamples = HumSamples;
-        boundary = ClockOn ? NextBoundary : std::numeric_limits<double>::infinity();
-    };
-    load();
+    const BandPass band = Band;
     const double envelopeStep = EnvelopeStep;
     const double slowLoudnessStep = SlowLoudnessStep;
     const int longestClick = LongestClick;
-    for (size_t i = 0; i < count; ++i, t += 1, ++n) {
+    for (size_t i = 0; i < count; ++i) {
         // A click: a sample far louder than the recording around it, before the band-pass
         // spreads it over the cells after it. The last sample before it stands in for it,
         // so that the band-pass hardly rings, and the cells after it read through.
@@ -604,7 +608,7 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
         const double size = std::fabs(sample);
         if (size > kClickLoudness * std::max(loudness, slowLoudness) + kClickFloor) [[unlikely]] {
             if (++heldSamples <= longestClick) {
-                lastClick = t;
+                lastClick = static_cast<double>(Samples + i);
             } else {
                 held = sample;
             }
@@ -617,12 +621,100 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
         const bool rawSide = x >= 0;
         rawRun = rawSide == rawAbove ? rawRun + 1 : 0;
         rawAbove = rawSide;
-        humSamples += static_cast<uint32_t>(rawRun > humHalfWave) &
-                      static_cast<uint32_t>(rawRun <= longestHumHalfWave);
+        humCount += static_cast<uint32_t>(rawRun > humHalfWave) &
+                    static_cast<uint32_t>(rawRun <= longestHumHalfWave);
         loudness += envelopeStep * (size - loudness);
         slowLoudness += slowLoudnessStep * (size - slowLoudness);
-        const double y = Band.Step(filter, x);
+        const double y = band.Step(filter, x);
         envelope += envelopeStep * (std::fabs(y) - envelope);
+        Inputs[i] = held;
+        ClickTimes[i] = lastClick;
+        Passed[i] = y;
+        HighPassed[i] = filter.U1;
+        Envelopes[i] = envelope;
+        HumCounts[i] = humCount;
+    }
+    Filter = filter;
+    RawAbove = rawAbove;
+    RawRun = rawRun;
+    HumCount = humCount;
+    Loudness = loudness;
+    SlowLoudness = slowLoudness;
+    Held = held;
+    HeldSamples = heldSamples;
+    LatestClick = lastClick;
+}
+
+// The band-pass and its level anew from sample `from` of the chunk on, under a band set at the
+// sample before it, from the filter's state and the level after that sample.
+void RescueDecoder::State::BandPassFrom(size_t from, size_t count, BandPassState filter,
+                                        double envelope) {
+    const BandPass band = Band;
+    const double envelopeStep = EnvelopeStep;
+    for (size_t i = from; i < count; ++i) {
+        const double y = band.Step(filter, Inputs[i]);
+        envelope += envelopeStep * (std::fabs(y) - envelope);
+        Passed[i] = y;
+        HighPassed[i] = filter.U1;
+        Envelopes[i] = envelope;
+    }
+    Filter = filter;
+}
+
+// The band-pass's state after sample `i` of the chunk.
+BandPassState RescueDecoder::State::FilterAfter(size_t i) const {
+    BandPassState filter;
+    filter.X1 = Inputs[i];
+    filter.U1 = HighPassed[i];
+    filter.Y1 = Passed[i];
+    if (i > 0) {
+        filter.X2 = Inputs[i - 1];
+        filter.U2 = HighPassed[i - 1];
+        filter.Y2 = Passed[i - 1];
+    } else {
+        filter.X2 = ChunkFilter.X1;
+        filter.U2 = ChunkFilter.U1;
+        filter.Y2 = ChunkFilter.Y1;
+    }
+    return filter;
+}
+
+// It gives the calls out of the loop (a crossing, the end of a quarter) what they read and
+// takes back what they may change (the quarter's sum, the clock's next boundary, the band).
+void RescueDecoder::State::TakeCrossings(size_t count) {
+    double previous = Previous;
+    bool previousRising = previous >= 0;
+    double lastRise = LastRise;
+    double lastFall = LastFall;
+    double side = Above ? -1 : 1;  // y * side beyond the threshold crosses to the other side
+    uint32_t humFrom = HumFrom;
+    double slotSum = SlotSum;
+    // With the clock off no boundary comes, and the sum is never read: StartClock begins it.
+    double boundary = 0;
+    SignalHistory::Writer history = History.Take();
+    uint64_t n = Samples;
+    double t = static_cast<double>(Samples);
+    uint64_t bandChanges = BandChanges;
+    auto store = [&](size_t i) {
+        Envelope = Envelopes[i];
+        LastClick = ClickTimes[i];
+        Now = t;
+        SlotSum = slotSum;
+        HumSamples = HumCounts[i] - humFrom;
+    };
+    auto load = [&](size_t i) {
+        slotSum = SlotSum;
+        humFrom = HumCounts[i] - HumSamples;
+        boundary = ClockOn ? NextBoundary : std::numeric_limits<double>::infinity();
+        if (BandChanges != bandChanges) {
+            bandChanges = BandChanges;
+            if (i + 1 < count) BandPassFrom(i + 1, count, FilterAfter(i), Envelopes[i]);
+        }
+    };
+    slotSum = SlotSum;
+    boundary = ClockOn ? NextBoundary : std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < count; ++i, t += 1, ++n) {
+        const double y = Passed[i];
         History.Add(history, n, y);
         const bool rising = y >= 0;
         if (rising != previousRising) {
@@ -635,34 +727,33 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
         }
         previous = y;
         previousRising = rising;
-        const double threshold = kHysteresis * envelope + kFloor;
+        const double threshold = kHysteresis * Envelopes[i] + kFloor;
         if (side * y > threshold) {
             side = -side;
-            store();
+            store(i);
             OnCrossing(side < 0 ? lastRise : lastFall);
-            load();
+            load(i);
         }
         if (t + 0.5 > boundary) {
-            store();
+            store(i);
             SplitSample(t, y);
-            load();
+            load(i);
         } else {
             slotSum += y;
         }
     }
-    store();
+    if (count > 0) {
+        Envelope = Envelopes[count - 1];
+        LastClick = ClickTimes[count - 1];
+    }
+    Now = t;
+    SlotSum = slotSum;
     History.Put(history);
-    Filter = filter;
-    Loudness = loudness;
-    SlowLoudness = slowLoudness;
-    Held = held;
-    HeldSamples = heldSamples;
     Previous = previous;
     LastRise = lastRise;
     LastFall = lastFall;
     Above = side < 0;
-    RawAbove = rawAbove;
-    RawRun = rawRun;
+    HumFrom = humFrom;
     Samples += count;
 }
 
@@ -775,6 +866,7 @@ void RescueDecoder::State::StopClock() {
 
 // The search's wide band, or the one around the tones of the clock's rate; both above a hum.
 void RescueDecoder::State::SetBand() {
+    ++BandChanges;
     const double highest = kHighestCornerPerRate * Rate;
     if (!ClockOn) {
         Band = BandPass::Butterworth(Rate, Hum ? kHumSearchLowHz : kSearchLowHz,
@@ -1575,10 +1667,9 @@ RescueDecoder::RescueDecoder(double sampleRate) {
 RescueDecoder::~RescueDecoder() = default;
 
 void RescueDecoder::Feed(std::span<const float> samples) {
-    constexpr size_t kChunk = 4096;
-    std::array<float, kChunk> clamped;
-    for (size_t at = 0; at < samples.size(); at += kChunk) {
-        const size_t count = std::min(kChunk, samples.size() - at);
+    std::array<float, kFeedChunk> clamped;
+    for (size_t at = 0; at < samples.size(); at += kFeedChunk) {
+        const size_t count = std::min(kFeedChunk, samples.size() - at);
         // Beyond the clip level a sample is clipped; NaN becomes the low clip level.
         for (size_t i = 0; i < count; ++i) {
             clamped[i] = std::min(kClip, std::max(-kClip, samples[at + i]));
