@@ -59,9 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const RescuedFile& file : files) {
         for (const FrameDamageAt& damage : file.Damage) {
             if (damage.Take >= takes.size() || damage.Offset < -22) std::abort();
-            // Only the file's own frames: its data, and a text's or program's cut after it.
+            // Only the file's own frames: its data, and a text's or program's cut after it; a
+            // file without data lacks it from its first byte on.
             const auto end = int64_t(file.NoData ? 0 : file.File.Data.size());
-            if (damage.Offset > end || (file.NoData && damage.Offset >= 0)) std::abort();
+            if (damage.Offset > end) std::abort();
             (void)FramePlaceText(file, damage.Offset);
         }
         for (size_t i = 1; i < file.Damage.size(); ++i) {
