@@ -8,6 +8,7 @@
 #include "core/step_frame.h"
 #include "container/containers.h"
 #include "encode/encoder_run.h"
+#include "encode/recording_count.h"
 #include "encode/tape_payloads.h"
 
 namespace {
@@ -101,19 +102,30 @@ bool EncodeTape(const std::string& tapePath, StepNames& names, StepReport& repor
         LogPlayParameters(target.SampleRate, target.Baud, report);
         log("In PK8020/PK8010 KORVET you can read its files in this order:");
 
+        auto writeFiles = [&](SignalWriter& signal, const std::function<void(size_t)>& begin,
+                              const std::function<void()>& sent) {
+            for (size_t i = 0; i < files.size(); ++i) {
+                begin(i);
+                if (i > 0) signal.WriteGap();
+                WriteFile(files[i], signal, sent);
+            }
+        };
+        const uint64_t bytes =
+            RecordingBytesAhead(outputName, target.Baud, [&](SignalWriter& signal) {
+                writeFiles(signal, [](size_t) {}, [] {});
+            });
         OutputFile output(outputName);
-        std::unique_ptr<RecordingSink> recording = OpenRecordingSink(output, target.SampleRate);
+        std::unique_ptr<RecordingSink> recording =
+            OpenRecordingSink(output, target.SampleRate, bytes);
         SignalWriter signal(*recording, target.Baud);
         const uint64_t total = std::accumulate(
             files.begin(), files.end(), uint64_t{0},
             [](uint64_t sum, const TapeFile& file) { return sum + file.Data.size(); });
         ProgressMeter progress(report, total);
         uint64_t position = 0;
-        for (size_t i = 0; i < files.size(); ++i) {
-            LogFile(files[i], i + 1, files.size(), report);
-            if (i > 0) signal.WriteGap();
-            WriteFile(files[i], signal, [&] { progress.Update(++position); });
-        }
+        writeFiles(
+            signal, [&](size_t i) { LogFile(files[i], i + 1, files.size(), report); },
+            [&] { progress.Update(++position); });
         recording->Finish();
         output.Commit();
     });
