@@ -251,6 +251,22 @@ TEST(RescuedTape, ADoubtfulEndMarkAmidATextIsText) {
     EXPECT_TRUE(files[0].Notes.empty());
 }
 
+// The end mark and the 1Ah bytes that pad a text's last block are not the text: their
+// damage is not the file's, and a file read right is not damaged.
+TEST(RescuedTape, DamageInATextsEndMarkAndPaddingIsNotTheFiles) {
+    TapeContents tape;
+    tape.Files.push_back(MakeFile(TapeFileKind::Text, "NOTES ", Bytes("ABC")));
+    std::vector<RescuedBlock> blocks = TapeBlocks(tape);
+    Damage(blocks[1], 3, 0x1A);    // the end mark, doubtful
+    Damage(blocks[1], 100, 0x1A);  // padding
+    Damage(blocks[1], 256, 0x1A);  // the end mark after the block's 256 bytes
+    std::vector<RescuedFile> files = RescueFiles({MakeTake("A.wav", blocks)});
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].File.Data, Bytes("ABC"));
+    EXPECT_TRUE(files[0].Damage.empty());
+    EXPECT_FALSE(files[0].Damaged());
+}
+
 TEST(RescuedTape, EachFrameComesFromATakeThatReadItCleanly) {
     std::vector<RescuedBlock> a = TapeBlocks(FourFiles(), 1200, 0.5);
     std::vector<RescuedBlock> b = TapeBlocks(FourFiles(), 1200, 3.0);
