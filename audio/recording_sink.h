@@ -67,8 +67,25 @@ private:
     uint64_t EndAt = 0;
 };
 
+// The recording counted, not written: how many bytes an encoder will hand over, known
+// ahead of the file, whose WAV header is laid out for its size.
+class RecordingCounter : public RecordingSink {
+public:
+    RecordingCounter() = default;
+    // After Finish.
+    uint64_t Bytes() const { return Counted; }
+
+protected:
+    void Drain(const uint8_t*, size_t size) override { Counted += size; }
+
+private:
+    uint64_t Counted = 0;
+};
+
 // By the output's name: a .WAV or .FLAC name (any letter case) gets a file of 16-bit mono
 // samples at `sampleRate`; any other name gets the RAW recording, whose rate is 44100.
-// Throws StepFailure when the library cannot write the file or a RAW one is asked for at
-// another rate.
-std::unique_ptr<RecordingSink> OpenRecordingSink(OutputFile& output, int sampleRate);
+// `recordingBytes` is what the encoder will hand over (RecordingCounter), for a WAV's
+// header: one of more than 4 GiB is RF64. Throws StepFailure when the library cannot write
+// the file or a RAW one is asked for at another rate.
+std::unique_ptr<RecordingSink> OpenRecordingSink(OutputFile& output, int sampleRate,
+                                                 uint64_t recordingBytes = 0);

@@ -1,10 +1,12 @@
-// WAV and FLAC files through libsndfile, at any rate through libsoxr.
+// FLAC files through libsndfile, WAV files through the program's own writer, at any rate
+// through libsoxr.
 #include "audio/recording_sink.h"
 
 #include <algorithm>
 #include <bit>
 #include <exception>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,10 +15,71 @@
 #include "audio/resampler.h"
 #include "audio/samples.h"
 #include "audio/sound_libraries_posix.h"
+#include "audio/wave_file_sink.h"
 #include "core/step_frame.h"
 #include "text/cp866.h"
 
 namespace {
+
+// The encoders' 16-bit samples at 44100 Hz as 16-bit samples at another rate.
+class RateConverter {
+public:
+    explicit RateConverter(int sampleRate) : Rate(kRecordingRate, sampleRate) {}
+
+    std::span<const int16_t> Process(const int16_t* samples, size_t count) {
+        Floats.resize(count);
+        FromSamples16(samples, count, Floats.data());
+        Resampled.clear();
+        Rate.Process(Floats, Resampled);
+        return Converted();
+    }
+    // The last samples, at the end of the input.
+    std::span<const int16_t> Finish() {
+        Resampled.clear();
+        Rate.Finish(Resampled);
+        return Converted();
+    }
+
+private:
+    std::span<const int16_t> Converted() {
+        Samples.resize(Resampled.size());
+        ToSamples16(Resampled.data(), Resampled.size(), Samples.data());
+        return Samples;
+    }
+
+    Resampler Rate;
+    std::vector<float> Floats, Resampled;
+    std::vector<int16_t> Samples;
+};
+
+const int16_t* AsSamples(const uint8_t* bytes) {
+    static_assert(std::endian::native == std::endian::little);
+    return reinterpret_cast<const int16_t*>(bytes);  // the sink's buffer is aligned
+}
+
+// A WAV file at another rate than the encoders'.
+class ResampledWaveSink : public WaveFileSink {
+public:
+    ResampledWaveSink(OutputFile& output, int sampleRate, uint64_t expectedBytes)
+        : WaveFileSink(output, sampleRate, expectedBytes), Rate(sampleRate) {}
+
+protected:
+    void Drain(const uint8_t* bytes, size_t size) override {
+        WriteConverted(Rate.Process(AsSamples(bytes), size / 2));
+    }
+    void Complete() override {
+        WriteConverted(Rate.Finish());
+        WaveFileSink::Complete();
+    }
+
+private:
+    void WriteConverted(std::span<const int16_t> samples) {
+        WaveFileSink::Drain(reinterpret_cast<const uint8_t*>(samples.data()),
+                            samples.size() * sizeof(int16_t));
+    }
+
+    RateConverter Rate;
+};
 
 // The library writes through these calls into the output file, which replaces its target
 // only when complete. It writes its header first and completes it at the end.
@@ -29,7 +92,7 @@ public:
         info.format = format | SF_FORMAT_PCM_16;
         File = Sndfile().OpenVirtual(&kCalls, SFM_WRITE, &info, this);
         if (!File) Fail(Sndfile().StrError(nullptr));
-        if (sampleRate != kRecordingRate) Rate.emplace(kRecordingRate, sampleRate);
+        if (sampleRate != kRecordingRate) Rate.emplace(sampleRate);
     }
     ~SoundFileSink() override {
         if (File) Sndfile().Close(File);  // after a failure: the output file is removed anyway
@@ -37,26 +100,15 @@ public:
 
 protected:
     void Drain(const uint8_t* bytes, size_t size) override {
-        static_assert(std::endian::native == std::endian::little);
-        auto samples = reinterpret_cast<const int16_t*>(bytes);  // the buffer is aligned
-        const size_t count = size / 2;
-        if (!Rate) {
-            WriteSamples(samples, count);
-            return;
+        if (Rate) {
+            WriteSamples(Rate->Process(AsSamples(bytes), size / 2));
+        } else {
+            WriteSamples({AsSamples(bytes), size / 2});
         }
-        Floats.resize(count);
-        FromSamples16(samples, count, Floats.data());
-        Resampled.clear();
-        Rate->Process(Floats, Resampled);
-        WriteResampled();
     }
 
     void Complete() override {
-        if (Rate) {
-            Resampled.clear();
-            Rate->Finish(Resampled);
-            WriteResampled();
-        }
+        if (Rate) WriteSamples(Rate->Finish());
         SNDFILE* file = File;
         File = nullptr;
         int error = Sndfile().Close(file);  // writes the header's lengths
@@ -71,17 +123,12 @@ private:
                           LibraryReason(reason)};
     }
 
-    void WriteSamples(const int16_t* samples, size_t count) {
-        if (count == 0) return;
-        if (Sndfile().WriteShorts(File, samples, sf_count_t(count)) != sf_count_t(count)) {
+    void WriteSamples(std::span<const int16_t> samples) {
+        if (samples.empty()) return;
+        const auto count = sf_count_t(samples.size());
+        if (Sndfile().WriteShorts(File, samples.data(), count) != count) {
             Fail(Sndfile().StrError(File));
         }
-    }
-
-    void WriteResampled() {
-        Samples.resize(Resampled.size());
-        ToSamples16(Resampled.data(), Resampled.size(), Samples.data());
-        WriteSamples(Samples.data(), Samples.size());
     }
 
     static SoundFileSink& Of(void* user) { return *static_cast<SoundFileSink*>(user); }
@@ -118,17 +165,20 @@ private:
     std::exception_ptr Error;
     PositionedOutput Written{Output};
     uint64_t Position = 0;
-    std::optional<Resampler> Rate;
-    std::vector<float> Floats, Resampled;
-    std::vector<int16_t> Samples;
+    std::optional<RateConverter> Rate;
 };
 
 }  // namespace
 
-std::unique_ptr<RecordingSink> OpenRecordingSink(OutputFile& output, int sampleRate) {
+std::unique_ptr<RecordingSink> OpenRecordingSink(OutputFile& output, int sampleRate,
+                                                 uint64_t recordingBytes) {
     std::optional<RecordingFormat> format = RecordingFormatOfName(output.Name());
     if (format == RecordingFormat::Wav) {
-        return std::make_unique<SoundFileSink>(output, SF_FORMAT_WAV, sampleRate);
+        const uint64_t expected = WaveBytesAt(sampleRate, recordingBytes);
+        if (sampleRate == kRecordingRate) {
+            return std::make_unique<WaveFileSink>(output, sampleRate, expected);
+        }
+        return std::make_unique<ResampledWaveSink>(output, sampleRate, expected);
     }
     if (format == RecordingFormat::Flac) {
         return std::make_unique<SoundFileSink>(output, SF_FORMAT_FLAC, sampleRate);

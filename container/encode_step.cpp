@@ -12,6 +12,7 @@
 #include "container/tsx_block_signal.h"
 #include "container/tsx_container.h"
 #include "encode/encoder_run.h"
+#include "encode/recording_count.h"
 #include "encode/tape_payloads.h"
 
 namespace {
@@ -163,26 +164,39 @@ bool EncodeTape(const std::string& tapePath, StepNames& names, StepReport& repor
         log("Convert " + std::string(FormatText(tape.Format)) + " of " + FilesText(files.size()) +
             " to MSX tape recording " + FileNameToText(outputName));
         // A .tsx file's blocks keep their own rates and timings unless a rate was chosen.
-        TapeSignals signals(files, tape.Format == TapeFormat::Tsx && !target.BaudChosen,
-                            target.Baud);
+        const bool timed = tape.Format == TapeFormat::Tsx && !target.BaudChosen;
+        TapeSignals signals(files, timed, target.Baud);
         LogRates(outputName, target.SampleRate, signals.Rates(), report);
         log("In PK8020/PK8010 KORVET you can read its files in this order:");
 
+        auto writeFiles = [&](SignalWriter& signal, TapeSignals& timing,
+                              const std::function<void(size_t)>& begin,
+                              const std::function<void()>& sent) {
+            signal.TimeBlocksBy([&](bool header) { return timing.Next(header); });
+            for (size_t i = 0; i < files.size(); ++i) {
+                begin(i);
+                if (i > 0) signal.WriteGap();
+                timing.Begin(i);
+                WriteFile(files[i], signal, sent);
+            }
+        };
+        const uint64_t bytes =
+            RecordingBytesAhead(outputName, target.Baud, [&](SignalWriter& signal) {
+                TapeSignals counted(files, timed, target.Baud);
+                writeFiles(signal, counted, [](size_t) {}, [] {});
+            });
         OutputFile output(outputName);
-        std::unique_ptr<RecordingSink> recording = OpenRecordingSink(output, target.SampleRate);
+        std::unique_ptr<RecordingSink> recording =
+            OpenRecordingSink(output, target.SampleRate, bytes);
         SignalWriter signal(*recording, target.Baud);
-        signal.TimeBlocksBy([&](bool header) { return signals.Next(header); });
         const uint64_t total = std::accumulate(
             files.begin(), files.end(), uint64_t{0},
             [](uint64_t sum, const TapeFile& file) { return sum + file.Data.size(); });
         ProgressMeter progress(report, total);
         uint64_t position = 0;
-        for (size_t i = 0; i < files.size(); ++i) {
-            LogFile(files[i], i + 1, files.size(), report);
-            if (i > 0) signal.WriteGap();
-            signals.Begin(i);
-            WriteFile(files[i], signal, [&] { progress.Update(++position); });
-        }
+        writeFiles(
+            signal, signals, [&](size_t i) { LogFile(files[i], i + 1, files.size(), report); },
+            [&] { progress.Update(++position); });
         recording->Finish();
         output.Commit();
     });

@@ -1,5 +1,7 @@
 #include "container/tape_loader.h"
 
+#include <array>
+
 #include "text/cp866.h"
 #include "core/files.h"
 #include "core/step_frame.h"
@@ -12,6 +14,9 @@ namespace {
 // A whole cassette holds well under a megabyte; a larger file is no tape, and reading it
 // into memory would only cost the machine its memory.
 constexpr uint64_t kMaxTapeFileSize = 64ull << 20;
+// Enough of a file's start for the .cas block marker and the .tsx signature.
+constexpr size_t kFormatHeadBytes = 16;
+static_assert(kFormatHeadBytes >= kCasMarker.size() && kFormatHeadBytes >= kTsxSignature.size());
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path) {
     InputFile input(path);
@@ -52,6 +57,16 @@ TapeFormat FormatOfContent(std::span<const uint8_t> bytes) {
 
 TapeFormat FormatOfFile(const std::string& path) {
     try {
+        InputFile input(path);
+        if (input.Size() > kMaxTapeFileSize) {
+            // Too large to read whole; one that starts as a container is taken for one, so
+            // that LoadTape refuses it for its size rather than an encoder taking it in.
+            std::array<uint8_t, kFormatHeadBytes> head{};
+            const auto start = std::span(head).first(input.Read(head.data(), head.size()));
+            if (FirstCasMarker(start) == 0) return TapeFormat::Cas;
+            if (StartsAsTsx(start)) return TapeFormat::Tsx;
+            return TapeFormat::Native;
+        }
         return FormatOfContent(ReadWholeFile(path));
     } catch (const StepFailure&) {
     } catch (const FileError&) {

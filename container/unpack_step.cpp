@@ -1,7 +1,5 @@
 #include <algorithm>
-#include <set>
 
-#include "text/case_fold.h"
 #include "text/cp866.h"
 #include "core/file_step.h"
 #include "core/files.h"
@@ -12,6 +10,7 @@
 #include "basic/program_lister.h"
 #include "container/containers.h"
 #include "container/native_files.h"
+#include "container/unpack_names.h"
 
 namespace {
 
@@ -19,36 +18,6 @@ namespace {
 std::string OutputDirectory(const std::string& tapePath, const std::string& directory) {
     if (directory.empty()) return SplitPath(tapePath).Directory;
     return directory.back() == '/' ? directory : directory + "/";
-}
-
-// The native files of every file, its own first: the base name, or with "_2", "_3", ...
-// when a file before it has taken one of them. Names are compared in any letter case, as
-// many file systems do.
-std::vector<std::vector<std::string>> PlanNames(const TapeContents& tape,
-                                                const std::string& directory) {
-    std::set<std::u32string> taken;
-    std::vector<std::vector<std::string>> plan;
-    for (const TapeFile& file : tape.Files) {
-        const std::string base = NativeBaseName(file);
-        for (int number = 1;; ++number) {
-            std::string candidate = number == 1 ? base : base + "_" + std::to_string(number);
-            std::vector<std::string> names;
-            for (std::string_view extension : NativeExtensions(file.Kind)) {
-                names.push_back(candidate + "." + std::string(extension));
-            }
-            if (std::none_of(names.begin(), names.end(), [&](const std::string& name) {
-                    return taken.contains(FoldedChars(name));
-                })) {
-                for (std::string& name : names) {
-                    taken.insert(FoldedChars(name));
-                    name = directory + name;
-                }
-                plan.push_back(std::move(names));
-                break;
-            }
-        }
-    }
-    return plan;
 }
 
 // The image and its listing, in the dialect that the image is found to be in; the lines that
@@ -127,7 +96,7 @@ bool UnpackTape(const std::string& tapePath, const std::string& directory, bool 
         const std::vector<TapeFile>& files = tape.Contents.Files;
         if (files.empty()) throw StepFailure{"Cannot unpack " + shown + ": it holds no files"};
         const std::string folder = OutputDirectory(tapePath, directory);
-        const auto plan = PlanNames(tape.Contents, folder);
+        const auto plan = PlanUnpackNames(tape.Contents, folder);
         for (const auto& names : plan) {
             for (const std::string& name : names) ThrowIfRefused(SameFileRefusal(tapePath, name));
         }

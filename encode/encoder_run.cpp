@@ -7,6 +7,7 @@
 #include "core/log_lines.h"
 #include "audio/recording_names.h"
 #include "format/cassette.h"
+#include "encode/recording_count.h"
 
 namespace {
 
@@ -72,7 +73,17 @@ bool RunEncoder(const EncoderRecipe& recipe, std::string_view sourceName, StepNa
             return refusal.empty() && recipe.Refuse ? recipe.Refuse(input) : refusal;
         },
         [&](InputFile& input, OutputFile& output) {
-            std::unique_ptr<RecordingSink> recording = OpenRecordingSink(output, target.SampleRate);
+            // Counted off a second reading of the source, without progress.
+            const uint64_t bytes =
+                RecordingBytesAhead(output.Name(), target.Baud, [&](SignalWriter& signal) {
+                    InputFile again(input.Name());
+                    NullReport quiet;
+                    ProgressMeter progress(quiet, again.Size());
+                    signal.WriteHeaderBlock(recipe.TypeByte, tapeName.Bytes);
+                    recipe.WritePayload(again, signal, progress);
+                });
+            std::unique_ptr<RecordingSink> recording =
+                OpenRecordingSink(output, target.SampleRate, bytes);
             SignalWriter signal(*recording, target.Baud);
             signal.WriteHeaderBlock(recipe.TypeByte, tapeName.Bytes);
             ProgressMeter progress(report, input.Size());

@@ -142,13 +142,20 @@ void FileBuilder::Finish(RescuedFile& file) {
     damage.insert(damage.end(), file.Damage.begin(), file.Damage.end());
     std::stable_sort(damage.begin(), damage.end(),
                      [](const auto& a, const auto& b) { return a.Offset < b.Offset; });
-    // Each frame once, and only the frames of the file: a text or a program may name the
-    // byte after its end (its cut, or a doubtful end mark); machine code holds its length.
+    // Each frame once, and only the frames of the file: a program may name the byte after
+    // its end (its cut, or a doubtful end mark), and so may a text cut before its end mark;
+    // a text's end mark and the padding behind it are not its bytes. Machine code holds its
+    // length.
     const int64_t firstOffset = header ? -kHeaderSize - addresses : 0;
     const int64_t size = int64_t(file.File.Data.size());
-    const int64_t end = file.NoData                               ? firstMissing + 1
-                        : file.File.Kind == TapeFileKind::Binary ? size
-                                                                 : size + 1;
+    // A text's end mark read cleanly ends it; a doubtful one may be a byte of the text read
+    // as the mark, so the text's length is in doubt there.
+    const std::optional<size_t> mark =
+        file.File.Kind == TapeFileKind::Text ? EndMarkAt(last) : std::nullopt;
+    const bool endMarked = mark && last.Clean(*mark);
+    const int64_t end = file.NoData                                            ? firstMissing + 1
+                        : file.File.Kind == TapeFileKind::Binary || endMarked ? size
+                                                                              : size + 1;
     file.Damage.clear();
     for (const FrameDamageAt& at : damage) {
         if (at.Offset < firstOffset || at.Offset >= end) continue;

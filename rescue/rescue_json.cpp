@@ -4,6 +4,7 @@
 
 #include "core/number_text.h"
 #include "text/cp866.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ std::string FileObject(const RescuedFile& file, size_t number,
         json += ", " + Key("end_address") + std::to_string(tapeFile.End);
         json += ", " + Key("exec") + std::to_string(tapeFile.Exec);
     }
-    json += ", " + Key("path") + (paths.empty() ? "null" : JsonString(FileNameToText(paths[0])));
+    json += ", " + Key("path") + (paths.empty() ? "null" : JsonString(paths[0]));
     return json + "}";
 }
 
@@ -52,10 +53,28 @@ std::string FileObject(const RescuedFile& file, size_t number,
 
 std::string JsonString(std::string_view text) {
     static constexpr char kDigits[] = "0123456789abcdef";
+    auto escape = [&](std::string& json, std::string_view prefix, unsigned char byte) {
+        json += prefix;
+        json += kDigits[byte >> 4];
+        json += kDigits[byte & 0x0F];
+    };
     std::string json = "\"";
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        switch (c) {
+    for (size_t at = 0; at < text.size();) {
+        auto byte = static_cast<unsigned char>(text[at]);
+        if (byte >= 0x80) {
+            const size_t from = at;
+            if (DecodeUtf8(text, at)) {
+                json.append(text.substr(from, at - from));
+            } else {
+                // No character: the byte as the lone surrogate that Python's surrogateescape
+                // decodes it to, so that a script gets the name's bytes back.
+                escape(json, "\\udc", byte);
+                ++at;
+            }
+            continue;
+        }
+        ++at;
+        switch (byte) {
             case '"': json += "\\\""; break;
             case '\\': json += "\\\\"; break;
             case '\n': json += "\\n"; break;
@@ -63,11 +82,9 @@ std::string JsonString(std::string_view text) {
             case '\t': json += "\\t"; break;
             default:
                 if (byte < 0x20 || byte == 0x7F) {
-                    json += "\\u00";
-                    json += kDigits[byte >> 4];
-                    json += kDigits[byte & 0x0F];
+                    escape(json, "\\u00", byte);
                 } else {
-                    json += c;
+                    json += char(byte);
                 }
         }
     }
@@ -91,7 +108,7 @@ std::string Account(const RescueRequest& request, const RescueOutcome& outcome, 
     json += Key("recordings") + "[";
     for (size_t i = 0; i < request.Recordings.size(); ++i) {
         if (i > 0) json += ", ";
-        json += JsonString(FileNameToText(request.Recordings[i]));
+        json += JsonString(request.Recordings[i]);
     }
     json += "], " + Key("files") + "[";
     for (size_t i = 0; i < outcome.Files.size(); ++i) {

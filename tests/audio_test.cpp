@@ -14,6 +14,7 @@
 
 #include "audio/recording_names.h"
 #include "audio/samples.h"
+#include "audio/wave_header.h"
 #include "core/names.h"
 #include "decode/decoders.h"
 #include "encode/encoders.h"
@@ -381,6 +382,20 @@ TEST_F(AudioTest, EncodedWavAndFlacReadBack) {
     Bytes wav = ReadFileBytes(Path("GAME.wav"));
     ASSERT_EQ(wav.size(), 44 + raw.size());
     EXPECT_EQ(Bytes(wav.begin() + 44, wav.end()), raw);
+}
+
+// The RF64 header that a WAV of more than 4 GiB gets is one that sox and libsndfile read:
+// laid out here before a small recording, it gives that recording's length and samples.
+TEST_F(AudioTest, AnRf64HeaderIsReadAsItsSizesSay) {
+    const Bytes samples = PatternBytes(88200);
+    WriteFileBytes(Path("X.RAW"), samples);
+    Bytes wave = WaveHeader(WaveLayout::Rf64, samples.size(), 44100);
+    wave.insert(wave.end(), samples.begin(), samples.end());
+    WriteFileBytes(Path("X.wav"), wave);
+    ProcessRun length = RunProcess("soxi", {"-D", Path("X.wav")});
+    ASSERT_EQ(length.ExitCode, 0) << length.Err;
+    EXPECT_NEAR(std::stod(length.Out), 1.0, 0.001) << length.Out;
+    EXPECT_EQ(Recode("X.wav"), Recode("X.RAW"));
 }
 
 // A WAV or FLAC replaces its target only when it is complete: a failed write leaves the

@@ -385,6 +385,26 @@ TEST_F(CliContainerTest, PackTakesContainersWhole) {
 
 // encode tells a container by its content, also under a BASIC image's extension, and writes
 // one recording of its files; --baud 2400 halves the bit cells, an unknown rate is refused.
+// A file that starts as a container but is larger than any tape is refused as info refuses
+// it, whatever writes it: not taken for a BASIC image of tens of gigabytes of recording.
+TEST_F(CliContainerTest, EncodeRefusesAContainerLargerThanATape) {
+    WriteFile("HUGE.cas", kMarker);
+    WriteFile("HUGE.tsx", "ZXTape!\x1A\x01\x15");
+    for (const char* name : {"HUGE.cas", "HUGE.tsx"}) {
+        std::filesystem::resize_file(Path(name), 65u << 20);  // sparse: costs no disk
+    }
+    const std::vector<std::string> before = Entries();
+    for (Lines args : {Lines{"info", "HUGE.cas"}, Lines{"encode", "HUGE.cas", "-o", "H.wav"},
+                       Lines{"encode", "HUGE.cas"}, Lines{"encode", "HUGE.tsx", "-o", "H.wav"}}) {
+        ProcessRun run = Run(args);
+        EXPECT_EQ(run.ExitCode, 1) << args[1];
+        EXPECT_EQ(LinesOf(run.Err).back(),
+                  "tapirex-cli: Cannot read " + args[1] +
+                      ": it has 68157440 bytes, more than a tape holds (at most 64 MiB)");
+    }
+    EXPECT_EQ(Entries(), before);
+}
+
 TEST_F(CliContainerTest, EncodeWritesOneRecordingOfAContainer) {
     WriteNativeFiles();
     ASSERT_EQ(Run({"pack", "-o", "T.cas", "README.TXT", "CODE.BIN"}).ExitCode, 0);

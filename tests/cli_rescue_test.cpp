@@ -177,6 +177,24 @@ TEST_F(CliRescueTest, EveryFileOfATapeAsUnpackWritesIt) {
     EXPECT_NE(FileJson(json.Out, 2).find("\"bytes\": 390"), std::string::npos);
 }
 
+// The JSON names the files themselves: a folder named with the bytes 01 and FF, which the
+// log shows through code page 866 as "☺" and a no-break space, is in it as its bytes, 01 as
+// \u0001 and FF, which is no UTF-8, as the lone surrogate \udcff.
+TEST_F(CliRescueTest, TheJsonHoldsTheRealPaths) {
+    const std::string folder = "o\x01\xFF" "d";
+    fs::create_directory(Path(folder));
+    WriteFile(folder + "/g.TXT", "HI\r\n");
+    ASSERT_EQ(Run({"encode", folder + "/g.TXT"}).ExitCode, 0);
+    ProcessRun json = Run({"rescue", "--json", folder + "/g.RAW"});
+    ASSERT_EQ(json.ExitCode, 0) << json.Err;
+    EXPECT_TRUE(json.Out.starts_with("{\"recordings\": [\"o\\u0001\\udcffd/g.RAW\"], "))
+        << json.Out;
+    EXPECT_NE(FileJson(json.Out, 1).find("\"path\": \"o\\u0001\\udcffd/g.RAW.files/01-g.TXT\"}"),
+              std::string::npos)
+        << json.Out;
+    EXPECT_TRUE(fs::exists(Path(folder + "/g.RAW.files/01-g.TXT")));
+}
+
 // A hole cut into a block: exit status 3, each frame of it damaged at its byte and time. The
 // frame after the hole may be doubtful as well, as the signal comes back; none further off.
 TEST_F(CliRescueTest, AHoleIsDamageAtItsPlace) {

@@ -13,6 +13,12 @@ TEST(RescueJson, StringsAreEscaped) {
         {"a\"b\\c", "\"a\\\"b\\\\c\""},
         {"\n\r\t\x01\x1F\x7F", "\"\\n\\r\\t\\u0001\\u001f\\u007f\""},
         {"\xD0\x98\xE2\x98\xBA", "\"\xD0\x98\xE2\x98\xBA\""},  // UTF-8 as it is
+        // A byte that is no UTF-8 as the lone surrogate of surrogateescape: a stray byte, a
+        // sequence cut short, an overlong form, an encoded surrogate.
+        {"o\x01\xFF" "d", "\"o\\u0001\\udcffd\""},
+        {"a\xD0", "\"a\\udcd0\""},
+        {"\xC0\xAF", "\"\\udcc0\\udcaf\""},
+        {"\xED\xA0\x80", "\"\\udced\\udca0\\udc80\""},
     };
     for (const auto& [text, json] : cases) EXPECT_EQ(JsonString(text), json);
 }

@@ -251,6 +251,34 @@ TEST(RescuedTape, ADoubtfulEndMarkAmidATextIsText) {
     EXPECT_TRUE(files[0].Notes.empty());
 }
 
+// The 1Ah bytes that pad a text's last block behind its end mark are not the text: their
+// damage is not the file's, and a file read right is not damaged. A doubtful end mark may be
+// a byte of the text read as the mark: the text's length is in doubt there.
+TEST(RescuedTape, DamageInATextsPaddingIsNotTheFilesButADoubtfulEndMarkIs) {
+    TapeContents tape;
+    tape.Files.push_back(MakeFile(TapeFileKind::Text, "NOTES ", Bytes("ABC")));
+    struct Case {
+        std::vector<size_t> Doubted;  // in the data block
+        std::vector<int64_t> Damaged;
+    };
+    const Case cases[] = {
+        {{100, 256}, {}},  // padding, and the end mark after the block's 256 bytes
+        {{3}, {3}},        // the end mark itself
+        {{3, 100}, {3}},
+    };
+    for (const Case& c : cases) {
+        std::vector<RescuedBlock> blocks = TapeBlocks(tape);
+        for (size_t at : c.Doubted) Damage(blocks[1], at, 0x1A);
+        std::vector<RescuedFile> files = RescueFiles({MakeTake("A.wav", blocks)});
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].File.Data, Bytes("ABC"));
+        std::vector<int64_t> damaged;
+        for (const FrameDamageAt& at : files[0].Damage) damaged.push_back(at.Offset);
+        EXPECT_EQ(damaged, c.Damaged) << "doubted at " << c.Doubted.front();
+        EXPECT_EQ(files[0].Damaged(), !c.Damaged.empty());
+    }
+}
+
 TEST(RescuedTape, EachFrameComesFromATakeThatReadItCleanly) {
     std::vector<RescuedBlock> a = TapeBlocks(FourFiles(), 1200, 0.5);
     std::vector<RescuedBlock> b = TapeBlocks(FourFiles(), 1200, 3.0);
