@@ -28,6 +28,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <stdexcept>
@@ -209,6 +210,10 @@ constexpr double kLeaderCell = 0.4;
 constexpr uint64_t kLeaderOnes = 4;
 // How many cells back it looks: two frames.
 constexpr uint64_t kStartLookback = 2 * kFrameCells;
+// Where a lossy codec smears the leader's end over hiss, the first frames' start bits and the
+// '1's before them read too weak to be found (up to three frames on the MP3 trials at 32 kbps):
+// the start steps back over whole frames that hold a '0', this many at most.
+constexpr uint64_t kMostFramesBack = 6;
 // A first byte whose low bits are '1's reads, past a start bit lost in noise, as the leader's
 // last '1's and a start at its first '0': a start is vouched for only where no cell this far
 // back (its start bit and seven data bits) could begin a frame.
@@ -269,6 +274,7 @@ constexpr uint64_t kSlotsKept = 512;
 static_assert(kSlotsKept >= kStartLookahead + kSlotsPerCell);
 static_assert(kSlotsKept >= kStartLookahead + (kStartLookback + kVouchingOnes) * kSlotsPerCell);
 static_assert(kSlotsKept >= (kShiftCells + 1) * kSlotsPerCell + 2);
+static_assert(kSlotsKept >= kStartLookahead + (kMostFramesBack + 1) * kFrameCells * kSlotsPerCell);
 // The cells: a frame is decided kFrameLookahead cells behind the newest, and read up to
 // kShiftsTried cells earlier, with the cell ahead of it.
 constexpr uint64_t kCellsKept = 512;
@@ -367,6 +373,26 @@ void RestoreLostTypeByte(RescuedBlock& block) {
                         FrameDamage{0, block.Start, FrameDamageKind::Slipped, nullptr});
 }
 
+// A block whose first frame may have had one skipped ahead of it: every byte may stand a
+// place off. Each is named. (Not the place after the last: a second take that read the block
+// whole could not mend that.)
+void NameEveryByte(RescuedBlock& block) {
+    std::vector<FrameDamage> named;
+    named.reserve(block.Bytes.size() + 1);
+    const double frameSeconds = kFrameCells / block.Baud;
+    auto next = block.Damage.begin();
+    for (uint64_t offset = 0; offset < block.Bytes.size(); ++offset) {
+        if (next != block.Damage.end() && next->Offset == offset) {
+            named.push_back(std::move(*next++));
+            continue;
+        }
+        const double time = block.Start + static_cast<double>(offset) * frameSeconds;
+        named.push_back({offset, time, FrameDamageKind::Slipped, nullptr});
+    }
+    std::move(next, block.Damage.end(), std::back_inserter(named));
+    block.Damage = std::move(named);
+}
+
 }  // namespace
 
 struct RescueDecoder::State {
@@ -396,7 +422,9 @@ struct RescueDecoder::State {
         uint64_t Slot = 0;
         bool Vouched = false;
     };
+    std::pair<double, double> CellAt(uint64_t k, double polarity) const;
     DataStart LeaderEnd(uint64_t k, double polarity) const;
+    DataStart BackOverWeakStarts(DataStart start, double polarity) const;
     void BeginData(DataStart start, double polarity);
     void DataSlots();
     void MakeCell(uint64_t k);
@@ -935,7 +963,7 @@ void RescueDecoder::State::LeaderSlot() {
                                    ? Scan + 1
                                    : Scan;
             const double polarity = Slots[k].Value < 0 ? 1 : -1;
-            BeginData(LeaderEnd(k, polarity), polarity);
+            BeginData(BackOverWeakStarts(LeaderEnd(k, polarity), polarity), polarity);
             return;
         }
         ++Scan;
@@ -981,13 +1009,7 @@ bool RescueDecoder::State::IsStart(uint64_t k) const {
 // first byte's); else k, not vouched for: a frame may have been skipped there. Nor is a
 // start with a cell a byte's bits before it that could begin the first frame.
 RescueDecoder::State::DataStart RescueDecoder::State::LeaderEnd(uint64_t k, double polarity) const {
-    auto cellAt = [&](uint64_t c) {
-        const double q0 = polarity * Slots[c].Value / Strength;
-        const double q1 = polarity * Slots[c + 1].Value / Strength;
-        const double q2 = polarity * Slots[c + 2].Value / Strength;
-        const double q3 = polarity * Slots[c + 3].Value / Strength;
-        return std::pair{(q2 - q1) / 2, (q3 - q0) / 2};
-    };
+    auto cellAt = [&](uint64_t c) { return CellAt(c, polarity); };
     auto leaderOne = [&](uint64_t c) {
         const auto [bit, pilot] = cellAt(c);
         return bit <= -kLeaderCell && pilot >= kLeaderCell;
@@ -1034,6 +1056,47 @@ RescueDecoder::State::DataStart RescueDecoder::State::LeaderEnd(uint64_t k, doub
         if (back >= *firstCandidate + kVouchingOnes) break;
     }
     return {k, false};
+}
+
+// The bit and pilot of the cell that begins at slot k, against the leader's strength.
+std::pair<double, double> RescueDecoder::State::CellAt(uint64_t k, double polarity) const {
+    const double q0 = polarity * Slots[k].Value / Strength;
+    const double q1 = polarity * Slots[k + 1].Value / Strength;
+    const double q2 = polarity * Slots[k + 2].Value / Strength;
+    const double q3 = polarity * Slots[k + 3].Value / Strength;
+    return {(q2 - q1) / 2, (q3 - q0) / 2};
+}
+
+// A leader holds no '0': a frame's worth of cells before the start that holds one, read with
+// the signal there, is the block's, a frame whose start bit was too weak to be found; the
+// start steps back over it. Where all those cells read as '1's, from a leader's '1' a frame
+// back on, no frame was lost there: the start is vouched for. Where they are neither, a frame
+// may be lost there: it is not.
+RescueDecoder::State::DataStart RescueDecoder::State::BackOverWeakStarts(DataStart start,
+                                                                         double polarity) const {
+    constexpr uint64_t kFrameSlots = kFrameCells * kSlotsPerCell;
+    for (uint64_t back = 0; back <= kMostFramesBack; ++back) {
+        if (start.Slot < LeaderFirstSlot + kFrameSlots) return start;
+        const uint64_t frame = start.Slot - kFrameSlots;
+        bool holdsZero = false;
+        bool leaderOnes = CellAt(frame, polarity).first <= -kLeaderCell &&
+                          CellAt(frame, polarity).second >= kLeaderCell;
+        for (uint64_t c = frame; c < start.Slot; c += kSlotsPerCell) {
+            const auto [bit, pilot] = CellAt(c, polarity);
+            holdsZero |= bit > 0 && pilot >= kStartBit;
+            leaderOnes &= bit < 0;
+        }
+        if (!holdsZero) {
+            if (leaderOnes) start.Vouched = true;
+            else if (back > 0) start.Vouched = false;
+            return start;
+        }
+        // Its start bit must read as a '0' too, or the frame stands at another shift.
+        if (back == kMostFramesBack || CellAt(frame, polarity).first <= 0) break;
+        start.Slot = frame;
+    }
+    start.Vouched = false;
+    return start;
 }
 
 void RescueDecoder::State::BeginData(DataStart start, double polarity) {
@@ -1627,6 +1690,7 @@ void RescueDecoder::State::FinishBlock(double cut) {
             Block.Damage.push_back({Block.Bytes.size(), Block.End, FrameDamageKind::Dropout,
                                     Block.CutWaveform});
         }
+        if (!StartVouched) NameEveryByte(Block);
         if (MeasuredCells > 0) {
             const auto cells = static_cast<double>(MeasuredCells);
             Block.Level = LevelSum / cells;

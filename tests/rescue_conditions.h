@@ -558,6 +558,26 @@ inline const std::vector<Condition>& Conditions() {
              FollowDelay(r, before);
              return r;
          }},
+        // The lowest MP3 rates over a deck's hiss smear the leader's end: the first frames'
+        // start bits read too weak to be found.
+        {"Mp3At32KbpsOverHissWithSilenceAfter",
+         [](const std::string& d) {
+             Recording before = WithSilenceAfter(Notes());
+             AddNoise(before, d, -30);
+             Recording r = WithSox(before, d, {}, 0, {"-t", "mp3", "-C", "32"});
+             FollowDelay(r, before);
+             return r;
+         },
+         Expect::Noisy},
+        {"Mp3At40KbpsOverHissWithSilenceAfter",
+         [](const std::string& d) {
+             Recording before = WithSilenceAfter(Notes());
+             AddNoise(before, d, -30);
+             Recording r = WithSox(before, d, {}, 0, {"-t", "mp3", "-C", "40"});
+             FollowDelay(r, before);
+             return r;
+         },
+         Expect::Noisy},
         {"OggAtItsLowestQuality",
          [](const std::string& d) { return WithSox(Notes(), d, {}, 0, {"-t", "ogg", "-C", "-1"}); },
          Expect::Noisy},

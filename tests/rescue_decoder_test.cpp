@@ -433,6 +433,34 @@ TEST_F(RescueCorpusTest, AHeaderWithAWeakFirstStartBitReadsFromTheLeadersEnd) {
     }
 }
 
+// A lossy codec over hiss smears the leader's end: the first frames' start bits read too weak
+// to be found, and the '1's that end the last of them read as the leader's last '1's. The
+// block reads from its first frame, or says where its bytes may stand a place off; never
+// frames short and silent (a header of 14 bytes, a text block of 253).
+TEST_F(RescueCorpusTest, FirstFramesWithWeakStartBitsAreNeverSkippedSilently) {
+    for (size_t weakFrames : {2u, 3u}) {
+        for (double weakness : {0.3, 0.1}) {
+            SCOPED_TRACE(std::to_string(weakFrames) + " frames at " + std::to_string(weakness));
+            Recording recording = Synthesize(FileBlocks(cassette::kTypeText, "WEAK", {NoteText()}));
+            for (size_t b = 0; b < 2; ++b) {
+                for (size_t f = 0; f < weakFrames; ++f) {
+                    const double start = recording.Frames[b][f].Start;
+                    const auto from = static_cast<size_t>(start * recording.Rate);
+                    const auto to = static_cast<size_t>((start + 1 / kStandardBaud) * recording.Rate);
+                    for (size_t i = from; i < to; ++i) recording.Samples[i] *= static_cast<float>(weakness);
+                }
+            }
+            std::vector<RescuedBlock> blocks = Rescue(recording.Samples, recording.Rate);
+            ASSERT_EQ(blocks.size(), 2u);
+            for (size_t b = 0; b < 2; ++b) {
+                SCOPED_TRACE("block " + std::to_string(b));
+                EXPECT_EQ(UnnamedFaults(blocks[b], recording.Blocks[b].Payload), 0u);
+                EXPECT_EQ(blocks[b].Bytes.size(), recording.Blocks[b].Payload.size());
+            }
+        }
+    }
+}
+
 // Cells lost in a run of 1Ah (which frames at a shift of six cells too, as 4C): the framing
 // moves, and every frame of the run, read at either shift, is reported; the text around it
 // reads as it is.

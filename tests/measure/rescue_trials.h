@@ -32,22 +32,6 @@ inline const std::vector<Condition>& Trials() {
              AddNoise(r, d, -30);
              return WithSox(r, d, {}, 0, {"-t", "ogg", "-C", "0"});
          }},
-        {"Mp3At32KbpsOverHissWithSilenceAfter",
-         [](const std::string& d) {
-             Recording before = WithSilenceAfter(Notes());
-             AddNoise(before, d, -30);
-             Recording r = WithSox(before, d, {}, 0, {"-t", "mp3", "-C", "32"});
-             FollowDelay(r, before);
-             return r;
-         }},
-        {"Mp3At40KbpsOverHissWithSilenceAfter",
-         [](const std::string& d) {
-             Recording before = WithSilenceAfter(Notes());
-             AddNoise(before, d, -30);
-             Recording r = WithSox(before, d, {}, 0, {"-t", "mp3", "-C", "40"});
-             FollowDelay(r, before);
-             return r;
-         }},
     };
     return trials;
 }
