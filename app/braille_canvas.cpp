@@ -19,11 +19,6 @@ void TBrailleCanvas::Set(int x, int y) {
     Dots[size_t(y / 4) * size_t(Columns) + size_t(x / 2)] |= kDotBits[y % 4][x % 2];
 }
 
-void TBrailleCanvas::Line(int x, int from, int to) {
-    if (from > to) std::swap(from, to);
-    for (int y = std::max(from, 0); y <= to && y < DotsHigh(); ++y) Set(x, y);
-}
-
 char32_t TBrailleCanvas::Cell(int column, int row) const {
     if (column < 0 || row < 0 || column >= Columns || row >= Rows) return U'\u2800';
     return U'\u2800' + Dots[size_t(row) * size_t(Columns) + size_t(column)];

@@ -5,18 +5,17 @@
 #include <cstdint>
 #include <vector>
 
-class TBrailleCanvas {
+#include "app/dot_canvas.h"
+
+class TBrailleCanvas : public TDotCanvas {
 public:
     TBrailleCanvas(int columns, int rows);
 
-    int DotsWide() const { return Columns * 2; }
-    int DotsHigh() const { return Rows * 4; }
-    // Sets the dot at (x, y) from the top left; one outside the canvas is left out.
-    void Set(int x, int y);
-    // Every dot of column x from row `from` to row `to`, both included, in either order.
-    void Line(int x, int from, int to);
-    // The character of a cell: U+2800 with a bit for each of its dots set.
-    char32_t Cell(int column, int row) const;
+    int DotsWide() const override { return Columns * 2; }
+    int DotsHigh() const override { return Rows * 4; }
+    void Set(int x, int y) override;
+    // U+2800 with a bit for each of its dots set.
+    char32_t Cell(int column, int row) const override;
 
 private:
     int Columns;

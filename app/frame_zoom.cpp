@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/braille_canvas.h"
 #include "text/cp866.h"
 #include "rescue/damage_text.h"
 #include "rescue/tape_signal.h"
@@ -85,15 +85,15 @@ public:
 };
 
 void DrawWaveform(TPage& page, int top, int rows, const FrameWaveform& waveform,
-                  const TTimeAxis& axis, const TTapeColors& colors) {
-    TBrailleCanvas canvas(page.Width, rows);
+                  const TTimeAxis& axis, TZoomGlyphs glyphs, const TTapeColors& colors) {
+    const std::unique_ptr<TDotCanvas> canvas = ZoomCanvas(glyphs, page.Width, rows);
     const std::vector<float>& samples = waveform.Samples;
     float peak = 0;
     for (float sample : samples) {
         if (std::isfinite(sample)) peak = std::max(peak, std::abs(sample));
     }
     if (!(peak > 0)) peak = 1;
-    const int high = canvas.DotsHigh() - 1;
+    const int high = canvas->DotsHigh() - 1;
     auto dotRow = [&](float sample) {
         const double value = std::clamp(double(sample) / peak, -1.0, 1.0);
         return int(std::lround((1 - value) / 2 * high));
@@ -101,7 +101,7 @@ void DrawWaveform(TPage& page, int top, int rows, const FrameWaveform& waveform,
     // Each column of dots spans the samples from the last one of the column before, so that
     // the trace stays joined where it moves fast.
     const size_t count = samples.size();
-    const auto wide = size_t(canvas.DotsWide());
+    const auto wide = size_t(canvas->DotsWide());
     for (size_t x = 0; x < wide; ++x) {
         const size_t from = x * count / wide;
         const size_t to = std::max(from + 1, (x + 1) * count / wide);
@@ -112,7 +112,7 @@ void DrawWaveform(TPage& page, int top, int rows, const FrameWaveform& waveform,
             low = std::min(low, row);
             up = std::max(up, row);
         }
-        if (up >= 0) canvas.Line(int(x), low, up);
+        if (up >= 0) canvas->Line(int(x), low, up);
     }
     // The cells that make the frame doubtful are drawn red.
     std::vector<uint8_t> attrs(size_t(page.Width), colors.Level);
@@ -124,7 +124,7 @@ void DrawWaveform(TPage& page, int top, int rows, const FrameWaveform& waveform,
     }
     for (int row = 0; row < rows; ++row) {
         for (int x = 0; x < page.Width; ++x) {
-            page.Put(x, top + row, canvas.Cell(x, row), attrs[size_t(x)]);
+            page.Put(x, top + row, canvas->Cell(x, row), attrs[size_t(x)]);
         }
     }
 }
@@ -188,7 +188,7 @@ void DrawCells(TPage& page, int top, const FrameWaveform& waveform, const TTimeA
 }  // namespace
 
 void DrawFrameZoom(TPage& page, const RescuedFile& file, size_t number, const DamageSpot& spot,
-                   size_t frame, const TTapeColors& colors) {
+                   size_t frame, TZoomGlyphs glyphs, const TTapeColors& colors) {
     page.Text(0, 0, HeadingOf(file, number, spot), colors.Text);
     frame = std::clamp(frame, spot.First, spot.Last);
     const FrameWaveform* waveform = file.Damage[frame].Waveform.get();
@@ -204,7 +204,7 @@ void DrawFrameZoom(TPage& page, const RescuedFile& file, size_t number, const Da
     page.Text(0, 1, line, colors.Text);
     const int rows = std::max(1, page.Height - 2 - kRowsUnderWaveform);
     const TTimeAxis axis(waveform->Seconds(), page.Width);
-    DrawWaveform(page, 2, rows, *waveform, axis, colors);
+    DrawWaveform(page, 2, rows, *waveform, axis, glyphs, colors);
     DrawHalfWaveNumbers(page, 2 + rows, *waveform, axis, colors.Text);
     DrawCells(page, 4 + rows, *waveform, axis, colors);
     page.Text(0, 7 + rows, kKeys, colors.Text);

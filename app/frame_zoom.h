@@ -1,11 +1,13 @@
 // A damaged spot seen closely: the signal around its frame as the decoder saw it, drawn in
-// Braille dots, its half-waves numbered, its eleven cells with the bit each one read and the
-// reading's strength, the doubtful ones in red, and the byte it gave.
+// Braille dots or half blocks (zoom_glyphs), its half-waves numbered, its eleven cells with
+// the bit each one read and the reading's strength, the doubtful ones in red, and the byte
+// it gave.
 #pragma once
 
 #include <cstddef>
 
 #include "app/tape_page.h"
+#include "app/zoom_glyphs.h"
 #include "rescue/frame_runs.h"
 #include "rescue/rescued_tape.h"
 
@@ -17,4 +19,4 @@ inline constexpr int kRowsUnderWaveform = 6;
 // file's Damage, kept within the spot). A frame whose waveform was not kept says so in one
 // line.
 void DrawFrameZoom(TPage& page, const RescuedFile& file, size_t number, const DamageSpot& spot,
-                   size_t frame, const TTapeColors& colors);
+                   size_t frame, TZoomGlyphs glyphs, const TTapeColors& colors);

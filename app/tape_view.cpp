@@ -344,7 +344,8 @@ void TTapeView::Draw() {
     TPage page(Size.X, Size.Y, colors.Text);
     if (FrameShown && Spot) {
         const TTakeSpot& spot = Marks.Spots[*Spot];
-        DrawFrameZoom(page, Tape->Files[spot.File], spot.File + 1, spot.Frames, Frame, colors);
+        DrawFrameZoom(page, Tape->Files[spot.File], spot.File + 1, spot.Frames, Frame, Glyphs,
+                      colors);
     } else {
         DrawTapeStrip(page, *this, colors);
         const bool keys = Size.Y >= kRowsForKeys;

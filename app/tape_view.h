@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/zoom_glyphs.h"
 #include "rescue/rescue_step.h"
 #include "tv/scroll_bar.h"
 #include "tv/scroller.h"
@@ -96,6 +97,7 @@ public:
     std::optional<size_t> Spot;      // into Marks.Spots: the one at the cursor
     bool FrameShown = false;         // the waveform of Spot fills the view
     size_t Frame = 0;                // the frame of Spot shown, in its file's Damage
+    TZoomGlyphs Glyphs = ZoomGlyphsHere();  // what the waveform of a frame is drawn in
 
 private:
     bool TakeKey(TKeyCode key);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "app/converter_app.h"
 #include "app/tape_strip.h"
@@ -137,6 +138,19 @@ protected:
         return row.substr(0, row.find_last_not_of(' ') + 1);
     }
     TTapeColors Colors() const { return TapeColorsOf(ColorsAround(&View())); }
+    // A frame's waveform over rows 2 to 14 of an 80 x 25 view, in characters that `drawnIn`
+    // holds only, something other than `blank` in every column.
+    void ExpectWaveformIn(bool (*drawnIn)(char32_t), char32_t blank) const {
+        for (int x = 0; x < 78; ++x) {
+            bool dots = false;
+            for (int y = 2; y <= 14; ++y) {
+                const char32_t c = Cell(x, y).Char;
+                EXPECT_TRUE(drawnIn(c)) << x << ", " << y << ": U+" << std::hex << uint32_t(c);
+                dots = dots || c != blank;
+            }
+            EXPECT_TRUE(dots) << x;
+        }
+    }
     void Click(int x, int y, bool twice = false) {
         Screen->PushClick(At(x, y));
         if (twice) Screen->PushClick(At(x, y), true);
@@ -398,6 +412,7 @@ TEST_F(TapeViewTest, TheMouseMovesTheCursorAndTheWheelScrolls) {
 
 TEST_F(TapeViewTest, EnterOnASpotShowsItsFrame) {
     Open(SampleTape(), {80, 25});
+    View().Glyphs = TZoomGlyphs::Braille;
     Keys({kbEnter});  // no spot at the cursor
     EXPECT_FALSE(View().FrameShown);
     Keys({kbTab, kbEnter});
@@ -405,15 +420,7 @@ TEST_F(TapeViewTest, EnterOnASpotShowsItsFrame) {
     EXPECT_EQ(Row(0), "BASIC file 1 \"GAME  \", byte 12 at 7.500 s: a bit that could not be told");
     EXPECT_EQ(Row(1), "Read as 41h \"A\"; doubtful: bit 3");
     // The waveform in Braille dots over rows 2 to 14, every column of it drawn.
-    for (int x = 0; x < 78; ++x) {
-        bool dots = false;
-        for (int y = 2; y <= 14; ++y) {
-            const char32_t c = Cell(x, y).Char;
-            EXPECT_TRUE(c >= U'\u2800' && c <= U'\u28FF') << x << ", " << y;
-            dots = dots || c != U'\u2800';
-        }
-        EXPECT_TRUE(dots) << x;
-    }
+    ExpectWaveformIn([](char32_t c) { return c >= U'\u2800' && c <= U'\u28FF'; }, U'\u2800');
     const TTapeColors colors = Colors();
     // Cell k of the frame is columns 6 (k + 1) to 6 (k + 2): data bit 3 is cell 4, red.
     EXPECT_EQ(Cell(31, 8).Attr, colors.Damage);
@@ -469,6 +476,27 @@ TEST_F(TapeViewTest, EnterOnASpotShowsItsFrame) {
     Keys({kbEnter});
     EXPECT_FALSE(View().FrameShown);
     EXPECT_TRUE(Row(kMarksRow).starts_with(std::string(29, ' ') + "▲"));
+}
+
+// Where the console lacks Braille the same frame is drawn in half blocks, in the same
+// colours, and everything around the waveform stays as it was.
+TEST_F(TapeViewTest, AFrameInHalfBlocksShowsTheSame) {
+    Open(SampleTape(), {80, 25});
+    View().Glyphs = TZoomGlyphs::Braille;
+    Keys({kbTab, kbEnter});
+    ASSERT_TRUE(View().FrameShown);
+    std::vector<std::string> around;
+    for (int y : {0, 1, 15, 16, 17, 18, 19, 20}) around.push_back(Row(y));
+    View().Glyphs = TZoomGlyphs::HalfBlocks;
+    View().DrawView();
+    Run();
+    ExpectWaveformIn(
+        [](char32_t c) { return c == U' ' || c == U'▀' || c == U'▄' || c == U'█'; }, U' ');
+    size_t at = 0;
+    for (int y : {0, 1, 15, 16, 17, 18, 19, 20}) EXPECT_EQ(Row(y), around[at++]) << y;
+    const TTapeColors colors = Colors();
+    EXPECT_EQ(Cell(31, 8).Attr, colors.Damage);
+    EXPECT_EQ(Cell(36, 8).Attr, colors.Level);
 }
 
 // ---- The window ----
