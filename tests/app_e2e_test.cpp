@@ -825,20 +825,43 @@ TEST_F(AppTest, RescueTapeAndItsListingInTheViewer) {
     ExpectCleanExit();
 }
 
+// A text file of forty lines with a hole of 10 ms in its 100th frame, written to `path`;
+// the hole's time.
+double WriteNotesWithAHole(const std::string& path, rescue_corpus::Recording& recording) {
+    using namespace rescue_corpus;
+    Bytes text;
+    for (int i = 0; i < 40; ++i) {
+        for (char c : "line " + std::to_string(i) + " of the notes\r\n") text.push_back(uint8_t(c));
+    }
+    recording = Synthesize(FileBlocks(cassette::kTypeText, "NOTES", TextDataBlocks(text)));
+    const double hole = recording.Frames[1][100].Start;
+    CutHole(recording, hole, 0.01);
+    WriteRaw(path, recording.Samples);
+    return hole;
+}
+
+// The cells of the screen's rows that `counted` holds.
+int CellsOnScreen(const std::string& screen, bool (*counted)(const std::string& cell)) {
+    int count = 0;
+    for (const std::string& row : LinesOf(screen)) {
+        for (const std::string& cell : Cells(row)) count += counted(cell);
+    }
+    return count;
+}
+
+// U+2801..U+28FF: a Braille cell with dots set.
+bool BrailleDots(const std::string& cell) {
+    return cell.size() == 3 && cell[0] == '\xE2' && (cell[1] & 0xFC) == 0xA0 && cell != "\u2800";
+}
+
 // A recording with a hole rescued, then Tape view from the log (Ctrl+T): the level along the
 // recording over the view's whole width, the damaged spot in red at its time, Tab to it, and
 // Enter shows its frame in Braille dots with its cells; Esc goes back. Ctrl+T from the log
 // again brings the same view to the front, and Alt+F3 closes it, the only one.
 TEST_F(AppTest, TapeViewOfARecordingWithAHole) {
     using namespace rescue_corpus;
-    Bytes text;
-    for (int i = 0; i < 40; ++i) {
-        for (char c : "line " + std::to_string(i) + " of the notes\r\n") text.push_back(uint8_t(c));
-    }
-    Recording recording = Synthesize(FileBlocks(cassette::kTypeText, "NOTES", TextDataBlocks(text)));
-    const double hole = recording.Frames[1][100].Start;
-    CutHole(recording, hole, 0.01);
-    WriteRaw(Path("HOLE.RAW"), recording.Samples);
+    Recording recording;
+    const double hole = WriteNotesWithAHole(Path("HOLE.RAW"), recording);
     Start();
     OpenAndRescue("HOLE.RAW", "1 of them damaged");
     ASSERT_TRUE(WaitForText("Ctrl-T Tape view")) << Screen();
@@ -865,15 +888,7 @@ TEST_F(AppTest, TapeViewOfARecordingWithAHole) {
     // several frames.
     ASSERT_TRUE(WaitForText("ead as ")) << Screen();
     EXPECT_TRUE(Row(2).starts_with("║text file 1 \"NOTES \", byte")) << Screen();
-    int braille = 0;
-    for (const std::string& row : LinesOf(Screen())) {
-        for (const std::string& cell : Cells(row)) {
-            // U+2801..U+28FF: a cell with dots set.
-            braille += cell.size() == 3 && cell[0] == '\xE2' && (cell[1] & 0xFC) == 0xA0 &&
-                       cell != "\u2800";
-        }
-    }
-    EXPECT_GT(braille, 20) << Screen();
+    EXPECT_GT(CellsOnScreen(Screen(), BrailleDots), 20) << Screen();
     const TPoint start = Find("S  │");
     EXPECT_GT(start.Y, 10) << Screen();
     EXPECT_NE(Row(start.Y).find("stop"), std::string::npos) << Screen();
@@ -889,6 +904,39 @@ TEST_F(AppTest, TapeViewOfARecordingWithAHole) {
     EXPECT_TRUE(WaitForText("1 of them damaged")) << Screen();
     Keys("M-x");
     ExpectCleanExit();
+}
+
+// TAPIREX_ZOOM=blocks draws the frame in half blocks, as on a classic Windows console, with
+// the same cells under it; "braille" in any case keeps the dots.
+TEST_F(AppTest, TapirexZoomChoosesTheFramesCharacters) {
+    struct Case {
+        std::string Zoom;
+        bool Blocks;
+    };
+    for (const Case& c : {Case{"blocks", true}, Case{"BRAILLE", false}}) {
+        SCOPED_TRACE(c.Zoom);
+        // A recording of its own each time: the rescue's folder of the last one stays.
+        rescue_corpus::Recording recording;
+        WriteNotesWithAHole(Path(c.Zoom + ".RAW"), recording);
+        Start({80, 25}, "LANG=C.UTF-8 TAPIREX_ZOOM=" + c.Zoom);
+        OpenAndRescue(c.Zoom + ".RAW", "1 of them damaged");
+        Keys("C-t");
+        ASSERT_TRUE(WaitForText("Tape view: ")) << Screen();
+        Keys("Tab");
+        ASSERT_TRUE(WaitForText("Damage 1 of 1 at")) << Screen();
+        Keys("Enter");
+        ASSERT_TRUE(WaitForText("ead as ")) << Screen();
+        const int halves = CellsOnScreen(Screen(), [](const std::string& cell) {
+            return cell == "\u2580" || cell == "\u2584";
+        });
+        const int dots = CellsOnScreen(Screen(), BrailleDots);
+        EXPECT_EQ(halves > 20, c.Blocks) << Screen();
+        EXPECT_EQ(dots > 20, !c.Blocks) << Screen();
+        EXPECT_GT(Find("S  │").Y, 10) << Screen();
+        Keys("M-x");
+        ExpectCleanExit();
+        StopTmux();
+    }
 }
 
 // A stereo recording whose left channel has a hole and whose right one is sound: the view
