@@ -4,23 +4,15 @@
 // picture has the cells' columns and twice their rows.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "app/dot_canvas.h"
 
 class THalfBlockCanvas : public TDotCanvas {
 public:
-    THalfBlockCanvas(int columns, int rows);
+    THalfBlockCanvas(int columns, int rows) : TDotCanvas(columns, rows, 1, 2) {}
 
-    int DotsWide() const override { return Columns; }
-    int DotsHigh() const override { return Rows * 2; }
-    void Set(int x, int y) override;
+protected:
+    // The upper dot is bit 1, the lower bit 2.
+    uint8_t DotBit(int, int down) const override { return uint8_t(1 << down); }
     // A blank, the upper or the lower half block, or the full block.
-    char32_t Cell(int column, int row) const override;
-
-private:
-    int Columns;
-    int Rows;
-    std::vector<uint8_t> Halves;  // a cell's two dots as bits (1 upper, 2 lower), row by row
+    char32_t GlyphOf(uint8_t dots) const override;
 };
