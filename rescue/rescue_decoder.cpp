@@ -34,6 +34,7 @@
 
 #include "audio/butterworth.h"
 #include "format/cassette.h"
+#include "rescue/paired_band_pass.h"
 #include "rescue/ring.h"
 #include "rescue/signal_history.h"
 
@@ -584,7 +585,7 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
 
 void RescueDecoder::State::FilterChunk(const float* in, size_t count) {
     ChunkFilter = Filter;
-    BandPassState filter = Filter;
+    if (count == 0) return;
     double envelope = Envelope;
     double loudness = Loudness;
     double slowLoudness = SlowLoudness;
@@ -597,10 +598,12 @@ void RescueDecoder::State::FilterChunk(const float* in, size_t count) {
     const uint32_t humHalfWave = HumHalfWave;
     const uint32_t longestHumHalfWave = LongestHumHalfWave;
     const BandPass band = Band;
+    const PairedBandPass paired(band);
     const double envelopeStep = EnvelopeStep;
     const double slowLoudnessStep = SlowLoudnessStep;
     const int longestClick = LongestClick;
-    for (size_t i = 0; i < count; ++i) {
+    // Sample i as the band-pass takes it.
+    auto input = [&](size_t i) {
         // A click: a sample far louder than the recording around it, before the band-pass
         // spreads it over the cells after it. The last sample before it stands in for it,
         // so that the band-pass hardly rings, and the cells after it read through.
@@ -625,16 +628,41 @@ void RescueDecoder::State::FilterChunk(const float* in, size_t count) {
                     static_cast<uint32_t>(rawRun <= longestHumHalfWave);
         loudness += envelopeStep * (size - loudness);
         slowLoudness += slowLoudnessStep * (size - slowLoudness);
-        const double y = band.Step(filter, x);
-        envelope += envelopeStep * (std::fabs(y) - envelope);
         Inputs[i] = held;
         ClickTimes[i] = lastClick;
-        Passed[i] = y;
-        HighPassed[i] = filter.U1;
-        Envelopes[i] = envelope;
         HumCounts[i] = humCount;
+        return x;
+    };
+    // The band-pass's output for sample i.
+    auto output = [&](size_t i, double y) {
+        envelope += envelopeStep * (std::fabs(y) - envelope);
+        Passed[i] = y;
+        Envelopes[i] = envelope;
+    };
+    if (count < PairedBandPass::kLag) {
+        BandPassState filter = Filter;
+        for (size_t i = 0; i < count; ++i) {
+            output(i, band.Step(filter, input(i)));
+            HighPassed[i] = filter.U1;
+        }
+        Filter = filter;
+    } else {
+        // The low-pass lane runs two samples behind: sample i's high-pass output comes with
+        // sample i - 2's output.
+        PairedBandPass::State pair = PairedBandPass::Begin(Filter);
+        HighPassed[0] = paired.Step(pair, input(0))[0];
+        PairedBandPass::Known(pair, Filter.Y2);
+        HighPassed[1] = paired.Step(pair, input(1))[0];
+        PairedBandPass::Known(pair, Filter.Y1);
+        for (size_t i = PairedBandPass::kLag; i < count; ++i) {
+            const DoublePair out = paired.Step(pair, input(i));
+            HighPassed[i] = out[0];
+            output(i - PairedBandPass::kLag, out[1]);
+        }
+        const std::array<double, PairedBandPass::kLag> last = paired.End(pair, Filter);
+        output(count - 2, last[0]);
+        output(count - 1, last[1]);
     }
-    Filter = filter;
     RawAbove = rawAbove;
     RawRun = rawRun;
     HumCount = humCount;
