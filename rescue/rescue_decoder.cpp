@@ -477,6 +477,7 @@ struct RescueDecoder::State {
     std::array<double, 2> ToneOffset{};
     double NextBoundary = 0;
     double Quarter = 0;
+    double QuarterReciprocal = 0;  // only for guesses, which are checked
     double SlotSum = 0;
     double SlotFrom = 0;   // where the quarter being summed began, as the samples cover it
     double SlotStart = 0;  // where it began on the clock
@@ -874,6 +875,7 @@ void RescueDecoder::State::StartClock(double quarter, double at) {
     ClockSteered = true;
     ToneOffset = {};
     Quarter = quarter;
+    QuarterReciprocal = 1 / quarter;
     SetBand();
     NextBoundary = at + quarter;
     SlotStart = at;
@@ -925,9 +927,19 @@ void RescueDecoder::State::FollowHum(double at) {
 // from where that tone's crossings stand against the high tone's), and the quarter's length by a
 // smaller share: late crossings mean a slower tape.
 void RescueDecoder::State::Steer(double at, double halfWave) {
+    auto nearest = [](double x) {
+        return static_cast<double>(static_cast<int64_t>(x + (x < 0 ? -0.5 : 0.5)));
+    };
+    // The grid lines to the nearest one, guessed with the reciprocal first, so that the
+    // division for the offset need not wait for the one that counts them; where the guess was
+    // wrong, it is divided again.
+    const double guess = nearest((NextBoundary - at) * QuarterReciprocal);
+    double offset = (at - (NextBoundary - guess * Quarter)) / Quarter;
     const double ahead = (NextBoundary - at) / Quarter;  // a few quarters at most
-    const auto lines = static_cast<double>(static_cast<int64_t>(ahead + (ahead < 0 ? -0.5 : 0.5)));
-    double offset = (at - (NextBoundary - lines * Quarter)) / Quarter;
+    const double lines = nearest(ahead);
+    if (lines != guess) [[unlikely]] {
+        offset = (at - (NextBoundary - lines * Quarter)) / Quarter;
+    }
     if (std::fabs(offset) > kFarFromGrid) return;
     const size_t tone = halfWave > kLowToneQuarters * Quarter ? 1 : 0;
     if (Mode == Reading::Data && SignalLive && !Reacquiring && !Holding) {
@@ -936,6 +948,7 @@ void RescueDecoder::State::Steer(double at, double halfWave) {
     }
     NextBoundary += kPhaseGain * offset * Quarter;
     Quarter = std::clamp(Quarter * (1 + kRateGain * offset), MinQuarter, MaxQuarter);
+    QuarterReciprocal = 1 / Quarter;
 }
 
 void RescueDecoder::State::LeaderSlot() {
