@@ -35,6 +35,7 @@
 
 #include "audio/butterworth.h"
 #include "format/cassette.h"
+#include "rescue/paired_band_pass.h"
 #include "rescue/ring.h"
 #include "rescue/signal_history.h"
 
@@ -504,6 +505,7 @@ struct RescueDecoder::State {
     std::array<double, 2> ToneOffset{};
     double NextBoundary = 0;
     double Quarter = 0;
+    double QuarterReciprocal = 0;  // only for guesses, which are checked
     double SlotSum = 0;
     double SlotFrom = 0;   // where the quarter being summed began, as the samples cover it
     double SlotStart = 0;  // where it began on the clock
@@ -612,7 +614,7 @@ void RescueDecoder::State::Run(const float* in, size_t count) {
 
 void RescueDecoder::State::FilterChunk(const float* in, size_t count) {
     ChunkFilter = Filter;
-    BandPassState filter = Filter;
+    if (count == 0) return;
     double envelope = Envelope;
     double loudness = Loudness;
     double slowLoudness = SlowLoudness;
@@ -625,10 +627,12 @@ void RescueDecoder::State::FilterChunk(const float* in, size_t count) {
     const uint32_t humHalfWave = HumHalfWave;
     const uint32_t longestHumHalfWave = LongestHumHalfWave;
     const BandPass band = Band;
+    const PairedBandPass paired(band);
     const double envelopeStep = EnvelopeStep;
     const double slowLoudnessStep = SlowLoudnessStep;
     const int longestClick = LongestClick;
-    for (size_t i = 0; i < count; ++i) {
+    // Sample i as the band-pass takes it.
+    auto input = [&](size_t i) {
         // A click: a sample far louder than the recording around it, before the band-pass
         // spreads it over the cells after it. The last sample before it stands in for it,
         // so that the band-pass hardly rings, and the cells after it read through.
@@ -653,16 +657,41 @@ void RescueDecoder::State::FilterChunk(const float* in, size_t count) {
                     static_cast<uint32_t>(rawRun <= longestHumHalfWave);
         loudness += envelopeStep * (size - loudness);
         slowLoudness += slowLoudnessStep * (size - slowLoudness);
-        const double y = band.Step(filter, x);
-        envelope += envelopeStep * (std::fabs(y) - envelope);
         Inputs[i] = held;
         ClickTimes[i] = lastClick;
-        Passed[i] = y;
-        HighPassed[i] = filter.U1;
-        Envelopes[i] = envelope;
         HumCounts[i] = humCount;
+        return x;
+    };
+    // The band-pass's output for sample i.
+    auto output = [&](size_t i, double y) {
+        envelope += envelopeStep * (std::fabs(y) - envelope);
+        Passed[i] = y;
+        Envelopes[i] = envelope;
+    };
+    if (count < PairedBandPass::kLag) {
+        BandPassState filter = Filter;
+        for (size_t i = 0; i < count; ++i) {
+            output(i, band.Step(filter, input(i)));
+            HighPassed[i] = filter.U1;
+        }
+        Filter = filter;
+    } else {
+        // The low-pass lane runs two samples behind: sample i's high-pass output comes with
+        // sample i - 2's output.
+        PairedBandPass::State pair = PairedBandPass::Begin(Filter);
+        HighPassed[0] = paired.Step(pair, input(0))[0];
+        PairedBandPass::Known(pair, Filter.Y2);
+        HighPassed[1] = paired.Step(pair, input(1))[0];
+        PairedBandPass::Known(pair, Filter.Y1);
+        for (size_t i = PairedBandPass::kLag; i < count; ++i) {
+            const DoublePair out = paired.Step(pair, input(i));
+            HighPassed[i] = out[0];
+            output(i - PairedBandPass::kLag, out[1]);
+        }
+        const std::array<double, PairedBandPass::kLag> last = paired.End(pair, Filter);
+        output(count - 2, last[0]);
+        output(count - 1, last[1]);
     }
-    Filter = filter;
     RawAbove = rawAbove;
     RawRun = rawRun;
     HumCount = humCount;
@@ -874,6 +903,7 @@ void RescueDecoder::State::StartClock(double quarter, double at) {
     ClockSteered = true;
     ToneOffset = {};
     Quarter = quarter;
+    QuarterReciprocal = 1 / quarter;
     SetBand();
     NextBoundary = at + quarter;
     SlotStart = at;
@@ -925,9 +955,19 @@ void RescueDecoder::State::FollowHum(double at) {
 // from where that tone's crossings stand against the high tone's), and the quarter's length by a
 // smaller share: late crossings mean a slower tape.
 void RescueDecoder::State::Steer(double at, double halfWave) {
+    auto nearest = [](double x) {
+        return static_cast<double>(static_cast<int64_t>(x + (x < 0 ? -0.5 : 0.5)));
+    };
+    // The grid lines to the nearest one, guessed with the reciprocal first, so that the
+    // division for the offset need not wait for the one that counts them; where the guess was
+    // wrong, it is divided again.
+    const double guess = nearest((NextBoundary - at) * QuarterReciprocal);
+    double offset = (at - (NextBoundary - guess * Quarter)) / Quarter;
     const double ahead = (NextBoundary - at) / Quarter;  // a few quarters at most
-    const auto lines = static_cast<double>(static_cast<int64_t>(ahead + (ahead < 0 ? -0.5 : 0.5)));
-    double offset = (at - (NextBoundary - lines * Quarter)) / Quarter;
+    const double lines = nearest(ahead);
+    if (lines != guess) [[unlikely]] {
+        offset = (at - (NextBoundary - lines * Quarter)) / Quarter;
+    }
     if (std::fabs(offset) > kFarFromGrid) return;
     const size_t tone = halfWave > kLowToneQuarters * Quarter ? 1 : 0;
     if (Mode == Reading::Data && SignalLive && !Reacquiring && !Holding) {
@@ -936,6 +976,7 @@ void RescueDecoder::State::Steer(double at, double halfWave) {
     }
     NextBoundary += kPhaseGain * offset * Quarter;
     Quarter = std::clamp(Quarter * (1 + kRateGain * offset), MinQuarter, MaxQuarter);
+    QuarterReciprocal = 1 / Quarter;
 }
 
 void RescueDecoder::State::LeaderSlot() {
