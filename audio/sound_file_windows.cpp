@@ -225,4 +225,6 @@ bool SoundFile::EndedShort(uint64_t frames) const {
     return Impl->HeaderTooLong || frames < Impl->Frames;
 }
 
+const bool kReadsEverySoundFile = false;
+
 std::string RecordingWildcard() { return "*.RAW;*.wav"; }
