@@ -16,6 +16,18 @@ bool IsRawRecordingName(std::string_view name);
 // reader of each system (sound_file_posix.cpp, sound_file_windows.cpp).
 std::string RecordingWildcard();
 
+// What this build does with recordings beyond RAW and 16-bit WAV at 44100 Hz, for the help
+// texts and the usage errors, so that they tell what the build does: each is defined beside
+// the code that does it.
+// FLAC, AIFF, OGG, MP3 and more are read beside WAV (sound_file_posix.cpp); without it, WAV
+// alone (sound_file_windows.cpp).
+extern const bool kReadsEverySoundFile;
+// A recording of another rate than 44100 Hz is read, and one written (resampler_posix.cpp,
+// resampler_windows.cpp).
+extern const bool kConvertsSampleRates;
+// FLAC files are written (recording_sink_posix.cpp, recording_sink_windows.cpp).
+extern const bool kWritesFlac;
+
 enum class RecordingFormat { Raw, Wav, Flac };
 
 // What a recording of this name is written as, by its extension in any letter case:

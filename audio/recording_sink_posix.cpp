@@ -170,6 +170,8 @@ private:
 
 }  // namespace
 
+const bool kWritesFlac = true;
+
 std::unique_ptr<RecordingSink> OpenRecordingSink(OutputFile& output, int sampleRate,
                                                  uint64_t recordingBytes) {
     std::optional<RecordingFormat> format = RecordingFormatOfName(output.Name());

@@ -7,6 +7,8 @@
 #include "core/step_frame.h"
 #include "text/cp866.h"
 
+const bool kWritesFlac = false;
+
 std::unique_ptr<RecordingSink> OpenRecordingSink(OutputFile& output, int sampleRate,
                                                  uint64_t recordingBytes) {
     std::optional<RecordingFormat> format = RecordingFormatOfName(output.Name());

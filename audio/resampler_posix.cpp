@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "audio/recording_names.h"
 #include "audio/sound_libraries_posix.h"
 #include "core/step_frame.h"
 
@@ -16,6 +17,8 @@ soxr_t SoxrOf(void* handle) { return static_cast<soxr_t>(handle); }
 }
 
 }  // namespace
+
+const bool kConvertsSampleRates = true;
 
 Resampler::Resampler(double inputRate, double outputRate) {
     soxr_error_t error = nullptr;

@@ -2,7 +2,10 @@
 // than 44100 Hz is refused, and so is a WAV file to be written at another rate.
 #include "audio/resampler.h"
 
+#include "audio/recording_names.h"
 #include "core/step_frame.h"
+
+const bool kConvertsSampleRates = false;
 
 Resampler::Resampler(double, double) {
     throw StepFailure{"Cannot change the sample rate: the Windows build has no resampler, "

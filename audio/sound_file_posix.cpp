@@ -185,6 +185,8 @@ std::string SoundFile::DecoderComplaint() const {
            FileNameToText(Impl->Name) + ", the first: " + FileNameToText(printed.FirstComplaint());
 }
 
+const bool kReadsEverySoundFile = true;
+
 std::string RecordingWildcard() {
     struct Kind {
         const char* Extension;

@@ -1,11 +1,12 @@
-// Sound files on Windows, which has no libsndfile: WAV files through the system's
-// multimedia API (winmm's RIFF calls), with PCM samples of 8 to 32 bits or floating point
-// ones, any number of channels. The samples become floats exactly as libsndfile makes them,
-// so that both builds read a file to the same values; other files are refused, saying
-// what the Windows build reads.
+// Sound files on Windows, which has no libsndfile: WAV files read through the system's
+// multimedia API (winmm's buffered file calls), with PCM samples of 8 to 32 bits or
+// floating point ones, any number of channels. The samples become floats exactly as
+// libsndfile makes them, so that both builds read a file to the same values; other files
+// are refused, saying what the Windows build reads.
 #include <windows.h>
 #include <mmreg.h>
 
+#include <climits>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -34,6 +35,9 @@ std::optional<WORD> SubFormatTag(const GUID& subFormat) {
     return WORD(subFormat.Data1);
 }
 
+// A RIFF chunk's header: its four-letter name, then its size, little-endian.
+constexpr uint64_t kChunkHeaderBytes = 8;
+
 }  // namespace
 
 struct SoundFile::State {
@@ -43,6 +47,12 @@ struct SoundFile::State {
     void Open();
     [[noreturn]] void Refuse(const std::string& action, const std::string& reason) const {
         throw StepFailure{"Cannot " + action + " " + FileNameToText(Name) + ": " + reason};
+    }
+    // All of `size` bytes from `offset` on; false when the file has fewer.
+    bool ReadAt(uint64_t offset, void* out, uint32_t size) const {
+        return offset <= uint64_t(LONG_MAX) &&
+               mmioSeek(File, LONG(offset), SEEK_SET) == LONG(offset) &&
+               mmioRead(File, static_cast<HPSTR>(out), LONG(size)) == LONG(size);
     }
     // Up to `frames` frames of the file's bytes into Bytes; the number read.
     size_t ReadBytes(size_t frames);
@@ -73,24 +83,42 @@ void SoundFile::State::Open() {
     MMIOINFO info{};
     File = mmioOpenW(wide.data(), &info, MMIO_READ | MMIO_ALLOCBUF | MMIO_DENYWRITE);
     if (!File) ThrowFileError("open", Name, EACCES);
-    MMCKINFO riff{};
-    riff.fccType = mmioFOURCC('W', 'A', 'V', 'E');
-    if (mmioDescend(File, &riff, nullptr, MMIO_FINDRIFF) != MMSYSERR_NOERROR) {
+    // The chunks are walked here rather than by mmioDescend, which gives up on the sizes
+    // that a recorder stopped mid-file leaves (0 or 0xFFFFFFFF): as libsndfile reads them,
+    // the RIFF's own size is passed over and a data chunk ends at the end of the file at
+    // the latest.
+    char riff[12];
+    if (!ReadAt(0, riff, sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0 ||
+        std::memcmp(riff + 8, "WAVE", 4) != 0) {
         Refuse("open", std::string("it is no WAV file; ") + kWhatIsRead);
     }
-    MMCKINFO chunk{};
-    chunk.ckid = mmioFOURCC('f', 'm', 't', ' ');
     WAVEFORMATEXTENSIBLE format{};
-    if (mmioDescend(File, &chunk, &riff, MMIO_FINDCHUNK) != MMSYSERR_NOERROR ||
-        chunk.cksize < sizeof(PCMWAVEFORMAT) ||
-        mmioRead(File, reinterpret_cast<HPSTR>(&format),
-                 LONG(std::min<DWORD>(chunk.cksize, sizeof format))) < LONG(sizeof(PCMWAVEFORMAT)) ||
-        mmioAscend(File, &chunk, 0) != MMSYSERR_NOERROR) {
-        Refuse("open", "its WAV header has no format of its samples");
+    uint32_t formatSize = 0;
+    bool formatRead = false;
+    std::optional<uint64_t> dataStart;
+    uint32_t dataSize = 0;
+    for (uint64_t at = sizeof riff; at + kChunkHeaderBytes <= fileSize;) {
+        uint8_t header[kChunkHeaderBytes];
+        if (!ReadAt(at, header, sizeof header)) break;
+        const uint32_t size = uint32_t(header[4]) | uint32_t(header[5]) << 8 |
+                              uint32_t(header[6]) << 16 | uint32_t(header[7]) << 24;
+        const uint64_t body = at + kChunkHeaderBytes;
+        if (std::memcmp(header, "fmt ", 4) == 0 && !formatRead) {
+            formatSize = size;
+            formatRead = size >= sizeof(PCMWAVEFORMAT) &&
+                         ReadAt(body, &format, std::min<uint32_t>(size, sizeof format));
+        } else if (std::memcmp(header, "data", 4) == 0 && !dataStart) {
+            dataStart = body;
+            dataSize = size;
+            // Past a data chunk only for a format behind it, and only when its size holds.
+            if (formatRead || size > fileSize - body) break;
+        }
+        at = body + size + (size & 1);  // a chunk of an odd size is padded to an even one
     }
+    if (!formatRead) Refuse("open", "its WAV header has no format of its samples");
     const WAVEFORMATEX& wave = format.Format;
     WORD tag = wave.wFormatTag;
-    if (tag == WAVE_FORMAT_EXTENSIBLE && chunk.cksize >= sizeof format) {
+    if (tag == WAVE_FORMAT_EXTENSIBLE && formatSize >= sizeof format) {
         tag = SubFormatTag(format.SubFormat).value_or(WORD(0));
     }
     Channels = wave.nChannels;
@@ -104,15 +132,11 @@ void SoundFile::State::Open() {
                            std::to_string(wave.wBitsPerSample) + " bit) that " +
                            "the Windows build does not read; it reads PCM and floating point");
     }
-    chunk = {};
-    chunk.ckid = mmioFOURCC('d', 'a', 't', 'a');
-    if (mmioDescend(File, &chunk, &riff, MMIO_FINDCHUNK) != MMSYSERR_NOERROR) {
-        Refuse("convert", "it holds no samples");
-    }
-    DataOffset = LONG(chunk.dwDataOffset);
-    const uint64_t held = fileSize > uint64_t(DataOffset) ? fileSize - uint64_t(DataOffset) : 0;
-    HeaderTooLong = chunk.cksize > held;
-    Frames = std::min<uint64_t>(chunk.cksize, held) / wave.nBlockAlign;
+    if (!dataStart) Refuse("convert", "it holds no samples");
+    DataOffset = LONG(*dataStart);
+    const uint64_t held = fileSize - *dataStart;
+    HeaderTooLong = dataSize > held;
+    Frames = std::min<uint64_t>(dataSize, held) / wave.nBlockAlign;
 
     static const char* const kSampleTexts[] = {"8 bit", "16 bit", "24 bit", "32 bit"};
     FormatText = "WAV, " + std::to_string(SampleRate) + " Hz, " +
@@ -200,5 +224,7 @@ std::string SoundFile::DecoderComplaint() const { return {}; }
 bool SoundFile::EndedShort(uint64_t frames) const {
     return Impl->HeaderTooLong || frames < Impl->Frames;
 }
+
+const bool kReadsEverySoundFile = false;
 
 std::string RecordingWildcard() { return "*.RAW;*.wav"; }

@@ -2,10 +2,12 @@
 // current file, one at a time or the whole chain.
 #include <string>
 
+#include "audio/recording_names.h"
 #include "cli/command_line.h"
 #include "basic/bas_decode.h"
 #include "cli/console_report.h"
 #include "cli/dialect_option.h"
+#include "cli/help_text.h"
 #include "decode/decoders.h"
 #include "format/cassette.h"
 
@@ -93,18 +95,32 @@ int RunBas(const CommandArgs& args) {
 
 constexpr std::string_view kBasValueOptions[] = {kDialectOption};
 
+// The recordings that the build reads: every sound file at any rate as its libraries read
+// them, or fewer, told in other words.
+const std::string kRecodeDetails =
+    "Every sample becomes +5000, -5000 or 0 by its sign. The MSR file is itself a\n"
+    "recording: renamed to .RAW it can be played to the machine.\n" +
+    (kReadsEverySoundFile && kConvertsSampleRates
+         ? std::string(
+               "A .RAW file is read as 16-bit mono at 44100 Hz; any other (WAV, FLAC, AIFF, OGG,\n"
+               "MP3, ...) is made 16-bit mono at 44100 Hz first. Of a stereo recording the\n"
+               "channel with the stronger tape signal is used; --channel left, right or mix\n"
+               "(the average of all channels) chooses.\n")
+         : WrappedParagraph(
+               std::string("A .RAW file is read as 16-bit mono at 44100 Hz; ") +
+               (kReadsEverySoundFile
+                    ? "any other (WAV, FLAC, AIFF, OGG, MP3, ...) is made 16-bit mono"
+                    : "a WAV file (PCM or floating point samples) is made 16-bit mono") +
+               (kConvertsSampleRates ? " at 44100 Hz first."
+                                     : " first; its rate must be 44100 Hz.") +
+               " Of a stereo recording the channel with the stronger tape signal is used; "
+               "--channel left, right or mix (the average of all channels) chooses."));
+
 }  // namespace
 
 const Command kRecodeCommand{
     "recode", "recode FILE [--channel left|right|mix]",
-    "square a recording into FILE's name with .MSR",
-    "Every sample becomes +5000, -5000 or 0 by its sign. The MSR file is itself a\n"
-    "recording: renamed to .RAW it can be played to the machine.\n"
-    "A .RAW file is read as 16-bit mono at 44100 Hz; any other (WAV, FLAC, AIFF, OGG,\n"
-    "MP3, ...) is made 16-bit mono at 44100 Hz first. Of a stereo recording the\n"
-    "channel with the stronger tape signal is used; --channel left, right or mix\n"
-    "(the average of all channels) chooses.\n",
-    kRecodeOptions, RunRecode};
+    "square a recording into FILE's name with .MSR", kRecodeDetails, kRecodeOptions, RunRecode};
 
 const Command kPhase1Command{
     "phase1", "phase1 FILE", "classify the half-waves of FILE's .MSR into .TX1",

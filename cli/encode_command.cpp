@@ -7,6 +7,7 @@
 #include "core/names.h"
 #include "cli/command_line.h"
 #include "cli/console_report.h"
+#include "cli/help_text.h"
 #include "container/containers.h"
 #include "format/cassette.h"
 #include "encode/encoders.h"
@@ -51,7 +52,8 @@ int RunEncode(const CommandArgs& args) {
     if (auto output = args.Value("-o")) {
         if (!RecordingFormatOfName(*output)) {
             return UsageError("cannot tell the format of " + *output +
-                              " from its extension; accepted are .RAW, .wav and .flac");
+                              " from its extension; accepted are " +
+                              (kWritesFlac ? ".RAW, .wav and .flac" : ".RAW and .wav"));
         }
         target.Name = *output;
     }
@@ -65,8 +67,9 @@ int RunEncode(const CommandArgs& args) {
         }
         bool raw = target.Name.empty() || RecordingFormatOfName(target.Name) == RecordingFormat::Raw;
         if (raw && target.SampleRate != cassette::kSampleRate) {
-            return UsageError("--rate is for a .wav or .flac output; a RAW recording is always "
-                              "44100 Hz");
+            return UsageError(std::string("--rate is for a ") +
+                              (kWritesFlac ? ".wav or .flac" : ".wav") +
+                              " output; a RAW recording is always 44100 Hz");
         }
     }
     std::optional<int> baud = BaudOf(args);
@@ -83,12 +86,12 @@ int RunEncode(const CommandArgs& args) {
 
 constexpr std::string_view kValueOptions[] = {"--type", "-o", "--rate", "--baud"};
 
-}  // namespace
+// The formats and rates that the build writes.
+const std::string kEncodeSynopsis =
+    std::string("encode SOURCE [--type text|basic|binary] [-o OUTPUT]") +
+    (kConvertsSampleRates ? " [--rate N]" : "") + " [--baud N]";
 
-const Command kEncodeCommand{
-    "encode",
-    "encode SOURCE [--type text|basic|binary] [-o OUTPUT] [--rate N] [--baud N]",
-    "write the tape recording of SOURCE as its name with .RAW",
+const std::string kEncodeDetails =
     "The kind of tape file follows from the extension, in any letter case:\n"
     "  .TXT .BAS .PAS .DOC   ASCII text (a BASIC listing in plain text, too)\n"
     "  .CAS                  tokenized BASIC program image\n"
@@ -97,14 +100,27 @@ const Command kEncodeCommand{
     "                        loaded and started at 9000h (at most 28672 bytes)\n"
     "A .cas or .tsx container, told by its content whatever its name, gives one\n"
     "recording of all its files in order, a gap between them.\n"
-    "--type text|basic|binary chooses the kind whatever the extension or content.\n"
-    "-o OUTPUT names the recording; its extension chooses the format, in any letter\n"
-    "case: .RAW (16-bit signed little-endian mono at 44100 Hz, no header), .wav\n"
-    "(16-bit PCM, mono) or .flac. --rate N writes a WAV or FLAC at N samples per\n"
-    "second, 8000 to 192000 (44100 when not given).\n"
+    "--type text|basic|binary chooses the kind whatever the extension or content.\n" +
+    WrappedParagraph(
+        std::string("-o OUTPUT names the recording; its extension chooses the format, in any "
+                    "letter case: .RAW (16-bit signed little-endian mono at 44100 Hz, no header)") +
+        (kWritesFlac ? ", .wav (16-bit PCM, mono) or .flac" : " or .wav (16-bit PCM, mono)") +
+        (kConvertsSampleRates ? std::string(". --rate N writes a ") +
+                                    (kWritesFlac ? "WAV or FLAC" : "WAV") +
+                                    " at N samples per second, 8000 to 192000 (44100 when not "
+                                    "given)."
+                              : std::string(", at 44100 Hz."))) +
     "--baud N is 1200 (when not given) or 2400: bit cells half as long, for the\n"
     "machines that read 2400 baud; the leaders keep their length in seconds.\n"
-    "An existing recording of that name is replaced once the new one is complete.\n",
+    "An existing recording of that name is replaced once the new one is complete.\n";
+
+}  // namespace
+
+const Command kEncodeCommand{
+    "encode",
+    kEncodeSynopsis,
+    "write the tape recording of SOURCE as its name with .RAW",
+    kEncodeDetails,
     kValueOptions,
     RunEncode,
 };

@@ -2,17 +2,16 @@
 #include <algorithm>
 #include <string>
 
+#include "audio/recording_names.h"
 #include "cli/command_line.h"
 #include "cli/console.h"
+#include "cli/help_text.h"
 #include "cli/standard_output.h"
 #include "core/temporaries.h"
 #include "core/version.h"
 
 namespace {
 
-const Command kCommands[] = {kEncodeCommand, kDecodeCommand,  kRecodeCommand, kPhase1Command,
-                             kPhase2Command, kExtractCommand, kBasCommand,    kListCommand,
-                             kInfoCommand,   kUnpackCommand,  kPackCommand,   kRescueCommand};
 
 // The overview fits 80 columns: a synopsis too long for its column gets a line of its own.
 constexpr size_t kSynopsisColumn = 20;
@@ -22,11 +21,14 @@ std::string WrappedSynopsis(const std::string& lead, const std::string& synopsis
 
 void PrintOverview() {
     std::string text =
-        "Usage: tapirex-cli COMMAND [--quiet] FILE\n"
-        "Converts between MSX / Korvet PK8020 cassette recordings (RAW: 16-bit signed\n"
-        "little-endian mono at 44100 Hz; WAV, FLAC and the other sound files) and the\n"
-        "files stored on them.\n\nCommands:\n";
-    for (const Command& command : kCommands) {
+        "Usage: tapirex-cli COMMAND [--quiet] FILE\n" +
+        WrappedParagraph(std::string("Converts between MSX / Korvet PK8020 cassette recordings "
+                                     "(RAW: 16-bit signed little-endian mono at 44100 Hz; ") +
+                         (kReadsEverySoundFile ? "WAV, FLAC and the other sound files"
+                                               : "WAV files") +
+                         ") and the files stored on them.") +
+        "\nCommands:\n";
+    for (const Command& command : AllCommands()) {
         std::string synopsis = WrappedSynopsis("", std::string(command.Synopsis), "    ", 2);
         if (synopsis.size() > kSynopsisColumn) {
             synopsis += "\n" + std::string(2 + kSynopsisColumn, ' ');
@@ -129,7 +131,7 @@ int RunCommand(const Command& command, int argc, char** argv, bool quiet) {
 }
 
 const Command* CommandNamed(std::string_view name) {
-    for (const Command& command : kCommands) {
+    for (const Command& command : AllCommands()) {
         if (command.Name == name) return &command;
     }
     return nullptr;
@@ -176,7 +178,15 @@ int RunCommandLine(int argc, char** argv) {
 
 }  // namespace
 
-std::span<const Command> AllCommands() { return kCommands; }
+// Made on first use: some commands' texts are made at start-up in files of their own, which
+// may come after this one.
+std::span<const Command> AllCommands() {
+    static const Command kCommands[] = {
+        kEncodeCommand, kDecodeCommand,  kRecodeCommand, kPhase1Command,
+        kPhase2Command, kExtractCommand, kBasCommand,    kListCommand,
+        kInfoCommand,   kUnpackCommand,  kPackCommand,   kRescueCommand};
+    return kCommands;
+}
 
 int main(int argc, char** argv) {
     PrepareConsole();

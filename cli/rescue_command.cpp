@@ -9,6 +9,7 @@
 #include "cli/standard_output.h"
 #include "cli/tape_rescue_run.h"
 #include "core/files.h"
+#include "core/folder_paths.h"
 #include "core/names.h"
 #include "report/tape_report.h"
 #include "rescue/rescue_step.h"
@@ -109,9 +110,7 @@ int RunRescue(const CommandArgs& args) {
     if ((page || pictures) && !NoPicturesReason().empty()) {
         PrintMessage("Cannot write " +
                      (page ? FileNameToText(*page)
-                           : "the pictures into " +
-                                 FileNameToText(pictures->ends_with('/') ? *pictures
-                                                                          : *pictures + "/")) +
+                           : "the pictures into " + FileNameToText(FolderPrefix(*pictures))) +
                      ": " + std::string(NoPicturesReason()));
         return kExitFailed;
     }

@@ -12,6 +12,7 @@
 #include "cli/standard_output.h"
 #include "cli/tape_summary_table.h"
 #include "core/files.h"
+#include "core/folder_paths.h"
 #include "core/log_lines.h"
 #include "core/markup.h"
 #include "core/names.h"
@@ -42,10 +43,6 @@ struct TapeResult {
 std::string FileName(const std::string& path) {
     const PathParts parts = SplitPath(path);
     return parts.BaseName + parts.Extension;
-}
-
-std::string InFolder(const std::string& folder, const std::string& name) {
-    return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
 // Worse first: a failed tape, then a damaged one, then a clean one.
@@ -128,7 +125,7 @@ TapePlaces PlacesOf(const std::string& recording, const BoxOptions& options) {
     const std::string name = FileName(recording);
     TapePlaces places;
     if (!options.Directory.empty()) {
-        places.Directory = InFolder(options.Directory, name + ".files/");
+        places.Directory = InFolder(options.Directory, FolderPrefix(name + ".files"));
     }
     if (options.Tape.Page) {
         places.Page = SplitPath(*options.Tape.Page).Directory + name + ".html";
@@ -146,8 +143,7 @@ int RunBoxRescue(const std::vector<std::string>& recordings, const BoxOptions& o
     const bool madeParents = RunStepFrame("Rescue tapes", console, [&] {
         for (const std::optional<std::string>& parent :
              {std::optional<std::string>(options.Directory), options.Tape.Pictures}) {
-            std::string folder = parent.value_or("");
-            while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+            const std::string folder = FolderItself(parent.value_or(""));
             if (!folder.empty()) MakeDirectory(folder);
         }
     });

@@ -4,6 +4,7 @@
 #include "core/file_step.h"
 #include "core/files.h"
 #include "core/folder_outputs.h"
+#include "core/folder_paths.h"
 #include "core/log_lines.h"
 #include "core/names.h"
 #include "core/step_frame.h"
@@ -14,10 +15,11 @@
 
 namespace {
 
-// The directory part of the outputs' names: the tape's own, or the one given, with its '/'.
+// The directory part of the outputs' names: the tape's own, or the one given, with its
+// separator.
 std::string OutputDirectory(const std::string& tapePath, const std::string& directory) {
     if (directory.empty()) return SplitPath(tapePath).Directory;
-    return directory.back() == '/' ? directory : directory + "/";
+    return FolderPrefix(directory);
 }
 
 // The image and its listing, in the dialect that the image is found to be in; the lines that

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <new>
 
+#include "core/folder_paths.h"
 #include "core/system_files.h"
 #include "core/temporaries.h"
 #include "text/cp866.h"
@@ -185,8 +186,7 @@ void OutputFile::PutInPlace() {
 
 void MakeDirectories(const std::string& name) {
     const std::string separators = kPathSeparators;
-    std::string path = name;
-    while (path.size() > 1 && separators.find(path.back()) != std::string::npos) path.pop_back();
+    const std::string path = FolderItself(name);
     // Each parent from the top down; a root or a drive ("C:") is there already.
     for (size_t at = path.find_first_of(separators, 1); at != std::string::npos;
          at = path.find_first_of(separators, at + 1)) {

@@ -6,6 +6,7 @@
 
 #include "core/exclusive_rename_posix.h"
 #include "core/files.h"
+#include "core/folder_paths.h"
 #include "core/system_files.h"
 #include "core/temporaries.h"
 
@@ -83,6 +84,7 @@ bool FileExists(const std::string& name) {
 }
 
 const char* const kPathSeparators = "/";
+const PathRules kSystemPathRules = PathRules::Posix;
 
 void MakeDirectory(const std::string& name) {
     if (mkdir(name.c_str(), 0777) == 0) return;

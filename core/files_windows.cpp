@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "core/files.h"
+#include "core/folder_paths.h"
 #include "core/system_files.h"
 #include "core/temporaries.h"
 #include "text/system_message.h"
@@ -133,16 +134,17 @@ bool FileExists(const std::string& name) {
 }
 
 const char* const kPathSeparators = "\\/";
+const PathRules kSystemPathRules = PathRules::Windows;
 
 void MakeDirectory(const std::string& name) {
     if (CreateDirectoryW(WideText(name).c_str(), nullptr)) return;
     const DWORD error = GetLastError();
-    if (error == ERROR_ALREADY_EXISTS) {
-        FoundFile found;
-        DWORD ignored;
-        if (FindFile(WideText(name), found, ignored) && IsDirectory(found)) return;
-        ThrowFileError("create", name, ENOTDIR);
-    }
+    // A drive's root or current folder ("D:\", "D:") is refused as no name to create, not
+    // as one that exists: whatever the reason, a directory of that name will do.
+    FoundFile found;
+    DWORD ignored;
+    if (FindFile(WideText(name), found, ignored) && IsDirectory(found)) return;
+    if (error == ERROR_ALREADY_EXISTS) ThrowFileError("create", name, ENOTDIR);
     ThrowSystemError("create", name, error);
 }
 

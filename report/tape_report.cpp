@@ -8,6 +8,7 @@
 #include "core/file_step.h"
 #include "core/files.h"
 #include "core/folder_outputs.h"
+#include "core/folder_paths.h"
 #include "core/joined_text.h"
 #include "core/log_lines.h"
 #include "core/number_text.h"
@@ -379,11 +380,10 @@ bool WriteTapeReport(const std::string& path, const RescueRequest& request,
 bool WriteTapePictures(const std::string& directory, const RescueRequest& request,
                        const RescueOutcome& outcome, StepReport& report) {
     return RunStepFrame("Write pictures", report, [&] {
-        std::string folder = directory;
-        while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-        const std::string shown = FileNameToText(folder + "/");
+        const std::string folder = FolderItself(directory);
+        const std::string shown = FileNameToText(FolderPrefix(folder));
         const std::vector<PictureFile> files = PictureFilesOf(outcome);
-        for (const PictureFile& file : files) RefuseRecording(request, folder + "/" + file.Name);
+        for (const PictureFile& file : files) RefuseRecording(request, InFolder(folder, file.Name));
         // The pictures replace files of their names, but never follow a link out of the
         // folder; they all take their names together, once every one is written.
         FolderOutputs outputs(true);
@@ -401,11 +401,13 @@ bool WriteTapePictures(const std::string& directory, const RescueRequest& reques
                 if (k == 0) {
                     MakeDirectory(folder);
                     std::vector<std::string> targets;
-                    for (const PictureFile& file : files) targets.push_back(folder + "/" + file.Name);
+                    for (const PictureFile& file : files) {
+                        targets.push_back(InFolder(folder, file.Name));
+                    }
                     outputs.CheckTargets(targets);
                 }
                 const auto* bytes = reinterpret_cast<const uint8_t*>(picture.Bytes.data());
-                outputs.WriteFile(folder + "/" + files[k].Name,
+                outputs.WriteFile(InFolder(folder, files[k].Name),
                                   std::span(bytes, picture.Bytes.size()));
                 progress.Update(k + 1);
             }

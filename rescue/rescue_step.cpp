@@ -9,6 +9,7 @@
 #include "core/file_step.h"
 #include "core/files.h"
 #include "core/folder_outputs.h"
+#include "core/folder_paths.h"
 #include "core/joined_text.h"
 #include "core/log_lines.h"
 #include "core/names.h"
@@ -155,8 +156,7 @@ private:
         const std::string shown = RecordingsText(Request.Recordings);
         Outcome.Directory = Request.Directory.empty()
                                 ? DefaultRescueDirectory(Request.Recordings.front())
-                                : (Request.Directory.back() == '/' ? Request.Directory
-                                                                   : Request.Directory + "/");
+                                : FolderPrefix(Request.Directory);
         const std::string& directory = Outcome.Directory;
         TapeContents tape;
         std::vector<std::string> all;
@@ -294,7 +294,7 @@ std::string RecordingsText(const std::vector<std::string>& recordings) {
 }
 
 std::string DefaultRescueDirectory(const std::string& recording) {
-    return recording + ".files/";
+    return FolderPrefix(recording + ".files");
 }
 
 std::string RescuedFileStem(const RescuedFile& file, size_t number) {

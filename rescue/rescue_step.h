@@ -27,7 +27,7 @@ enum class RescueResult {
 
 struct RescueOutcome {
     RescueResult Result = RescueResult::Failed;
-    std::string Directory;  // where the files go, with its '/'
+    std::string Directory;  // where the files go, with its separator (FolderPrefix)
     std::vector<RescuedFile> Files;
     // The native files of each file, its own first (a BASIC program's image, then its
     // listing); none for a file that has no data.
@@ -41,7 +41,7 @@ struct RescueOutcome {
 // The recordings as the lines name them: "GAME.wav, SIDE2.wav".
 std::string RecordingsText(const std::vector<std::string>& recordings);
 
-// "GAME.wav.files/" beside "GAME.wav".
+// "GAME.wav.files/" beside "GAME.wav" ("GAME.wav.files\" on Windows).
 std::string DefaultRescueDirectory(const std::string& recording);
 
 // "NN-NAME.EXT": the names of a file's native files in the folder, numbered from 1.

@@ -1137,7 +1137,7 @@ TEST_F(ConverterAppTest, RescueTapeWritesTheFilesAndTheLogShowsThem) {
     EXPECT_FALSE(Run());
     auto* viewer = dynamic_cast<TTextViewer*>(App->DeskTop->Children().back());
     ASSERT_NE(viewer, nullptr) << Snap(*Screen).Text;
-    EXPECT_EQ(viewer->FileName, base + ".RAW.files/01-PROG.BAS");
+    EXPECT_EQ(viewer->FileName, InDirectory(base + ".RAW.files", "01-PROG.BAS"));
     EXPECT_TRUE(Screen->Shows("10 PRINT A"));
     Keys({kbAltF(3), kbAlt('W'), 'v'});
     Then([&] {

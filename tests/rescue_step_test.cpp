@@ -18,6 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The rescue's own folder beside a recording, with the system's separator at its end.
+std::string FilesFolder(const std::string& recording) {
+    return InDirectory(recording + ".files", "");
+}
+
 class RescueStepTest : public TempDirTest {
 protected:
     RescueOutcome Rescue(const std::vector<Take>& takes, bool replace = false,
@@ -52,7 +57,7 @@ TEST_F(RescueStepTest, WritesEveryFileAsUnpackDoesAndTheWholeTape) {
     const std::string recording = Path("GAME.wav");
     RescueOutcome outcome = Rescue({MakeTake(recording, TapeBlocks(FourFiles(), 2400))});
     ASSERT_EQ(outcome.Result, RescueResult::Clean) << testing::PrintToString(Lines());
-    const std::string folder = recording + ".files/";
+    const std::string folder = FilesFolder(recording);
     EXPECT_EQ(outcome.Directory, folder);
     EXPECT_EQ(DirEntries(folder),
               (std::set<std::string>{"01-GAME.CAS", "01-GAME.BAS", "02-README.TXT",
@@ -133,12 +138,13 @@ TEST_F(RescueStepTest, LogsEachFileItsDamageAndItsMending) {
         "■ machine-code file 3 \"LOLDER\", header byte 12 at " + time(5, 12) +
             " s: bad start bit",
         "■ machine-code file 3 \"LOLDER\": 1 frame mended from " + rightTake + ": address byte 1",
-        "■ Writing the files into " + recording + ".files/",
+        "■ Writing the files into " + FilesFolder(recording),
         "■ Wrote 01-GAME.CAS (10 bytes) and 01-GAME.BAS (12 bytes)",
     };
     for (const std::string& line :
-         BulletLines("Read " + recording + ".files/01-GAME.CAS as Korvet BASIC: its lines are "
-                     "linked from &H7FF9 and every token is defined")) {
+         BulletLines("Read " + FilesFolder(recording) +
+                     "01-GAME.CAS as Korvet BASIC: its lines are linked from &H7FF9 and every "
+                     "token is defined")) {
         expected.push_back(StripMarkup(line));
     }
     for (std::string line : std::initializer_list<std::string>{
@@ -154,7 +160,7 @@ TEST_F(RescueStepTest, LogsEachFileItsDamageAndItsMending) {
     const std::pair<const char*, uintmax_t> sizes[] = {
         {"01-GAME.CAS", 10}, {"01-GAME.BAS", 12}, {"02-README.TXT", 300}, {"03-LOLDER.BIN", 12}};
     for (const auto& [name, size] : sizes) {
-        EXPECT_EQ(std::filesystem::file_size(recording + ".files/" + name), size) << name;
+        EXPECT_EQ(std::filesystem::file_size(FilesFolder(recording) + name), size) << name;
     }
     const std::vector<std::string> yellow = {expected[4], expected[5], expected[7], expected[8],
                                              expected.back()};
@@ -178,7 +184,7 @@ TEST_F(RescueStepTest, ExistingFilesStayUnlessReplacing) {
         ASSERT_FALSE(Report.Lines().empty());
         EXPECT_TRUE(IsFailureLine(Report.Lines().back()));
         EXPECT_EQ(StripMarkup(Report.Lines().back()),
-                  "■ Cannot rescue " + recording + ": " + Path("out/" + existing) +
+                  "■ Cannot rescue " + recording + ": " + InDirectory(Path("out"), existing) +
                       " exists already; nothing was written (--force replaces existing files)");
 
         outcome = Rescue(takes, true, Path("out/"));
@@ -225,7 +231,7 @@ TEST_F(RescueStepTest, FilesThatLackSomethingAreKeptAndSaidSo) {
     ASSERT_EQ(outcome.Result, RescueResult::Damaged) << testing::PrintToString(Lines());
     ASSERT_EQ(outcome.Paths.size(), 3u);
     EXPECT_TRUE(outcome.Paths[0].empty());
-    const std::string folder = recording + ".files/";
+    const std::string folder = FilesFolder(recording);
     EXPECT_EQ(DirEntries(folder), (std::set<std::string>{"02-CODE.BIN", "03-CUSTOM.DAT",
                                                          "tape.cas", "tape.tsx"}));
     char header[32], cut[32], span[64];
@@ -261,7 +267,7 @@ TEST_F(RescueStepTest, ABasicListingIsInTheDialectFound) {
     const std::string recording = Path("MSX.wav");
     RescueOutcome outcome = Rescue({MakeTake(recording, TapeBlocks(tape))});
     ASSERT_EQ(outcome.Result, RescueResult::Clean);
-    const std::string folder = recording + ".files/";
+    const std::string folder = FilesFolder(recording);
     EXPECT_EQ(ReadFileText(folder + "01-HELLO.BAS"), "10 PRINT \"HI\"\r\n20 GOTO 10\r\n\x1A");
     // The image runs to its end link, as unpack writes it.
     EXPECT_EQ(ReadFileBytes(folder + "01-HELLO.CAS"),

@@ -187,6 +187,51 @@ TEST_F(WindowsAudioTest, ACutShortFileIsReadAsFarAsItGoes) {
     EXPECT_TRUE(cutShort);
 }
 
+// The sizes that a recorder stopped mid-file leaves, as libsndfile reads them: the RIFF's own
+// size is passed over, a data chunk that claims more than the file holds (0xFFFFFFFF: never
+// filled in) is read to the file's end with a warning, and one of no bytes holds no samples.
+TEST_F(WindowsAudioTest, SizesNeverFilledIn) {
+    Bytes s16;
+    for (int i = 0; i < 100; ++i) Put16(s16, uint16_t(i * 300));
+    const std::vector<int16_t> all(reinterpret_cast<const int16_t*>(s16.data()),
+                                   reinterpret_cast<const int16_t*>(s16.data()) + 100);
+    constexpr size_t kRiffSize = 4, kDataSize = 40;  // the offsets in the 44-byte header
+    auto withSizes = [&](uint32_t riff, uint32_t data) {
+        Bytes wave = Wave(1, 1, 44100, 2, s16);
+        for (int i = 0; i < 4; ++i) {
+            wave[kRiffSize + i] = uint8_t(riff >> (8 * i));
+            wave[kDataSize + i] = uint8_t(data >> (8 * i));
+        }
+        return wave;
+    };
+    const uint32_t whole = uint32_t(s16.size());
+    struct Case {
+        const char* Name;
+        uint32_t Riff;
+        uint32_t Data;
+        bool CutShort;
+        size_t Frames;
+    };
+    const Case cases[] = {
+        {"UNFILLED.WAV", 0xFFFFFFFF, 0xFFFFFFFF, true, 100},
+        {"RIFF0.WAV", 0, whole, false, 100},
+        {"RIFFFF.WAV", 0xFFFFFFFF, whole, false, 100},
+        {"PAST.WAV", 36 + whole + 2, whole + 2, true, 100},
+        {"ODD.WAV", 36 + whole, whole - 1, false, 99},  // half a frame is none
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteFileBytes(Path(c.Name), withSizes(c.Riff, c.Data));
+        bool cutShort = !c.CutShort;
+        const std::vector<int16_t> expected(all.begin(), all.begin() + c.Frames);
+        EXPECT_EQ(ReadAll(c.Name, ChannelChoice::Strongest, nullptr, nullptr, &cutShort), expected);
+        EXPECT_EQ(cutShort, c.CutShort);
+    }
+    WriteFileBytes(Path("DATA0.WAV"), withSizes(0xFFFFFFFF, 0));
+    EXPECT_EQ(Refusal("DATA0.WAV"),
+              "Cannot convert " + Path("DATA0.WAV") + ": it holds no samples");
+}
+
 TEST_F(WindowsAudioTest, RefusalsSayWhatTheWindowsBuildReads) {
     Bytes s16(200, 0);
     WriteFileBytes(Path("R48.WAV"), Wave(1, 1, 48000, 2, s16));

@@ -23,7 +23,7 @@ TEST(ReportWindowsTest, PicturesAreRefusedWithTheReason) {
     EXPECT_EQ(report.Lines(),
               (std::vector<std::string>{
                   "|28|■ Cannot write R.html: the Windows build draws no pictures (it has no Cairo)",
-                  "|28|■ Cannot write the pictures into pictures/: the Windows build draws no "
+                  "|28|■ Cannot write the pictures into pictures\\: the Windows build draws no "
                   "pictures (it has no Cairo)"}));
 }
 
