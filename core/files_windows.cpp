@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "core/files.h"
+#include "core/folder_flush.h"
 #include "core/system_files.h"
 #include "core/temporaries.h"
 #include "text/system_message.h"
@@ -260,6 +261,7 @@ OutputTemporary CreateOutputTemporary(const std::string& name, OutputPlace place
     }
     if (handle == INVALID_HANDLE_VALUE) ThrowSystemError("create", name, error);
     temporary.File = FromHandle(handle);
+    if (place.Flush != nullptr) place.Flush->Take(temporary);
     return temporary;
 }
 
