@@ -2,7 +2,8 @@
 // first, each file is written in full as a temporary beside it, and only when all of them
 // are written, and written out to the disk together (core/folder_flush), are they put in
 // place. A failure before that leaves the folder as it was; a failure while they are put in
-// place removes the new names again and says which older files were replaced already. One object belongs to one thread; several may run at once.
+// place removes the new names again and says which older files were replaced already. One
+// object belongs to one thread; several may run at once.
 #pragma once
 
 #include <functional>
