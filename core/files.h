@@ -154,9 +154,10 @@ public:
     const std::string& Name() const { return FileName; }
 
     // Commit in its two halves, for files put in place together (core/folder_outputs):
-    // Finish writes everything out to the disk and closes; the temporary then stays, to be
-    // read under TemporaryName(), until PutInPlace renames it (the folder's own write-out
-    // is then the caller's, SyncFolderOf) or the object goes.
+    // Finish writes everything out to the disk (or leaves that to the place's FolderFlush)
+    // and closes; the temporary then stays, to be read under TemporaryName(), until
+    // PutInPlace renames it (the folder's own write-out is then the caller's, SyncFolderOf)
+    // or the object goes.
     void Finish();
     void PutInPlace();
     const std::string& TemporaryName() const { return Temporary.TempName; }

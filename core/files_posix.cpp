@@ -6,6 +6,7 @@
 
 #include "core/exclusive_rename_posix.h"
 #include "core/files.h"
+#include "core/folder_flush.h"
 #include "core/folder_paths.h"
 #include "core/system_files.h"
 #include "core/temporaries.h"
@@ -190,6 +191,7 @@ OutputTemporary CreateOutputTemporary(const std::string& name, OutputPlace place
     if (descriptor < 0) ThrowFileError("create", name, error);
     fchmod(descriptor, mode);  // mkstemp makes the file private
     temporary.File = descriptor;
+    if (place.Flush != nullptr) place.Flush->Take(temporary);
     return temporary;
 }
 
@@ -198,7 +200,7 @@ int FinishTemporary(OutputTemporary& temporary) {
     int descriptor = Descriptor(temporary.File);
     temporary.File = kNoSystemFile;
     int error = 0;
-    if (fsync(descriptor) != 0) error = errno;
+    if (!temporary.WrittenOutLater && fsync(descriptor) != 0) error = errno;
     if (close(descriptor) != 0 && error == 0) error = errno;
     if (error != 0) unlink(temporary.TempName.c_str());
     return error;

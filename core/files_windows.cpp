@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "core/files.h"
+#include "core/folder_flush.h"
 #include "core/folder_paths.h"
 #include "core/system_files.h"
 #include "core/temporaries.h"
@@ -262,6 +263,7 @@ OutputTemporary CreateOutputTemporary(const std::string& name, OutputPlace place
     }
     if (handle == INVALID_HANDLE_VALUE) ThrowSystemError("create", name, error);
     temporary.File = FromHandle(handle);
+    if (place.Flush != nullptr) place.Flush->Take(temporary);
     return temporary;
 }
 

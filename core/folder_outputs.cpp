@@ -6,7 +6,7 @@
 #include "core/temporaries.h"
 #include "text/cp866.h"
 
-FolderOutputs::FolderOutputs(bool replace) : Place{false, replace} {}
+FolderOutputs::FolderOutputs(bool replace) : Place{false, replace, &Flush} {}
 
 void FolderOutputs::CheckTargets(const std::vector<std::string>& names) const {
     for (const std::string& name : names) CheckOutputTarget(name, Place);
@@ -29,6 +29,7 @@ void FolderOutputs::WriteAll(const std::function<void(FolderOutputs&)>& write) {
         write(*this);
         // Every file on the disk before the first one takes its name.
         for (const auto& file : Files) file->Finish();
+        Flush.WriteOut();
     } catch (const FileError& error) {
         Files.clear();
         throw FileError(std::string(error.what()) + "; nothing was written");

@@ -1,8 +1,9 @@
 // The files that one command writes into a folder, all or nothing: every target is checked
 // first, each file is written in full as a temporary beside it, and only when all of them
-// are written are they put in place. A failure before that leaves the folder as it was; a
-// failure while they are put in place removes the new names again and says which older
-// files were replaced already. One object belongs to one thread; several may run at once.
+// are written, and written out to the disk together (core/folder_flush), are they put in
+// place. A failure before that leaves the folder as it was; a failure while they are put in
+// place removes the new names again and says which older files were replaced already. One
+// object belongs to one thread; several may run at once.
 #pragma once
 
 #include <functional>
@@ -12,12 +13,15 @@
 #include <vector>
 
 #include "core/files.h"
+#include "core/folder_flush.h"
 
 class FolderOutputs {
 public:
     // `replace`: files of the same names are replaced (--force); without it a name that is
     // taken by the time its file is put in place fails the whole write.
     explicit FolderOutputs(bool replace);
+    FolderOutputs(const FolderOutputs&) = delete;  // its files' place points at its Flush
+    FolderOutputs& operator=(const FolderOutputs&) = delete;
 
     // Throws FileError for the first target that could not be written.
     void CheckTargets(const std::vector<std::string>& names) const;
@@ -33,6 +37,7 @@ public:
 private:
     void PutAllInPlace();
 
+    FolderFlush Flush;
     OutputPlace Place;
     std::vector<std::unique_ptr<OutputFile>> Files;
 };

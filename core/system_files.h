@@ -28,6 +28,8 @@ void WriteToFileAt(SystemFile file, uint64_t offset, const uint8_t* data, size_t
                    const std::string& name);
 void CloseFile(SystemFile file);
 
+class FolderFlush;
+
 // How an output meets what already has its name.
 struct OutputPlace {
     // A file the user named follows its links: the file a link leads to is replaced. A file
@@ -37,6 +39,9 @@ struct OutputPlace {
     // False: the name must still be free when the file is put in place; a file that took
     // it meanwhile (another run into the same folder) stays, and this output fails.
     bool MayReplace = true;
+    // A folder's files are written out together by it (core/folder_flush), each on its own
+    // without it.
+    FolderFlush* Flush = nullptr;
 };
 
 // The temporary file of an output, beside the file it is to replace.
@@ -47,6 +52,7 @@ struct OutputTemporary {
     int Slot = -1;  // in the list of open temporaries (core/temporaries)
     bool MayReplace = true;
     bool Replaces = false;  // a file had the target's name when the temporary was made
+    bool WrittenOutLater = false;  // by a FolderFlush, before it is put in place
 };
 
 // Throws FileError unless the target of `name` may be written: a regular file the user may
@@ -57,6 +63,7 @@ void CheckOutputTarget(const std::string& name, OutputPlace place);
 OutputTemporary CreateOutputTemporary(const std::string& name, OutputPlace place);
 // Writes the temporary out to the disk and closes it, so that a power loss after it is put
 // in place cannot leave an empty file; on failure gives the system's errno, 0 on success.
+// One WrittenOutLater is only closed: its FolderFlush writes it out before the rename.
 int FinishTemporary(OutputTemporary& temporary);
 // Puts the finished temporary in the target's place; on failure removes it and gives the
 // system's errno for the failure line (EEXIST: the name was taken meanwhile), 0 on success.
