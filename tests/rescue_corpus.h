@@ -20,6 +20,7 @@
 #include "format/cassette.h"
 #include "process_runner.h"
 #include "rescue/rescue_decoder.h"
+#include "sox_run.h"
 #include "test_support.h"
 
 namespace rescue_corpus {
@@ -172,41 +173,49 @@ inline void WriteFloats(const std::string& path, const std::vector<float>& sampl
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(samples.data()),
               static_cast<std::streamsize>(samples.size() * sizeof(float)));
+    out.close();  // a full disk shows on the last write
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 inline std::vector<float> ReadFloats(const std::string& path) {
     Bytes bytes = ReadFileBytes(path);
+    if (bytes.size() % sizeof(float) != 0) throw std::runtime_error(path + " ends inside a sample");
     std::vector<float> samples(bytes.size() / sizeof(float));
     std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
     return samples;
 }
 
+// What a stored format's decoder may hand back beyond the samples put in: the rest of its
+// last frame, at most an MP3 layer III frame of 1152 samples (measured on the corpus's MP3
+// conditions: 57 to 1062 more; Ogg Vorbis and the plain formats none).
+inline constexpr size_t kStoredFrameSamples = 1152;
+
 // sox on the samples: `effects` at the input rate, then the output rate. Its noise and
 // dither repeat from run to run (-R).
 // With `format` (sox's options of a file type, such as {"-t", "wav", "-e", "unsigned",
 // "-b", "8"}), the samples are stored in that format on the way and read back from it.
+// What sox hands back must be as long as the samples at the new rate and speed: a shorter or
+// longer recording is not the one the condition means.
 inline void Sox(Recording& recording, const std::string& dir, const std::vector<std::string>& effects,
                 double outRate = 0, const std::vector<std::string>& format = {}) {
-    const std::string in = dir + "/sox-in.f32";
-    const std::string out = dir + "/sox-out.f32";
-    const std::string stored = dir + "/sox-stored";
+    const SoxScratch scratch(dir);
+    const std::string in = scratch.Path("in.f32");
+    const std::string out = scratch.Path("out.f32");
+    const std::string stored = scratch.Path("stored");
     WriteFloats(in, recording.Samples);
     const double rate = outRate > 0 ? outRate : recording.Rate;
-    auto sox = [](std::vector<std::string> args) {
-        ProcessRun run = RunProcess("sox", args);
-        if (run.ExitCode != 0) throw std::runtime_error("sox failed: " + run.Err);
-    };
     std::vector<std::string> args{"-R", "-t", "f32", "-r", std::to_string(recording.Rate), "-c", "1", in};
+    std::string lastCall;
     if (format.empty()) {
         args.insert(args.end(), {"-t", "f32", "-r", std::to_string(rate), out});
         args.insert(args.end(), effects.begin(), effects.end());
-        sox(args);
+        RunSox(args);
+        lastCall = SoxCommand(args);
     } else {
         args.insert(args.end(), format.begin(), format.end());
         args.insert(args.end(), {"-r", std::to_string(rate), stored});
         args.insert(args.end(), effects.begin(), effects.end());
-        sox(args);
+        RunSox(args);
         // Read back as stored; a compression factor is for writing only.
         std::vector<std::string> back{"-R"};
         for (size_t i = 0; i < format.size(); ++i) {
@@ -214,13 +223,23 @@ inline void Sox(Recording& recording, const std::string& dir, const std::vector<
             else back.push_back(format[i]);
         }
         back.insert(back.end(), {stored, "-t", "f32", out});
-        sox(back);
+        RunSox(back);
+        lastCall = SoxCommand(args) + "; " + SoxCommand(back);
     }
-    recording.Samples = ReadFloats(out);
     // Speed and rate move every frame in time.
     double scale = 1;
     for (size_t i = 0; i < effects.size(); ++i) {
         if (effects[i] == "speed" && i + 1 < effects.size()) scale /= std::stod(effects[i + 1]);
+    }
+    const double expected =
+        static_cast<double>(recording.Samples.size()) * rate / recording.Rate * scale;
+    recording.Samples = ReadFloats(out);
+    const auto got = static_cast<double>(recording.Samples.size());
+    const double beyond = format.empty() ? 0 : kStoredFrameSamples;
+    if (got < expected - 1 || got > expected + 1 + beyond) {
+        throw std::runtime_error("sox handed back " + std::to_string(recording.Samples.size()) +
+                                 " samples, not " + std::to_string(std::llround(expected)) + ": " +
+                                 lastCall);
     }
     for (auto& frames : recording.Frames) {
         for (FramePlace& frame : frames) {
@@ -259,16 +278,15 @@ inline std::vector<float> SeededNoise(size_t count) {
 
 // White noise at `decibels` to the writer's level times `gain`.
 inline void AddNoise(Recording& recording, const std::string& dir, double decibels, double gain = 1) {
-    const std::string path = dir + "/noise.f32";
     const double seconds = static_cast<double>(recording.Samples.size()) / recording.Rate + 1;
     std::vector<float> noise;
     if (Noise().Seed != 0) {
         noise = SeededNoise(static_cast<size_t>(seconds * recording.Rate));
     } else {
-        ProcessRun run = RunProcess("sox", {"-R", "-n", "-r", std::to_string(recording.Rate), "-t",
-                                            "f32", "-c", "1", path, "synth", std::to_string(seconds),
-                                            "whitenoise", "vol", "0.5"});
-        if (run.ExitCode != 0) throw std::runtime_error("sox failed: " + run.Err);
+        const SoxScratch scratch(dir);
+        const std::string path = scratch.Path("noise.f32");
+        RunSox({"-R", "-n", "-r", std::to_string(recording.Rate), "-t", "f32", "-c", "1", path,
+                "synth", std::to_string(seconds), "whitenoise", "vol", "0.5"});
         noise = ReadFloats(path);
     }
     ++Noise().Tracks;

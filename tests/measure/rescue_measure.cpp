@@ -7,7 +7,9 @@
 //
 //   rescue_measure [--seeds N] [--first S] [--only NAME] [--table FILE]
 //
-// Exit 0 when no run of any condition handed over a wrong byte unreported, 1 otherwise.
+// Exit 0 when no run of any condition handed over a wrong byte unreported, 1 otherwise, and 1
+// when a recording could not be made: that condition has no row, its failure is printed, and
+// the table is not written to FILE.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -75,9 +77,12 @@ int main(int argc, char** argv) {
     uint64_t first = 1;
     std::string only;
     std::string tableFile;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; i += 2) {
         const std::string option = argv[i];
-        if (option == "--seeds") seeds = std::atoi(argv[i + 1]);
+        if (i + 1 == argc) {
+            std::cerr << "rescue_measure: " << option << " needs a value\n";
+            return 2;
+        } else if (option == "--seeds") seeds = std::atoi(argv[i + 1]);
         else if (option == "--first") first = std::strtoull(argv[i + 1], nullptr, 10);
         else if (option == "--only") only = argv[i + 1];
         else if (option == "--table") tableFile = argv[i + 1];
@@ -91,6 +96,13 @@ int main(int argc, char** argv) {
     for (const Condition& trial : Trials()) conditions.push_back(trial);
     std::vector<Row> rows;
     bool sound = true;
+    // Conditions whose recording could not be made: a row of theirs would measure another.
+    std::vector<std::string> unmade;
+    auto failed = [&](const char* name, uint64_t seed, const std::exception& e) {
+        std::cout << name << " seed " << seed << ": no recording: " << e.what() << "\n"
+                  << std::flush;
+        unmade.push_back(name);
+    };
     for (const Condition& condition : conditions) {
         if (!only.empty() && std::string(condition.Name).find(only) == std::string::npos) continue;
         // A condition is noisy when its recording mixes noise in: only those change by seed.
@@ -98,15 +110,22 @@ int main(int argc, char** argv) {
         try {
             (void)condition.Make(dir);
         } catch (const std::exception& e) {
-            std::cerr << condition.Name << ": " << e.what() << "\n";
-            return 2;
+            failed(condition.Name, first, e);
+            continue;
         }
         // Without noise a recording is the same in every run: once is enough.
         const int runs = Noise().Tracks == 0 ? 1 : seeds;
         Row row{condition.Name};
-        for (int s = 0; s < runs; ++s) {
+        int s = 0;
+        for (; s < runs; ++s) {
             Noise() = {first + static_cast<uint64_t>(s), 0};
-            const RunCount count = Measure(condition, dir);
+            RunCount count;
+            try {
+                count = Measure(condition, dir);
+            } catch (const std::exception& e) {
+                failed(condition.Name, first + static_cast<uint64_t>(s), e);
+                break;
+            }
             ++row.Runs;
             const size_t unreported = count.BlockUnreported + count.FileUnreported;
             if (unreported > 0) {
@@ -120,25 +139,38 @@ int main(int argc, char** argv) {
             row.ExtraFiles += count.ExtraFiles;
         }
         if (row.RunsUnreported > 0) sound = false;
-        rows.push_back(row);
+        if (s == runs) rows.push_back(row);
         std::cout << std::flush;
     }
     std::vector<TakeRow> takeRows;
     for (const TakeTrial& trial : TakeTrials()) {
         if (!only.empty() && std::string(trial.Name).find(only) == std::string::npos) continue;
         TakeRow row{trial.Name};
-        for (int s = 0; s < seeds; ++s) {
+        int s = 0;
+        for (; s < seeds; ++s) {
             Noise() = {first + static_cast<uint64_t>(s), 0};
-            MeasureTakeRun(trial, dir, first + static_cast<uint64_t>(s), row);
+            try {
+                MeasureTakeRun(trial, dir, first + static_cast<uint64_t>(s), row);
+            } catch (const std::exception& e) {
+                failed(trial.Name, first + static_cast<uint64_t>(s), e);
+                break;
+            }
         }
         if (row.RunsUnreported > 0) sound = false;
-        takeRows.push_back(row);
+        if (s == seeds) takeRows.push_back(row);
         std::cout << std::flush;
     }
     std::filesystem::remove_all(dir);
     std::string table = Table(rows, seeds);
     if (!takeRows.empty()) table += "\n" + TakeTable(takeRows);
     std::cout << "\n" << table;
+    if (!unmade.empty()) {
+        std::string names;
+        for (const std::string& name : unmade) names += (names.empty() ? "" : ", ") + name;
+        std::cout << "No recording of " << names << ": not measured.\n";
+        if (!tableFile.empty()) std::cout << "The table is not written to " << tableFile << ".\n";
+        tableFile.clear();
+    }
     if (!tableFile.empty()) {
         std::ofstream(tableFile) << "# The rescue decoder measured\n\nWritten by `make measure` "
                                     "(tests/measure/rescue_measure): what the rescue hands over "
@@ -146,7 +178,8 @@ int main(int argc, char** argv) {
                                     "it reads whole, by condition.\n\n"
                                  << table;
     }
-    std::cout << (sound ? "No run handed over a wrong byte unreported.\n"
-                        : "Some runs handed over wrong bytes unreported.\n");
-    return sound ? 0 : 1;
+    // Runs not made cannot vouch for anything.
+    if (!sound) std::cout << "Some runs handed over wrong bytes unreported.\n";
+    else if (unmade.empty()) std::cout << "No run handed over a wrong byte unreported.\n";
+    return sound && unmade.empty() ? 0 : 1;
 }
