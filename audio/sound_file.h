@@ -1,7 +1,7 @@
 // A sound file opened for reading, refused as a recording is refused: no regular file,
-// empty, unreadable, no samples, a rate out of range. Through libsndfile on POSIX systems
-// (sound_file_posix.cpp); on Windows, which has no libsndfile, through the system's
-// multimedia API (sound_file_windows.cpp), for WAV files of PCM or floating point samples.
+// empty, unreadable, no samples, a rate out of range. Through libsndfile on both systems
+// (sound_file.cpp); a Windows build made without the libraries reads WAV files of PCM or
+// floating point samples through the system's multimedia API (sound_file_fallback_windows.cpp).
 // Only the readers in audio/ use it.
 #pragma once
 

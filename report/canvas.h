@@ -1,6 +1,6 @@
 // What the pictures are drawn on: a surface of a picture's size in pixels that becomes an SVG
-// document or a PNG file. On POSIX systems Cairo draws (loaded on the first canvas); the
-// Windows build has no Cairo, and a canvas there refuses with NoPicturesReason().
+// document or a PNG file. Cairo draws, on both systems (canvas.cpp); only a Windows build made
+// without the libraries has none, and a canvas there refuses with NoPicturesReason().
 #pragma once
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/step_frame.h"
-#include "report/cairo_library_posix.h"
+#include "report/cairo_library.h"
 #include "report/html_text.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "audio/sound_libraries_posix.h"
+#include "audio/sound_libraries.h"
 #include "core/step_frame.h"
 
 namespace {
