@@ -1,5 +1,5 @@
-// The Windows build draws no pictures: it has no Cairo. Its canvas, and so the report and
-// the pictures' files, refuse with that reason.
+// A Windows build made without the libraries draws no pictures: it has no Cairo. Its canvas,
+// and so the report and the pictures' files, refuse with that reason.
 #include <gtest/gtest.h>
 
 #include "core/step_frame.h"
