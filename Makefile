@@ -38,15 +38,22 @@ fuzz: deps
 	fuzz/run $(FUZZBUILD) 60
 
 # The 32-bit Windows console build with MinGW-w64: $(WINBUILD)/tapirex.exe and tapirex-cli.exe.
-$(WINBUILD)/build.ninja: | deps
-	cmake -S . -B $(WINBUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
-	  -DCMAKE_BUILD_TYPE=Release -DTAPIREX_WERROR=ON
+# The libraries it links are built once from Debian's sources into a cache folder outside the
+# checkout (scripts/build-windows-libraries, at once when the cache is whole); CMake is told
+# the folder on every run, since it changes with the script.
+.PHONY: windows-configure
+windows-configure: deps
+	libraries=$$(JOBS=$(JOBS) scripts/build-windows-libraries) && \
+	cmake --no-warn-unused-cli -S . -B $(WINBUILD) -G Ninja \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DTAPIREX_WERROR=ON -DTAPIREX_WINDOWS_LIBRARIES="$$libraries" \
+	  >/dev/null
 
-windows: deps $(WINBUILD)/build.ninja
+windows: windows-configure
 	cmake --build $(WINBUILD) -j $(JOBS) --target tapirex tapirex-cli
 
 # Its unit tests and the end-to-end checks beside the POSIX build, under wine.
-windows-test: build deps $(WINBUILD)/build.ninja
+windows-test: build windows-configure
 	cmake --build $(WINBUILD) -j $(JOBS)
 	tests/windows/run $(WINBUILD) $(BUILD)
 
