@@ -1,6 +1,5 @@
 // The recordings of the Windows build: WAV files of every sample kind, made here byte by
-// byte, read back as the 16-bit values that libsndfile gives on POSIX systems, by either
-// reader of the Windows build.
+// byte, read back through its libsndfile as the 16-bit values that POSIX systems give.
 #include <gtest/gtest.h>
 
 #include <cmath>
