@@ -1,8 +1,6 @@
 // A sound file opened for reading, refused as a recording is refused: no regular file,
-// empty, unreadable, no samples, a rate out of range. Through libsndfile on both systems
-// (sound_file.cpp); a Windows build made without the libraries reads WAV files of PCM or
-// floating point samples through the system's multimedia API (sound_file_fallback_windows.cpp).
-// Only the readers in audio/ use it.
+// empty, unreadable, no samples, a rate out of range. Through libsndfile on both systems;
+// only opening the file differs (sound_descriptor). Only the readers in audio/ use it.
 #pragma once
 
 #include <cstdint>

@@ -105,16 +105,6 @@ int RunRescue(const CommandArgs& args) {
                           " needs a name");
     }
     if (args.Value("-j") && !args.Flag("--each")) return UsageError("-j works only with --each");
-    // Refused before anything is read, where nothing can draw the pictures.
-    if ((page || pictures) && !NoPicturesReason().empty()) {
-        PrintMessage("Cannot write " +
-                     (page ? FileNameToText(*page)
-                           : "the pictures into " +
-                                 FileNameToText(pictures->ends_with('/') ? *pictures
-                                                                          : *pictures + "/")) +
-                     ": " + std::string(NoPicturesReason()));
-        return kExitFailed;
-    }
     if (args.Flag("--each")) return RunEach(args, options);
     RescueRequest request;
     request.Recordings = args.Files;

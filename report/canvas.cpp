@@ -91,8 +91,6 @@ struct Canvas::State {
     }
 };
 
-std::string_view NoPicturesReason() { return {}; }
-
 void ForgetEarlierPictures() {
     try {
         Cairo().ResetStaticData();

@@ -9,7 +9,6 @@
 namespace {
 
 TEST(ReportLibrariesWindowsTest, CairoDrawsBothFormats) {
-    EXPECT_EQ(NoPicturesReason(), "");
     Canvas png(PictureFormat::Png, 20, 10);
     png.SetColor({255, 0, 0});
     png.Block(5, 2, 4, 3);
