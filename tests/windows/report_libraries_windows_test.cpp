@@ -1,5 +1,5 @@
-// The Windows build draws with Cairo, linked in: a PNG's pixels read back, an SVG's texts as
-// the program writes them, and the report beside the pictures.
+// The Windows build draws with Cairo, linked in: a PNG's pixels read back, and an SVG's texts
+// as the program writes them.
 #include <gtest/gtest.h>
 
 #include "core/step_frame.h"
