@@ -11,9 +11,8 @@ bool IsRawRecordingName(std::string_view name);
 
 // The file dialog's wildcard for recordings: *.RAW and the usual sound files that the
 // library reads (WAV, FLAC, AIFF, OGG, MP3), separated by ';', short enough for the dialog
-// to show it whole. Any other file the library reads can still be named. On Windows,
-// "*.RAW;*.wav": the system's multimedia API reads WAV files only. Defined beside the
-// reader of each system (sound_file_posix.cpp, sound_file_windows.cpp).
+// to show it whole. Any other file the library reads can still be named. Defined beside
+// the reader (sound_file.cpp).
 std::string RecordingWildcard();
 
 // What this build does with recordings beyond RAW and 16-bit WAV at 44100 Hz, for the help

@@ -1,8 +1,6 @@
 // A sound file opened for reading, refused as a recording is refused: no regular file,
-// empty, unreadable, no samples, a rate out of range. Through libsndfile on POSIX systems
-// (sound_file_posix.cpp); on Windows, which has no libsndfile, through the system's
-// multimedia API (sound_file_windows.cpp), for WAV files of PCM or floating point samples.
-// Only the readers in audio/ use it.
+// empty, unreadable, no samples, a rate out of range. Through libsndfile on both systems;
+// only opening the file differs (sound_descriptor). Only the readers in audio/ use it.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "audio/sound_libraries_posix.h"
+#include "audio/sound_libraries.h"
 
 #include "core/shared_library.h"
 

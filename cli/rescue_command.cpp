@@ -106,14 +106,6 @@ int RunRescue(const CommandArgs& args) {
                           " needs a name");
     }
     if (args.Value("-j") && !args.Flag("--each")) return UsageError("-j works only with --each");
-    // Refused before anything is read, where nothing can draw the pictures.
-    if ((page || pictures) && !NoPicturesReason().empty()) {
-        PrintMessage("Cannot write " +
-                     (page ? FileNameToText(*page)
-                           : "the pictures into " + FileNameToText(FolderPrefix(*pictures))) +
-                     ": " + std::string(NoPicturesReason()));
-        return kExitFailed;
-    }
     if (args.Flag("--each")) return RunEach(args, options);
     RescueRequest request;
     request.Recordings = args.Files;
@@ -163,7 +155,7 @@ const Command kRescueCommand{
     "damaged spots, each file's half-wave lengths, and the signal of each damaged\n"
     "frame with its bits. --plot DIR writes the same pictures as PNG files into DIR\n"
     "(made when missing). Both are written also when no file was found, and replace\n"
-    "files of their names; the Windows build draws no pictures.\n"
+    "files of their names.\n"
     "--each: each recording is a tape of its own, rescued as rescue RECORDING would\n"
     "on N threads at once (-j N, by default one per core), its lines printed whole\n"
     "in the order given, then a table: recording, files found, damaged files and\n"

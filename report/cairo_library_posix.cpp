@@ -1,4 +1,4 @@
-#include "report/cairo_library_posix.h"
+#include "report/cairo_library.h"
 
 #include "core/shared_library.h"
 

@@ -1,6 +1,5 @@
 // What the pictures are drawn on: a surface of a picture's size in pixels that becomes an SVG
-// document or a PNG file. On POSIX systems Cairo draws (loaded on the first canvas); the
-// Windows build has no Cairo, and a canvas there refuses with NoPicturesReason().
+// document or a PNG file. Cairo draws, on both systems.
 #pragma once
 
 #include <cstdint>
@@ -24,9 +23,6 @@ struct Color {
 
 enum class Align { Left, Center, Right };
 
-// Why this build draws no pictures, or empty when it does.
-std::string_view NoPicturesReason();
-
 // Forgets the fonts and glyphs that earlier pictures left in the library's caches, so that
 // the pictures drawn next come out as in a fresh run: a glyph's pixels differ with what was
 // drawn before it. Only while no picture is being drawn; does nothing where none are.
@@ -34,8 +30,7 @@ void ForgetEarlierPictures();
 
 class Canvas {
 public:
-    // A white picture. Throws StepFailure when nothing can draw it (Cairo cannot be loaded,
-    // or the build has none).
+    // A white picture. Throws StepFailure when nothing can draw it (Cairo cannot be loaded).
     Canvas(PictureFormat format, int width, int height);
     ~Canvas();
     Canvas(const Canvas&) = delete;

@@ -1,6 +1,6 @@
 // What a library prints to stderr is caught around its calls, and stderr comes back after
 // each, also when the call throws.
-#include "audio/caught_stderr_posix.h"
+#include "audio/caught_stderr.h"
 
 #include <gtest/gtest.h>
 

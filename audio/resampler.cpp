@@ -3,7 +3,7 @@
 #include <string>
 
 #include "audio/recording_names.h"
-#include "audio/sound_libraries_posix.h"
+#include "audio/sound_libraries.h"
 #include "core/step_frame.h"
 
 namespace {

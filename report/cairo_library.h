@@ -1,6 +1,7 @@
-// Cairo, loaded on first use like the sound libraries: only a run that draws pictures loads
-// it (with its own libraries it would cost every process start some milliseconds). POSIX
-// systems only; the Windows build draws no pictures.
+// Cairo as a table of its calls, like the sound libraries: on POSIX systems loaded on first
+// use, so that only a run that draws pictures loads it (with its own libraries it would cost
+// every process start some milliseconds; cairo_library_posix.cpp); the Windows build links it
+// in (cairo_library_windows.cpp).
 #pragma once
 
 #include <cairo.h>
@@ -48,5 +49,5 @@ struct CairoCalls {
 };
 
 // Loads the library the first time; throws StepFailure "Cannot load libcairo.so.2: reason"
-// when it cannot be loaded (and tries again on the next call).
+// when it cannot be loaded (and tries again on the next call); never where it is linked in.
 const CairoCalls& Cairo();

@@ -14,7 +14,7 @@
 #include "audio/recording_names.h"
 #include "audio/resampler.h"
 #include "audio/samples.h"
-#include "audio/sound_libraries_posix.h"
+#include "audio/sound_libraries.h"
 #include "audio/wave_file_sink.h"
 #include "core/step_frame.h"
 #include "text/cp866.h"

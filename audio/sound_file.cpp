@@ -1,21 +1,17 @@
-// Sound files through libsndfile.
+// Sound files through libsndfile, on both systems; only opening the file differs
+// (audio/sound_descriptor).
 #include "audio/sound_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstdio>
 #include <mutex>
 #include <string_view>
 
-#include "audio/caught_stderr_posix.h"
+#include "audio/caught_stderr.h"
 #include "audio/library_reason.h"
 #include "audio/recording_names.h"
 #include "audio/recording_source.h"
-#include "audio/sound_libraries_posix.h"
-#include "core/file_step.h"
-#include "core/files.h"
+#include "audio/sound_descriptor.h"
+#include "audio/sound_libraries.h"
 #include "core/step_frame.h"
 #include "text/cp866.h"
 
@@ -87,16 +83,7 @@ SoundFile::SoundFile(const std::string& name) : Impl(std::make_unique<State>(nam
 
 void SoundFile::State::Open() {
     const std::string& name = Name;
-    Descriptor = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (Descriptor < 0) ThrowFileError("open", name, errno);
-    struct stat info;
-    if (fstat(Descriptor, &info) != 0) ThrowFileError("open", name, errno);
-    if (S_ISDIR(info.st_mode)) ThrowFileError("open", name, EISDIR);
-    // A pipe or a device could keep the library waiting, or give no end at all.
-    if (!S_ISREG(info.st_mode)) {
-        throw StepFailure{"Cannot open " + FileNameToText(name) + ": it is not a regular file"};
-    }
-    ThrowIfRefused(EmptyInputRefusal(InputFile(name)));
+    Descriptor = OpenSoundDescriptor(name);
     {
         // The library keeps the reason of a failed open in one variable of the process:
         // recordings opened on several threads at once wait for each other here.
@@ -132,7 +119,7 @@ SoundFile::~SoundFile() = default;
 
 void SoundFile::State::Close() {
     if (File) Printed.Around([&] { return Sndfile().Close(File); });
-    if (Descriptor >= 0) close(Descriptor);
+    if (Descriptor >= 0) CloseSoundDescriptor(Descriptor);
     File = nullptr;
     Descriptor = -1;
 }
@@ -164,7 +151,7 @@ void SoundFile::Rewind() {
     Impl->Printed.Restart();
 }
 
-int64_t SoundFile::FileOffset() const { return lseek(Impl->Descriptor, 0, SEEK_CUR); }
+int64_t SoundFile::FileOffset() const { return SoundDescriptorOffset(Impl->Descriptor); }
 
 void SoundFile::ThrowReadFailure() const {
     throw StepFailure{"Cannot read " + FileNameToText(Impl->Name) + ": " +

@@ -1,6 +1,8 @@
-// libsndfile and libsoxr, loaded on first use: a run that reads and writes only RAW
-// recordings never loads them (with their own codec libraries they cost every process a
-// few milliseconds at start), and the program starts as fast as it did without them.
+// libsndfile and libsoxr as a table of their calls, the same on both systems. On POSIX
+// systems they are loaded on first use (sound_libraries_posix.cpp): a run that reads and
+// writes only RAW recordings never loads them (with their own codec libraries they cost every
+// process a few milliseconds at start). The Windows build links them in
+// (sound_libraries_windows.cpp).
 #pragma once
 
 #include <sndfile.h>
@@ -30,6 +32,6 @@ struct SoxrCalls {
 };
 
 // Each loads its library the first time; throws StepFailure naming the library and the
-// system's reason when it cannot be loaded.
+// system's reason when it cannot be loaded (never where it is linked in).
 const SndfileCalls& Sndfile();
 const SoxrCalls& Soxr();

@@ -1,11 +1,13 @@
 // What a library prints to stderr while it works, caught instead of reaching the terminal:
 // libmpg123 (through libsndfile) prints a line for each damaged frame of an MP3, which would
-// run across the program's screen, and past the command line's own words.
+// run across the program's screen, and past the command line's own words. The descriptor 2
+// moves (caught_stderr_posix.cpp, caught_stderr_windows.cpp); the lines are read the same.
 #pragma once
 
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "core/stderr_lock.h"
 
@@ -50,7 +52,10 @@ private:
         int Saved = -1;
     };
 
+    // Reads the catch (the system's part), hands it to TakeText and empties it.
     void TakeCaught();
+    void TakeText(std::string_view text);
+    void TakeLastLine();
     void TakeLine(std::string line);
 
     int Catch = -1;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "core/step_frame.h"
-#include "report/cairo_library_posix.h"
+#include "report/cairo_library.h"
 #include "report/html_text.h"
 
 namespace {
@@ -90,8 +90,6 @@ struct Canvas::State {
         if (Surface) Calls.SurfaceDestroy(Surface);
     }
 };
-
-std::string_view NoPicturesReason() { return {}; }
 
 void ForgetEarlierPictures() {
     try {
