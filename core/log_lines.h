@@ -1,14 +1,11 @@
-// The log's lines as the steps write them: the colour markers of the program's palette, the
-// length a line keeps and the width of the log window's text.
+// The log's lines as the steps write them: the colour markers of the program's palette and the
+// width of the log window's text.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// A log line keeps this many characters, markup included.
-inline constexpr size_t kLogLineLength = 100;
 
 // The program's own lines start with a bright white bullet; failures are light red
 // and warnings yellow, all on the log's blue.
