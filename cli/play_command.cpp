@@ -1,4 +1,5 @@
 // tapirex-cli play: a recording, or the recording of a file the encoders take, on the sound card.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -30,12 +31,15 @@ constexpr double kLowestVolume = -96.0;
 constexpr uint64_t kProgressFrames = kRecordingRate / 4;
 
 // The ending signal that came during the play, 0 while none did.
+// What is handed to the sound card at once: 1024 frames, 23 ms, short enough to stop at once.
+constexpr size_t kPieceFrames = 1024;
+
 volatile std::sig_atomic_t interrupted = 0;
 
 void TakeInterrupt(int signal) { interrupted = signal; }
 
 // Ctrl+C (and the other ending signals) during the play stops it at the next block, faded
-// out; the signal is then delivered as before, once the scratch recording is gone.
+// out; the program then ends by the signal, once the scratch recording is gone.
 class InterruptsTaken {
 public:
     InterruptsTaken() {
@@ -118,7 +122,11 @@ bool PlayRecording(const std::string& name, const std::optional<std::string>& de
     while (!interrupted) {
         std::span<const int16_t> block = source.NextBlock();
         if (block.empty()) break;
-        player.Play(block);
+        // In short pieces, so that an interrupt stops the play within one of them.
+        for (size_t at = 0; at < block.size() && !interrupted; at += kPieceFrames) {
+            const std::span<const int16_t> piece = block.subspan(at);
+            player.Play(piece.first(std::min(piece.size(), kPieceFrames)));
+        }
         played += block.size();
         if (showProgress && (played - shownAt >= kProgressFrames || shownAt == 0)) {
             shownAt = played;
@@ -199,7 +207,11 @@ int RunPlay(const CommandArgs& args) {
         std::error_code ignored;
         std::filesystem::remove(scratchFolder, ignored);
     }
-    if (stopped) std::raise(interrupted);
+    if (stopped) {
+        // The scratch recording is gone: the program ends as the signal would have ended it.
+        std::signal(interrupted, SIG_DFL);
+        std::raise(interrupted);
+    }
     return played ? kExitSuccess : kExitFailed;
 }
 
