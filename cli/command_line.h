@@ -31,6 +31,7 @@ struct Command {
     int (*Run)(const CommandArgs& args);
     std::span<const std::string_view> FlagOptions = {};  // options without a value, e.g. "--utf8"
     bool SeveralFiles = false;                 // takes one file or more, not exactly one
+    bool NoFiles = false;                      // takes no file at all
 };
 
 std::span<const Command> AllCommands();
@@ -62,3 +63,5 @@ extern const Command kInfoCommand;
 extern const Command kUnpackCommand;
 extern const Command kPackCommand;
 extern const Command kRescueCommand;
+extern const Command kDevicesCommand;
+extern const Command kPlayCommand;

@@ -122,7 +122,11 @@ int RunCommand(const Command& command, int argc, char** argv, bool quiet) {
         PrintCommandHelp(command);
         return kExitSuccess;
     }
-    if (command.SeveralFiles ? args.Files.empty() : args.Files.size() != 1) {
+    if (command.NoFiles && !args.Files.empty()) {
+        return UsageError(std::string(command.Name) + " takes no file, not " + args.Files.front());
+    }
+    if (!command.NoFiles &&
+        (command.SeveralFiles ? args.Files.empty() : args.Files.size() != 1)) {
         return UsageError(std::string(command.Name) + (command.SeveralFiles
                                                            ? " takes one file or more"
                                                            : " takes exactly one file"));
@@ -184,7 +188,8 @@ std::span<const Command> AllCommands() {
     static const Command kCommands[] = {
         kEncodeCommand, kDecodeCommand,  kRecodeCommand, kPhase1Command,
         kPhase2Command, kExtractCommand, kBasCommand,    kListCommand,
-        kInfoCommand,   kUnpackCommand,  kPackCommand,   kRescueCommand};
+        kInfoCommand,   kUnpackCommand,  kPackCommand,   kRescueCommand,
+        kDevicesCommand, kPlayCommand};
     return kCommands;
 }
 

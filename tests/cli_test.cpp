@@ -248,7 +248,7 @@ std::vector<std::string> CommandsOfOverview(const std::string& overview) {
 TEST_F(CliTest, HelpFitsEightyColumns) {
     const std::string overview = Run({"--help"}).Out;
     const std::vector<std::string> commands = CommandsOfOverview(overview);
-    EXPECT_EQ(commands.size(), 12u) << overview;
+    EXPECT_EQ(commands.size(), 14u) << overview;
     std::vector<std::vector<std::string>> helps{{"--help"}};
     for (const std::string& command : commands) helps.push_back({command, "--help"});
     for (const auto& args : helps) {
